@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Texture.hpp"
+#include "platform/Audio.hpp"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+// Loads the game's pictures and sounds from folders and serves them by file base name, whatever
+// folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
+// saved at its point size is named "name@1x.png". A missing or unreadable file is logged by name
+// and served as a visible placeholder picture, or as silence.
+class AssetManager {
+ public:
+  // Both are borrowed; either may be nullptr (no pictures / no sound).
+  AssetManager(SDL_Renderer* renderer, platform::Audio* audio);
+  ~AssetManager();
+
+  void enqueue(const std::filesystem::path& folder);
+  // Loads the queued folders a few files per engine frame, reporting the ratio done (0..1) after
+  // each step; the last report is exactly 1. With nothing queued it reports 1 on the next frame.
+  void loadQueue(std::function<void(double)> onProgress);
+  // Loads everything queued at once (tools and tests).
+  void loadQueueNow();
+  bool loading() const { return _loading; }
+  // Files loaded per frame while loading.
+  void setFilesPerStep(int n) { _filesPerStep = n < 1 ? 1 : n; }
+
+  // Never nullptr: an unknown name gets the placeholder (logged once per name).
+  const Texture* texture(const std::string& name);
+  bool hasTexture(const std::string& name) const { return _textures.count(name) != 0; }
+  bool hasSound(const std::string& name) const { return _chunks.count(name) || _musics.count(name); }
+  std::vector<std::string> textureNames() const;
+  // Adds a texture under a name (generated pictures, tests).
+  const Texture* addTexture(const std::string& name, std::unique_ptr<Texture> texture);
+
+  // Plays a sound from its start `repeat` times (0 or 1: once) at volume 0..1; an unknown name
+  // plays nothing and returns an invalid channel.
+  platform::SoundChannel playSound(const std::string& name, int repeat = 0, float volume = 1);
+  void stop(const platform::SoundChannel& channel);
+
+ private:
+  void loadFile(const std::filesystem::path& file);
+  void step();
+
+  SDL_Renderer* _renderer;  // borrowed from the app
+  platform::Audio* _audio;  // borrowed from the app
+  std::vector<std::filesystem::path> _folders;
+  std::vector<std::filesystem::path> _files;
+  std::size_t _loaded = 0;
+  bool _loading = false;
+  int _filesPerStep = 8;
+  std::function<void(double)> _onProgress;
+  std::map<std::string, std::unique_ptr<Texture>> _textures;
+  std::map<std::string, platform::Audio::Chunk> _chunks;
+  std::map<std::string, platform::Audio::Music> _musics;
+  std::unique_ptr<Texture> _placeholder;
+  std::set<std::string> _reportedMissing;
+  std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/DisplayObject.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/Sprite.hpp"
+#include "engine/Stage.hpp"
+
+namespace engine {
+
+namespace {
+std::vector<std::unique_ptr<DisplayObject>>& releaseQueue() {
+  static std::vector<std::unique_ptr<DisplayObject>> queue;
+  return queue;
+}
+}  // namespace
+
+void releaseLater(std::unique_ptr<DisplayObject> object) {
+  if (object) releaseQueue().push_back(std::move(object));
+}
+
+void flushReleases() {
+  // Destructors may queue more (a world freeing its children); loop until quiet.
+  while (!releaseQueue().empty()) {
+    auto batch = std::move(releaseQueue());
+    releaseQueue().clear();
+    batch.clear();
+  }
+}
+
+std::size_t pendingReleases() { return releaseQueue().size(); }
+
+Point TouchEvent::location(const DisplayObject& space) const { return space.globalToLocal(global); }
+
+DisplayObject::DisplayObject() : _life(std::make_shared<int>(0)) {}
+
+DisplayObject::~DisplayObject() = default;
+
+float DisplayObject::width() const { return bounds(nullptr).width * std::fabs(_scaleX); }
+float DisplayObject::height() const { return bounds(nullptr).height * std::fabs(_scaleY); }
+
+void DisplayObject::setWidth(float width) {
+  float natural = bounds(nullptr).width;
+  if (natural != 0) _scaleX = width / natural;
+}
+
+void DisplayObject::setHeight(float height) {
+  float natural = bounds(nullptr).height;
+  if (natural != 0) _scaleY = height / natural;
+}
+
+Stage* DisplayObject::stage() const {
+  const DisplayObject* node = this;
+  while (node->_parent) node = node->_parent;
+  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(node));
+}
+
+Matrix DisplayObject::transformationMatrix() const {
+  float cs = 1, sn = 0;
+  if (_rotation != 0) {
+    cs = std::cos(_rotation);
+    sn = std::sin(_rotation);
+  }
+  Matrix m{cs * _scaleX, sn * _scaleX, -sn * _scaleY, cs * _scaleY, _x, _y};
+  if (_pivotX != 0 || _pivotY != 0) {
+    m.tx -= m.a * _pivotX + m.c * _pivotY;
+    m.ty -= m.b * _pivotX + m.d * _pivotY;
+  }
+  return m;
+}
+
+Matrix DisplayObject::globalMatrix() const {
+  Matrix m = transformationMatrix();
+  for (const DisplayObject* p = _parent; p; p = p->_parent) m = p->transformationMatrix() * m;
+  return m;
+}
+
+Matrix DisplayObject::transformationMatrixTo(const DisplayObject* space) const {
+  if (!space || space == this) return {};
+  if (space == _parent) return transformationMatrix();
+  return space->globalMatrix().inverted() * globalMatrix();
+}
+
+Point DisplayObject::localToGlobal(Point local) const { return globalMatrix().apply(local); }
+Point DisplayObject::globalToLocal(Point global) const { return globalMatrix().inverted().apply(global); }
+
+DisplayObject* DisplayObject::hitTest(Point local) {
+  if (!_visible || !_touchable) return nullptr;
+  return bounds(this).contains(local) ? this : nullptr;
+}
+
+void DisplayObject::dispose() {
+  _life.reset();
+  onTouch.clear();
+  onWheel.clear();
+}
+
+void DisplayObject::removeFromParent(bool dispose) {
+  if (!_parent) {
+    if (dispose) this->dispose();
+    return;
+  }
+  _parent->removeChild(this, dispose);
+}
+
+}  // namespace engine

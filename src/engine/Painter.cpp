@@ -1,0 +1,75 @@
+#include "engine/Painter.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Texture.hpp"
+
+namespace engine {
+
+static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex layout");
+
+Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
+  _vertices.reserve(4 * 1024);
+  _indices.reserve(6 * 1024);
+}
+
+void Painter::begin(const Matrix& toScreen) {
+  _toScreen = toScreen;
+  _drawCalls = 0;
+  _quads = 0;
+  _vertices.clear();
+  _indices.clear();
+  _texture = nullptr;
+}
+
+void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1,
+                       float v1, unsigned rgb, float alpha, BlendMode blend) {
+  if (alpha <= 0) return;
+  if (!_vertices.empty() && (texture != _texture || blend != _blend)) flush();
+  _texture = texture;
+  _blend = blend;
+  const Matrix s = _toScreen * m;
+  const auto r = static_cast<std::uint8_t>((rgb >> 16) & 0xFF);
+  const auto g = static_cast<std::uint8_t>((rgb >> 8) & 0xFF);
+  const auto b = static_cast<std::uint8_t>(rgb & 0xFF);
+  const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+  const int base = static_cast<int>(_vertices.size());
+  auto put = [&](float x, float y, float u, float v) {
+    _vertices.push_back({s.a * x + s.c * y + s.tx, s.b * x + s.d * y + s.ty, r, g, b, a, u, v});
+  };
+  put(0, 0, u0, v0);
+  put(w, 0, u1, v0);
+  put(w, h, u1, v1);
+  put(0, h, u0, v1);
+  for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+  ++_quads;
+}
+
+void Painter::flush() {
+  if (_vertices.empty()) return;
+  if (_renderer) {
+    SDL_Texture* sdlTexture = _texture ? _texture->sdl() : nullptr;
+    SDL_BlendMode mode = _blend == BlendMode::None  ? SDL_BLENDMODE_NONE
+                         : _blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                                    : SDL_BLENDMODE_BLEND;
+    if (sdlTexture) {
+      SDL_SetTextureBlendMode(sdlTexture, mode);
+    } else {
+      SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
+    SDL_RenderGeometry(_renderer, sdlTexture, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
+                       static_cast<int>(_vertices.size()), _indices.data(), static_cast<int>(_indices.size()));
+  }
+  ++_drawCalls;
+  _vertices.clear();
+  _indices.clear();
+}
+
+int Painter::end() {
+  flush();
+  return _drawCalls;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Geometry.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture;
+
+enum class BlendMode : std::uint8_t { Normal, None, Add };
+
+// Collects textured and solid quads and sends them to the renderer in as few
+// SDL_RenderGeometry calls as possible: consecutive quads that share a texture and a blend mode
+// go out as one batch.
+class Painter {
+ public:
+  // The renderer is borrowed; nullptr makes a painter that only counts (for tests without video).
+  explicit Painter(SDL_Renderer* renderer);
+
+  // Starts a frame drawing stage points through `toScreen` (stage -> screen pixels).
+  void begin(const Matrix& toScreen);
+  // A quad of size (w, h) at the local origin, placed by `m` (local -> stage), uv in [0,1].
+  void drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1, float v1,
+                unsigned rgb, float alpha, BlendMode blend);
+  void drawQuad(const Matrix& m, float w, float h, unsigned rgb, float alpha, BlendMode blend) {
+    drawQuad(m, w, h, nullptr, 0, 0, 1, 1, rgb, alpha, blend);
+  }
+  // Sends what is pending and returns the number of draw calls of the frame.
+  int end();
+  void flush();
+
+  int drawCalls() const { return _drawCalls; }
+  int quads() const { return _quads; }
+
+ private:
+  struct Vertex {
+    float x, y;
+    std::uint8_t r, g, b, a;
+    float u, v;
+  };
+  static_assert(sizeof(Vertex) == 20, "layout of SDL_Vertex");
+
+  SDL_Renderer* _renderer;  // borrowed
+  Matrix _toScreen;
+  const Texture* _texture = nullptr;
+  BlendMode _blend = BlendMode::Normal;
+  std::vector<Vertex> _vertices;
+  std::vector<int> _indices;
+  int _drawCalls = 0;
+  int _quads = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/Signal.hpp"
+
+namespace engine {
+using platform::Signal;
+}

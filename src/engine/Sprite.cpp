@@ -1,0 +1,110 @@
+#include "engine/Sprite.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace engine {
+
+Sprite::~Sprite() = default;
+
+void Sprite::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
+  if (!child) return;
+  if (child->_parent) {
+    // Moving a node from another parent keeps it alive: take it over from there.
+    auto owned = child->_parent->removeChild(child.get(), false);
+    owned.release();
+  }
+  child->_parent = this;
+  index = std::min(index, _children.size());
+  _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+}
+
+std::unique_ptr<DisplayObject> Sprite::removeChild(DisplayObject* child, bool dispose) {
+  int index = childIndex(child);
+  if (index < 0) return nullptr;
+  return removeChildAt(static_cast<std::size_t>(index), dispose);
+}
+
+std::unique_ptr<DisplayObject> Sprite::removeChildAt(std::size_t index, bool dispose) {
+  if (index >= _children.size()) return nullptr;
+  std::unique_ptr<DisplayObject> child = std::move(_children[index]);
+  _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+  child->_parent = nullptr;
+  if (!dispose) return child;
+  child->dispose();
+  releaseLater(std::move(child));
+  return nullptr;
+}
+
+void Sprite::removeChildren(bool dispose) {
+  while (!_children.empty()) removeChildAt(_children.size() - 1, dispose);
+}
+
+DisplayObject* Sprite::childAt(std::size_t index) const {
+  return index < _children.size() ? _children[index].get() : nullptr;
+}
+
+int Sprite::childIndex(const DisplayObject* child) const {
+  for (std::size_t i = 0; i < _children.size(); ++i) {
+    if (_children[i].get() == child) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Sprite::setChildIndex(DisplayObject* child, std::size_t index) {
+  int current = childIndex(child);
+  if (current < 0) return;
+  auto owned = std::move(_children[static_cast<std::size_t>(current)]);
+  _children.erase(_children.begin() + current);
+  index = std::min(index, _children.size());
+  _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
+bool Sprite::contains(const DisplayObject* node) const {
+  for (; node; node = node->parent()) {
+    if (node == this) return true;
+  }
+  return false;
+}
+
+Rect Sprite::bounds(const DisplayObject* space) const {
+  if (_children.empty()) {
+    Point p = transformationMatrixTo(space).apply({});
+    return {p.x, p.y, 0, 0};
+  }
+  float minX = std::numeric_limits<float>::max(), minY = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+  for (const auto& child : _children) {
+    Rect r = child->bounds(space);
+    minX = std::min(minX, r.x);
+    minY = std::min(minY, r.y);
+    maxX = std::max(maxX, r.right());
+    maxY = std::max(maxY, r.bottom());
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+DisplayObject* Sprite::hitTest(Point local) {
+  if (!visible() || !touchable()) return nullptr;
+  for (auto it = _children.rbegin(); it != _children.rend(); ++it) {
+    DisplayObject* child = it->get();
+    Point p = child->transformationMatrix().inverted().apply(local);
+    if (DisplayObject* hit = child->hitTest(p)) return hit;
+  }
+  return nullptr;
+}
+
+void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
+  for (const auto& child : _children) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    if (child->scaleX() == 0 || child->scaleY() == 0) continue;
+    child->render(painter, m * child->transformationMatrix(), alpha * child->alpha());
+  }
+}
+
+void Sprite::dispose() {
+  for (auto& child : _children) child->dispose();
+  DisplayObject::dispose();
+}
+
+}  // namespace engine

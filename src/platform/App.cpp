@@ -1,0 +1,205 @@
+#include "platform/App.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Timers.hpp"
+
+namespace platform {
+
+namespace {
+App* currentApp = nullptr;
+constexpr double fixedStep = 1.0 / 60.0;
+// A longer gap (a breakpoint, a suspended laptop) is not simulated in one step.
+constexpr double longestStep = 0.25;
+}  // namespace
+
+bool KeyEvent::isBack() const { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
+bool KeyEvent::isA() const { return scancode == SDL_SCANCODE_A; }
+
+void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+App::App(const AppOptions& options) : _options(options) {
+  if (_options.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+  IMG_Init(IMG_INIT_PNG);
+  if (_options.headless) {
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight, 32,
+                                                  SDL_PIXELFORMAT_RGBA32));
+    if (!_surface) throw std::runtime_error(std::string("cannot make the drawing surface: ") + SDL_GetError());
+    _renderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
+  } else {
+    _window.reset(SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   _options.windowWidth, _options.windowHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!_renderer) _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!_renderer) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+  SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_BLEND);
+  currentApp = this;
+}
+
+App::~App() {
+  if (currentApp == this) currentApp = nullptr;
+  _renderer.reset();
+  _surface.reset();
+  _window.reset();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+App* App::current() { return currentApp; }
+
+int App::outputWidth() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer.get(), &w, &h);
+  return w;
+}
+
+int App::outputHeight() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer.get(), &w, &h);
+  return h;
+}
+
+void App::run(const std::function<void(double)>& frame, long long maxFrames) {
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  long long ran = 0;
+  while (!_quitting && (maxFrames < 0 || ran < maxFrames)) {
+    double seconds = fixedStep;
+    if (!_options.headless) {
+      Uint64 nowCounter = SDL_GetPerformanceCounter();
+      seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
+      last = nowCounter;
+    }
+    _now += seconds * 1000.0;
+    pumpEvents();
+    timers().fireDue(_now);
+    frame(seconds);
+    if (!_options.headless) SDL_RenderPresent(_renderer.get());
+    ++_frames;
+    ++ran;
+  }
+}
+
+void App::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void App::setActive(bool active) {
+  if (active == _active) return;
+  _active = active;
+  if (active) {
+    onActivate.emit();
+  } else {
+    onDeactivate.emit();
+  }
+}
+
+void App::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      _quitting = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setActive(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setActive(true);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        setActive(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        setActive(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        onResize.emit(outputWidth(), outputHeight());
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+        toggleFullscreen();
+        break;
+      }
+      dispatchKey({static_cast<int>(e.key.keysym.scancode), e.key.repeat != 0});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Began
+                           : e.type == SDL_FINGERUP ? PointerPhase::Ended
+                                                    : PointerPhase::Moved;
+      onPointer.emit({static_cast<long long>(e.tfinger.fingerId), phase, e.tfinger.x * float(outputWidth()),
+                      e.tfinger.y * float(outputHeight())});
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+      // Touches also arrive as synthetic mouse events; the finger events above carry them.
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(_window.get(), &ww, &wh);
+      float sx = ww > 0 ? float(outputWidth()) / float(ww) : 1, sy = wh > 0 ? float(outputHeight()) / float(wh) : 1;
+      if (e.type == SDL_MOUSEMOTION) {
+        if (_mouseDown) onPointer.emit({-1, PointerPhase::Moved, e.motion.x * sx, e.motion.y * sy});
+      } else if (e.button.button == SDL_BUTTON_LEFT) {
+        _mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+        onPointer.emit({-1, _mouseDown ? PointerPhase::Began : PointerPhase::Ended, e.button.x * sx, e.button.y * sy});
+      }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      onWheel.emit(e.wheel.preciseY, float(mx), float(my));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void App::addKeyHandler(std::function<bool(const KeyEvent&)> handler) { _keyHandlers.push_back(std::move(handler)); }
+
+bool App::dispatchKey(const KeyEvent& event) {
+  auto handlers = _keyHandlers;
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if ((*it)(event)) return true;
+  }
+  return false;
+}
+
+std::string App::saveScreenshot(const std::string& path) const {
+  int w = outputWidth(), h = outputHeight();
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!shot) return std::string("cannot make the screenshot: ") + SDL_GetError();
+  if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0)
+    return std::string("cannot read the frame: ") + SDL_GetError();
+  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) return "cannot write the screenshot " + path + ": " + IMG_GetError();
+  return {};
+}
+
+void App::toggleFullscreen() {
+  if (!_window) return;
+  bool full = SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace platform

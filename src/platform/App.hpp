@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Signal.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+struct AppOptions {
+  bool headless = false;  // no display, no sound device, fixed 1/60 s steps as fast as possible
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  std::string title = "Ombrisk";
+};
+
+enum class PointerPhase { Began, Moved, Ended };
+
+// A finger, or the mouse (id -1), in drawable pixels.
+struct PointerEvent {
+  long long id = 0;
+  PointerPhase phase = PointerPhase::Began;
+  float x = 0;
+  float y = 0;
+};
+
+struct KeyEvent {
+  int scancode = 0;
+  bool repeat = false;
+  // The device's back key: Escape on a desktop, Back on Android.
+  bool isBack() const;
+  // The A key, read by position so that it is the same key on every layout.
+  bool isA() const;
+};
+
+// The app runtime on SDL2: a window (or an off-screen surface), its renderer, the native frame
+// loop and the events between frames.
+class App {
+ public:
+  // Throws std::runtime_error with a readable message when SDL cannot start.
+  explicit App(const AppOptions& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static App* current();
+
+  SDL_Renderer* renderer() const { return _renderer.get(); }
+  bool headless() const { return _options.headless; }
+  // The drawable's size in pixels (HiDPI aware).
+  int outputWidth() const;
+  int outputHeight() const;
+  // Milliseconds of the app's clock since it started (simulated when headless).
+  double now() const { return _now; }
+
+  // Runs native frames until quit() or, when `maxFrames` >= 0, that many frames. Per frame:
+  // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown.
+  void run(const std::function<void(double)>& frame, long long maxFrames = -1);
+  void quit() { _quitting = true; }
+  long long frameCount() const { return _frames; }
+  // Writes what was drawn in the last frame; an error message, or empty on success.
+  std::string saveScreenshot(const std::string& path) const;
+  void toggleFullscreen();
+
+  Signal<> onActivate;
+  Signal<> onDeactivate;
+  Signal<int, int> onResize;  // new drawable size in pixels
+  Signal<const PointerEvent&> onPointer;
+  Signal<float, float, float> onWheel;  // steps, pointer x, pointer y
+  // Key handlers run newest first; one that returns true consumes the key.
+  void addKeyHandler(std::function<bool(const KeyEvent&)> handler);
+  // Delivers a key as if it had been pressed; returns whether a handler consumed it.
+  bool dispatchKey(const KeyEvent& event);
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* w) const;
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const;
+  };
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+  };
+  void pumpEvents();
+  void handleEvent(const SDL_Event& event);
+  void setActive(bool active);
+
+  AppOptions _options;
+  std::unique_ptr<SDL_Window, WindowDeleter> _window;
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> _surface;  // headless drawing target
+  std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
+  std::vector<std::function<bool(const KeyEvent&)>> _keyHandlers;
+  double _now = 0;
+  long long _frames = 0;
+  bool _quitting = false;
+  bool _active = true;
+  bool _mouseDown = false;
+};
+
+}  // namespace platform

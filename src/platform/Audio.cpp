@@ -1,0 +1,118 @@
+#include "platform/Audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "platform/Log.hpp"
+
+namespace platform {
+
+namespace {
+Audio* currentAudio = nullptr;
+constexpr int channelCount = 32;
+int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixLoops(int repeat) { return std::max(1, repeat) - 1; }
+}  // namespace
+
+void Audio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void Audio::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+
+Audio::Audio() {
+  currentAudio = this;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log(std::string("no sound: ") + SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log(std::string("no sound: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(channelCount);
+  _channelTokens.assign(channelCount, 0);
+  _open = true;
+}
+
+Audio::~Audio() {
+  if (_open) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (currentAudio == this) currentAudio = nullptr;
+}
+
+Audio* Audio::current() { return currentAudio; }
+
+Audio::Chunk Audio::loadChunk(const std::string& path) {
+  if (!_open) return nullptr;
+  Chunk chunk(Mix_LoadWAV(path.c_str()));
+  if (!chunk) log("cannot read sound " + path + ": " + Mix_GetError());
+  return chunk;
+}
+
+Audio::Music Audio::loadMusic(const std::string& path) {
+  if (!_open) return nullptr;
+  Music music(Mix_LoadMUS(path.c_str()));
+  if (!music) log("cannot read music " + path + ": " + Mix_GetError());
+  return music;
+}
+
+SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume) {
+  if (!_open || !chunk) return {};
+  int channel = Mix_PlayChannel(-1, chunk, mixLoops(repeat));
+  if (channel < 0 || channel >= static_cast<int>(_channelTokens.size())) return {};
+  Mix_Volume(channel, mixVolume(volume));
+  std::uint64_t token = ++_nextToken;
+  _channelTokens[static_cast<std::size_t>(channel)] = token;
+  return {channel, token};
+}
+
+SoundChannel Audio::playMusic(Mix_Music* music, int repeat, float volume) {
+  if (!_open || !music) return {};
+  if (Mix_PlayMusic(music, mixLoops(repeat)) != 0) return {};
+  _musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  Mix_VolumeMusic(mixVolume(_musicVolume * _master));
+  _musicToken = ++_nextToken;
+  return {-2, _musicToken};
+}
+
+bool Audio::isPlaying(const SoundChannel& c) const {
+  if (!_open || !c.valid()) return false;
+  if (c.channel == -2) return c.token == _musicToken && Mix_PlayingMusic();
+  if (c.channel < 0 || c.channel >= static_cast<int>(_channelTokens.size())) return false;
+  return _channelTokens[static_cast<std::size_t>(c.channel)] == c.token && Mix_Playing(c.channel);
+}
+
+void Audio::stop(const SoundChannel& c) {
+  if (!isPlaying(c)) return;
+  if (c.channel == -2) {
+    Mix_HaltMusic();
+    _musicToken = 0;
+  } else {
+    Mix_HaltChannel(c.channel);
+    _channelTokens[static_cast<std::size_t>(c.channel)] = 0;
+  }
+}
+
+void Audio::stopAll() {
+  if (!_open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  std::fill(_channelTokens.begin(), _channelTokens.end(), 0);
+  _musicToken = 0;
+}
+
+void Audio::setMasterVolume(float volume) {
+  _master = std::clamp(volume, 0.0f, 1.0f);
+  if (!_open) return;
+  Mix_MasterVolume(mixVolume(_master));
+  Mix_VolumeMusic(mixVolume(_musicVolume * _master));
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace platform {
+
+// One playback of a sound. Stopping it stops that playback only, never a later sound that
+// happens to use the same mixer channel, nor a music that replaced it.
+struct SoundChannel {
+  int channel = -1;  // mixer channel, or -2 for the music stream
+  std::uint64_t token = 0;
+  bool valid() const { return token != 0; }
+};
+
+// The sound device. Without one (no audio driver) every call is silent and harmless.
+class Audio {
+ public:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+  struct MusicDeleter {
+    void operator()(Mix_Music* music) const;
+  };
+  using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+  using Music = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+  Audio();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  static Audio* current();
+  bool open() const { return _open; }
+
+  // Effects from WAV/OGG files; nullptr (and a log line) when they cannot be read.
+  Chunk loadChunk(const std::string& path);
+  // Streamed music from OGG files.
+  Music loadMusic(const std::string& path);
+
+  // Plays from the start `repeat` times (0 and 1 both mean once) at volume 0..1.
+  SoundChannel play(Mix_Chunk* chunk, int repeat, float volume);
+  SoundChannel playMusic(Mix_Music* music, int repeat, float volume);
+  void stop(const SoundChannel& channel);
+  bool isPlaying(const SoundChannel& channel) const;
+  void stopAll();
+
+  // Global volume 0..1 over everything (0 mutes while the app is in the background).
+  void setMasterVolume(float volume);
+  float masterVolume() const { return _master; }
+
+ private:
+  bool _open = false;
+  float _master = 1;
+  float _musicVolume = 1;
+  std::uint64_t _nextToken = 0;
+  std::vector<std::uint64_t> _channelTokens;
+  std::uint64_t _musicToken = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/Device.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+std::string& languageOverride() {
+  static std::string code;
+  return code;
+}
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+std::string trim(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  return s;
+}
+}  // namespace
+
+std::string Device::languageCode() {
+  if (!languageOverride().empty()) return languageOverride();
+  std::string code = "en";
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) code = lower(locales[0].language);
+    SDL_free(locales);
+  }
+  return code.substr(0, 2);
+}
+
+void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
+
+std::string Device::osText() { return SDL_GetPlatform(); }
+
+std::string Device::manufacturer() {
+#ifndef OMBRISK_ANDROID
+  std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
+  std::string text;
+  if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);
+#endif
+  return "unknown";
+}
+
+std::string Device::platformName() {
+#ifdef OMBRISK_ANDROID
+  return "android";
+#else
+  return lower(SDL_GetPlatform());
+#endif
+}
+
+}  // namespace platform

@@ -1,1 +1,160 @@
-int main() { return 0; }
+// Ombrisk: reads the command line, then hands over to the host.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/AssetManager.hpp"
+#include "platform/App.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Device.hpp"
+#include "platform/Paths.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Ombrisk.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: ombrisk [options]\n"
+    "  --headless          run without a display or a sound device, 1/60 s per frame, as fast as possible\n"
+    "  --frames N          stop after N frames (headless runs default to 600)\n"
+    "  --screenshot FILE   write the last frame as a PNG\n"
+    "  --window WxH        window (or headless picture) size in pixels, default 1280x720\n"
+    "  --storage DIR       where the save file lives (default: the user's data directory)\n"
+    "  --assets DIR        the folder that holds assets/ (default: found beside the program)\n"
+    "  --settings FILE     settings file (default: assets/settings.json)\n"
+    "  --lang CODE         language code instead of the system's (en, fr, es)\n"
+    "  --no-intro          skip the intro logo\n"
+    "  --help              show this text\n";
+
+struct Options {
+  bool headless = false;
+  bool intro = true;
+  long long frames = -1;
+  std::string screenshot;
+  int width = 1280;
+  int height = 720;
+  std::string storage;
+  std::string assets;
+  std::string settings;
+  std::string lang;
+};
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto a = std::from_chars(text.data(), text.data() + x, w);
+  auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+  return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() &&
+         b.ptr == text.data() + text.size() && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+// Returns the options, or the exit code to leave with.
+std::optional<Options> parse(int argc, char** argv, int& exitCode) {
+  Options o;
+  auto fail = [&](const std::string& message) {
+    std::cerr << "ombrisk: " << message << "\n" << usage;
+    exitCode = 2;
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << usage;
+      exitCode = 0;
+      return std::nullopt;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--no-intro") {
+      o.intro = false;
+    } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" || arg == "--storage" ||
+               arg == "--assets" || arg == "--settings" || arg == "--lang") {
+      const char* v = value();
+      if (!v) return fail(arg + " needs a value");
+      std::string text = v;
+      if (arg == "--frames") {
+        auto r = std::from_chars(text.data(), text.data() + text.size(), o.frames);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || o.frames < 1)
+          return fail("--frames needs a positive whole number, not '" + text + "'");
+      } else if (arg == "--window") {
+        if (!parseSize(text, o.width, o.height)) return fail("--window needs WIDTHxHEIGHT, not '" + text + "'");
+      } else if (arg == "--screenshot") {
+        o.screenshot = text;
+      } else if (arg == "--storage") {
+        o.storage = text;
+      } else if (arg == "--assets") {
+        o.assets = text;
+      } else if (arg == "--settings") {
+        o.settings = text;
+      } else {
+        o.lang = text;
+      }
+    } else {
+      return fail("unknown option '" + arg + "'");
+    }
+  }
+  if (o.headless && o.frames < 0) o.frames = 600;
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  auto options = parse(argc, argv, exitCode);
+  if (!options) return exitCode;
+  const Options& o = *options;
+
+  std::string tried;
+  std::filesystem::path install = platform::Paths::findInstallDir(o.assets, &tried);
+  if (install.empty()) {
+    std::cerr << "ombrisk: cannot find the assets directory (looked for " << tried << ")\n";
+    return 1;
+  }
+  if (!o.screenshot.empty()) {
+    std::filesystem::path parent = std::filesystem::absolute(o.screenshot).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec)) {
+      std::cerr << "ombrisk: cannot write the screenshot " << o.screenshot << ": no directory " << parent << "\n";
+      return 1;
+    }
+  }
+  if (!o.lang.empty()) platform::Device::overrideLanguage(o.lang);
+
+  try {
+    platform::App app({o.headless, o.width, o.height, "Ombrisk"});
+    auto storage = platform::Paths::storageDir(o.storage);
+    if (!storage) {
+      std::cerr << "ombrisk: cannot use the storage directory " << (o.storage.empty() ? "of this user" : o.storage)
+                << "\n";
+      return 1;
+    }
+    platform::Audio audio;
+    engine::AssetManager assets(app.renderer(), &audio);
+    zandrel::ombrisk::GameContext context{install, *storage, o.settings, platform::Device::languageCode(), &assets};
+    zandrel::ombrisk::Ombrisk host(
+        app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
+        o.intro ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
+    host.addedToStage();
+    std::string shotError;
+    app.run(
+        [&](double seconds) {
+          host.onNativeFrame(seconds);
+          if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
+            shotError = app.saveScreenshot(o.screenshot);
+        },
+        o.frames);
+    if (!shotError.empty()) {
+      std::cerr << "ombrisk: " << shotError << "\n";
+      return 1;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "ombrisk: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

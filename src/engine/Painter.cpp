@@ -67,6 +67,13 @@ void Painter::flush() {
   _indices.clear();
 }
 
+void Painter::clear(unsigned rgb) {
+  flush();
+  if (!_renderer) return;
+  SDL_SetRenderDrawColor(_renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+  SDL_RenderClear(_renderer);
+}
+
 int Painter::end() {
   flush();
   return _drawCalls;

@@ -30,6 +30,8 @@ class Painter {
   void drawQuad(const Matrix& m, float w, float h, unsigned rgb, float alpha, BlendMode blend) {
     drawQuad(m, w, h, nullptr, 0, 0, 1, 1, rgb, alpha, blend);
   }
+  // Fills the whole render target with one colour (0xRRGGBB).
+  void clear(unsigned rgb);
   // Sends what is pending and returns the number of draw calls of the frame.
   int end();
   void flush();

@@ -1,0 +1,144 @@
+#include "zandrel/ombrisk/Ombrisk.hpp"
+
+#include <algorithm>
+
+#include "engine/Engine.hpp"
+#include "engine/FrameClip.hpp"
+#include "engine/Stage.hpp"
+#include "platform/App.hpp"
+#include "platform/Audio.hpp"
+#include "zandrel/Zandrellogo.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+
+namespace zandrel::ombrisk {
+
+namespace {
+#ifdef OMBRISK_ANDROID
+constexpr const char* platformSuffix = "-ANDROID";
+#else
+constexpr const char* platformSuffix = "-LINUX";
+#endif
+std::string& versionLabel() {
+  static std::string label = "2.0.0";
+  return label;
+}
+bool& versionExtended() {
+  static bool extended = false;
+  return extended;
+}
+}  // namespace
+
+const std::string& Ombrisk::VERSION() { return versionLabel(); }
+
+std::string Ombrisk::versionFor(const std::string& suffix) { return "2.0.0" + suffix + "-DEMO"; }
+
+Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory, std::filesystem::path introClip)
+    : _app(app), _audio(audio), _rootFactory(std::move(rootFactory)), _introClip(std::move(introClip)) {
+  if (!versionExtended()) {
+    versionLabel() += platformSuffix;
+    versionLabel() += "-DEMO";
+    versionExtended() = true;
+  }
+}
+
+Ombrisk::~Ombrisk() {
+  _logo.reset();
+  _engine.reset();
+}
+
+void Ombrisk::addedToStage() { _bootstrap(); }
+
+void Ombrisk::_bootstrap() {
+  if (_introClip.empty()) {  // started with the intro switched off
+    _start();
+    return;
+  }
+  _logo = std::make_unique<Zandrellogo>(engine::FrameClip(_app.renderer(), _introClip));
+  float stageWidth = float(_app.outputWidth()), stageHeight = float(_app.outputHeight());
+  float r = _logo->naturalHeight() / _logo->naturalWidth();
+  float w = stageWidth / 1.25f, h = w * r;
+  _logo->rect = {stageWidth / 2 - w / 2, stageHeight / 2 - h / 2, w, h};
+  _logo->onComplete.connect([this] { _logoComplete(); });
+}
+
+void Ombrisk::_logoComplete() {
+  Zandrellogo* logo = _logo.get();
+  _nativeJuggler.tween(
+      logo, _life, 1.0,
+      {{"alpha", [logo] { return logo->alpha; }, [logo](double v) { logo->alpha = float(v); }, 0.0}},
+      [this] { _start(); });
+}
+
+void Ombrisk::fitViewport(int screenWidth, int screenHeight) {
+  _screenViewport = engine::Stage::fitViewport(960, 540, float(screenWidth), float(screenHeight));
+  if (_engine) _engine->setViewport(_screenViewport);
+}
+
+void Ombrisk::_start() {
+  // The logo is still inside the native juggler's completion call: keep it until the frame ends.
+  if (_logo) _nativeJuggler.delayedCall(0, [logo = std::shared_ptr<Zandrellogo>(std::move(_logo))] {}, _life);
+  _viewport = {0, 0, 960, 540};
+  _engine = std::make_unique<engine::Engine>(_app.renderer(), _rootFactory, 960.0f, 540.0f);
+  fitViewport(_app.outputWidth(), _app.outputHeight());
+  // A desktop window can change size; the stage is fitted again each time.
+  _app.onResize.connect([this](int w, int h) { fitViewport(w, h); });
+  _app.onPointer.connect([this](const platform::PointerEvent& e) {
+    if (!_engine) return;
+    auto phase = e.phase == platform::PointerPhase::Began   ? engine::TouchPhase::Began
+                 : e.phase == platform::PointerPhase::Ended ? engine::TouchPhase::Ended
+                                                            : engine::TouchPhase::Moved;
+    _engine->stage().handleTouch(e.id, phase, {e.x, e.y});
+  });
+  _app.onWheel.connect([this](float dy, float x, float y) {
+    if (_engine) _engine->stage().handleWheel(dy, {x, y});
+  });
+  _engine->start();
+  _app.onDeactivate.connect([this] { shutdown(); });
+  _app.onActivate.connect([this] { logon(); });
+  _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); });
+}
+
+void Ombrisk::onNativeFrame(double seconds) {
+  _nativeJuggler.advance(seconds);
+  if (_logo) {
+    _logo->advanceFrame();
+    engine::Painter painter(_app.renderer());
+    painter.begin({});
+    painter.clear(0x000000);
+    _logo->draw(painter);
+    painter.end();
+    return;
+  }
+  if (_engine) {
+    _engine->advanceTime(seconds);
+    _onEnterFrame();
+  }
+}
+
+void Ombrisk::_onEnterFrame() {
+  _engine->draw();
+  Game* game = Game::instance();
+  if (game && !game->viewport) game->viewport = _viewport;
+}
+
+void Ombrisk::shutdown() {
+  _audio.setMasterVolume(0);
+  if (_engine) _engine->stop();
+  Game* game = Game::instance();
+  if (game && game->hasWorld()) game->pauseWorld(true);
+}
+
+void Ombrisk::logon() {
+  if (_engine) _engine->start();
+  _audio.setMasterVolume(1);
+}
+
+bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
+  if (!event.isBack() && !event.isA()) return false;
+  Game* game = Game::instance();
+  if (!game || !game->hasWorld()) return false;
+  game->pauseWorld(!game->worldPaused());
+  return true;
+}
+
+}  // namespace zandrel::ombrisk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.hpp"
+#include "engine/Juggler.hpp"
+
+namespace platform {
+class App;
+class Audio;
+struct KeyEvent;
+}  // namespace platform
+
+namespace engine {
+class AssetManager;
+class DisplayObject;
+class Engine;
+}  // namespace engine
+
+namespace zandrel {
+class Zandrellogo;
+}
+
+namespace zandrel::ombrisk {
+
+// The host: plays the intro logo, then brings up the engine with the game root, draws every
+// native frame and reacts to the app leaving and coming back and to the back key.
+class Ombrisk {
+ public:
+  // "2.0.0", then the platform's suffix ("-ANDROID" on Android, "-LINUX" on a Linux desktop),
+  // then "-DEMO"; extended once, by the first host constructed.
+  static const std::string& VERSION();
+  // The version label for a platform suffix, as the host builds it.
+  static std::string versionFor(const std::string& platformSuffix);
+
+  // Creates the root of the engine once it runs (the game root, or a test's stand-in).
+  using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>()>;
+
+  // Both are borrowed and outlive the host. `introClip` is the logo's description file.
+  Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory, std::filesystem::path introClip);
+  ~Ombrisk();
+
+  // The host has been placed on the native display: the logo starts.
+  void addedToStage();
+  // One native frame (the app's frame loop calls it).
+  void onNativeFrame(double seconds);
+
+  void shutdown();
+  void logon();
+
+  engine::Engine* engine() const { return _engine.get(); }
+  Zandrellogo* logo() const { return _logo.get(); }
+  const engine::Rect& screenViewport() const { return _screenViewport; }
+  const engine::Rect& viewport() const { return _viewport; }
+
+ private:
+  void _bootstrap();
+  void _logoComplete();
+  void _start();
+  void _onEnterFrame();
+  bool _handleBackButton(const platform::KeyEvent& event);
+  void fitViewport(int screenWidth, int screenHeight);
+
+  platform::App& _app;
+  platform::Audio& _audio;
+  RootFactory _rootFactory;
+  std::filesystem::path _introClip;
+  std::unique_ptr<engine::Engine> _engine;
+  std::unique_ptr<Zandrellogo> _logo;
+  engine::Juggler _nativeJuggler;  // the logo's fade runs before the engine exists
+  engine::Rect _screenViewport;
+  engine::Rect _viewport{0, 0, 960, 540};
+  std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace zandrel::ombrisk

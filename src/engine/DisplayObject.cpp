@@ -1,5 +1,6 @@
 #include "engine/DisplayObject.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,17 +37,33 @@ DisplayObject::DisplayObject() : _life(std::make_shared<int>(0)) {}
 
 DisplayObject::~DisplayObject() = default;
 
-float DisplayObject::width() const { return bounds(nullptr).width * std::fabs(_scaleX); }
-float DisplayObject::height() const { return bounds(nullptr).height * std::fabs(_scaleY); }
+namespace {
+// The node's own bounds carried into its parent's space.
+Rect boundsInParent(const DisplayObject& node) {
+  Rect local = node.bounds(&node);
+  Matrix m = node.transformationMatrix();
+  Point c[4] = {m.apply({local.x, local.y}), m.apply({local.right(), local.y}), m.apply({local.right(), local.bottom()}),
+                m.apply({local.x, local.bottom()})};
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const Point& p : c) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+}  // namespace
+
+float DisplayObject::width() const { return boundsInParent(*this).width; }
+float DisplayObject::height() const { return boundsInParent(*this).height; }
 
 void DisplayObject::setWidth(float width) {
-  float natural = bounds(nullptr).width;
-  if (natural != 0) _scaleX = width / natural;
+  float actual = this->width();
+  if (actual != 0) _scaleX *= width / actual;
 }
 
 void DisplayObject::setHeight(float height) {
-  float natural = bounds(nullptr).height;
-  if (natural != 0) _scaleY = height / natural;
+  float actual = this->height();
+  if (actual != 0) _scaleY *= height / actual;
 }
 
 Stage* DisplayObject::stage() const {

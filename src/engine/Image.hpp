@@ -23,6 +23,7 @@ class Image : public DisplayObject {
   BlendMode blendMode() const { return _blend; }
   void setBlendMode(BlendMode blend) { _blend = blend; }
 
+  using DisplayObject::bounds;
   Rect bounds(const DisplayObject* space) const override;
   void render(Painter& painter, const Matrix& m, float alpha) override;
 

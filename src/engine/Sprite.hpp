@@ -39,6 +39,7 @@ class Sprite : public DisplayObject {
   void setChildIndex(DisplayObject* child, std::size_t index);
   bool contains(const DisplayObject* node) const;
 
+  using DisplayObject::bounds;
   Rect bounds(const DisplayObject* space) const override;
   DisplayObject* hitTest(Point local) override;
   void render(Painter& painter, const Matrix& m, float alpha) override;

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Image.hpp"
+#include "engine/Sprite.hpp"
+
+TEST(DisplayObject, KeepsRotationInTheHalfOpenCircle) {
+  engine::Quad q(10, 10);
+  const float pi = 3.14159265f;
+  struct Case {
+    float in, out;
+  } cases[] = {{0, 0}, {pi, pi}, {-pi, pi}, {3 * pi / 2, -pi / 2}, {-3 * pi / 2, pi / 2}, {7 * pi / 2, -pi / 2}};
+  for (const Case& c : cases) {
+    q.setRotation(c.in);
+    EXPECT_NEAR(q.rotation(), c.out, 1e-4) << c.in;
+  }
+}
+
+TEST(DisplayObject, WidthAndHeightScaleALeaf) {
+  engine::Quad q(50, 20);
+  q.setWidth(100);
+  q.setHeight(10);
+  EXPECT_FLOAT_EQ(q.scaleX(), 2);
+  EXPECT_FLOAT_EQ(q.scaleY(), 0.5f);
+  EXPECT_FLOAT_EQ(q.width(), 100);
+}
+
+TEST(Sprite, BoundsCoverTheChildrenInTheParentSpace) {
+  engine::Sprite root;
+  auto* s = root.addChild(std::make_unique<engine::Sprite>());
+  auto* img = s->addChild(std::make_unique<engine::Quad>(52, 83));
+  img->setPosition(-26, -41.5f);
+  s->setPosition(100, 100);
+  s->setScale(0.5f);
+  engine::Rect b = s->bounds();
+  EXPECT_FLOAT_EQ(b.x, 87);
+  EXPECT_FLOAT_EQ(b.y, 79.25f);
+  EXPECT_FLOAT_EQ(b.width, 26);
+  EXPECT_FLOAT_EQ(s->width(), 26);
+  // A quarter turn swaps the extents.
+  s->setScale(1);
+  s->setRotation(3.14159265f / 2);
+  EXPECT_NEAR(s->width(), 83, 1e-3);
+}
+
+TEST(Sprite, OrdersAndRemovesChildren) {
+  engine::Sprite root;
+  auto* a = root.addChild(std::make_unique<engine::Quad>(1, 1));
+  auto* b = root.addChild(std::make_unique<engine::Quad>(1, 1));
+  auto* c = root.addChildAt(std::make_unique<engine::Quad>(1, 1), 0);
+  EXPECT_EQ(root.childAt(0), c);
+  EXPECT_EQ(root.childIndex(b), 2);
+  std::weak_ptr<void> life = a->lifetime();
+  root.removeChild(a, true);
+  EXPECT_TRUE(life.expired());  // disposed at once
+  EXPECT_EQ(engine::pendingReleases(), 1u);  // freed at the end of the frame
+  engine::flushReleases();
+  EXPECT_EQ(root.numChildren(), 2u);
+  auto kept = root.removeChild(b, false);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->disposed());
+  EXPECT_EQ(kept->parent(), nullptr);
+}

@@ -1,0 +1,86 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/Engine.hpp"
+#include "engine/Image.hpp"
+#include "engine/Juggler.hpp"
+#include "engine/Texture.hpp"
+
+namespace {
+
+// A software renderer drawing into a surface, as headless runs do.
+struct Canvas {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
+  Canvas(int w, int h)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface),
+        renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer) {}
+  unsigned rgb(int x, int y) const {
+    auto* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+  }
+};
+
+}  // namespace
+
+TEST(Painter, DrawsAThousandImagesOfOneTextureInOneBatch) {
+  Canvas canvas(320, 180);
+  auto texture = engine::Texture::solid(canvas.renderer.get(), 8, 8, 0xFFFFFFFF);
+  engine::Engine e(canvas.renderer.get(), nullptr, 960, 540);
+  e.setViewport(engine::Stage::fitViewport(960, 540, 320, 180));
+  for (int i = 0; i < 1000; ++i) {
+    auto* img = e.stage().addChild(std::make_unique<engine::Image>(texture.get()));
+    img->setPosition(float(i % 40) * 24, float(i / 40) * 20);
+    img->setRotation(float(i) * 0.1f);
+    img->setAlpha(0.5f);
+  }
+  EXPECT_EQ(e.draw(), 1);
+  EXPECT_EQ(e.painter().quads(), 1000);
+
+  // A solid quad between two images of the texture splits the batch in three.
+  e.stage().addChildAt(std::make_unique<engine::Quad>(5, 5), 500);
+  EXPECT_EQ(e.draw(), 3);
+}
+
+TEST(Painter, DrawsTheStageInsideLetterboxBars) {
+  Canvas canvas(1280, 800);  // a 16:10 screen: 40-pixel bars above and below
+  engine::Engine e(canvas.renderer.get(), nullptr, 960, 540);
+  e.setViewport(engine::Stage::fitViewport(960, 540, 1280, 800));
+  e.setBarColor(0x000000);
+  auto* floor = e.stage().addChild(std::make_unique<engine::Quad>(960, 540, 0x202040));
+  (void)floor;
+  auto* quad = e.stage().addChild(std::make_unique<engine::Quad>(30, 30, 0xFF0000));
+  quad->setPosition(480, 270);
+  e.draw();
+
+  EXPECT_EQ(canvas.rgb(640, 20), 0x000000u);   // bar above
+  EXPECT_EQ(canvas.rgb(640, 780), 0x000000u);  // bar below
+  EXPECT_EQ(canvas.rgb(5, 45), 0x202040u);     // stage just inside the top-left corner
+  EXPECT_EQ(canvas.rgb(5, 754), 0x202040u);    // and just inside the bottom edge
+  // The quad at stage (480, 270) to (510, 300) lands at screen (640, 400) to (680, 440).
+  EXPECT_EQ(canvas.rgb(645, 405), 0xFF0000u);
+  EXPECT_EQ(canvas.rgb(675, 435), 0xFF0000u);
+  EXPECT_EQ(canvas.rgb(636, 405), 0x202040u);
+  EXPECT_EQ(canvas.rgb(685, 445), 0x202040u);
+}
+
+TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
+  engine::Engine e(nullptr, [] { return std::make_unique<engine::Sprite>(); });
+  int frames = 0;
+  e.enterFrame.connect([&](double) { ++frames; });
+  e.advanceTime(1.0 / 60);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(e.root(), nullptr);  // the root comes with the first frame after start
+  e.start();
+  e.advanceTime(1.0 / 60);
+  EXPECT_EQ(frames, 1);
+  ASSERT_NE(e.root(), nullptr);
+  engine::juggler().tween(*e.root(), 1.0, {{"x", 60}});
+  e.stop();
+  e.advanceTime(0.5);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(e.root()->x(), 0);
+  e.start();
+  e.advanceTime(0.5);
+  EXPECT_NEAR(e.root()->x(), 30, 1e-3);
+}

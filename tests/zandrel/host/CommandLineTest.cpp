@@ -1,0 +1,73 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string err;
+};
+
+// Runs the game binary with arguments; stderr is captured.
+Outcome ombrisk(const std::string& args) {
+  fs::path err = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()) + ".err");
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY + "' " + args +
+                    " >/dev/null 2>'" + err.string() + "'";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  fs::remove(err);
+  return {WEXITSTATUS(status), text.str()};
+}
+
+struct CommandLine : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir / "install" / "assets"); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string common() const {
+    return "--headless --no-intro --assets '" + (dir / "install").string() + "' --storage '" +
+           (dir / "storage").string() + "'";
+  }
+};
+
+}  // namespace
+
+TEST_F(CommandLine, RejectsBadOptionsWithTheUsage) {
+  for (const char* args : {"--bogus", "--frames", "--frames -3", "--window 12by4", "--window 800x"}) {
+    Outcome r = ombrisk(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("usage: ombrisk"), std::string::npos) << args;
+  }
+}
+
+TEST_F(CommandLine, NamesAMissingAssetsDirectory) {
+  Outcome r = ombrisk("--headless --frames 2 --assets '" + (dir / "nowhere").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find((dir / "nowhere" / "assets").string()), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
+  Outcome r = ombrisk(common() + " --frames 2 --screenshot '" + (dir / "no" / "such" / "shot.png").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, WritesTheLastHeadlessFrameAtTheWindowSize) {
+  fs::path shot = dir / "shot.png";
+  Outcome r = ombrisk(common() + " --frames 5 --window 640x400 --screenshot '" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->w, 640);
+  EXPECT_EQ(image->h, 400);
+}

@@ -1,0 +1,63 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Audio.hpp"
+
+namespace {
+
+// Writes a one-second 440 Hz tone as a WAV file.
+std::filesystem::path tone(const std::string& name) {
+  auto path = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()) + ".wav");
+  std::vector<Sint16> samples(44100);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sint16(8000 * std::sin(double(i) * 0.0627));
+  SDL_RWops* out = SDL_RWFromFile(path.string().c_str(), "wb");
+  auto u32 = [&](Uint32 v) { SDL_WriteLE32(out, v); };
+  auto u16 = [&](Uint16 v) { SDL_WriteLE16(out, v); };
+  Uint32 bytes = Uint32(samples.size() * 2);
+  SDL_RWwrite(out, "RIFF", 1, 4), u32(36 + bytes), SDL_RWwrite(out, "WAVEfmt ", 1, 8);
+  u32(16), u16(1), u16(1), u32(44100), u32(88200), u16(2), u16(16);
+  SDL_RWwrite(out, "data", 1, 4), u32(bytes), SDL_RWwrite(out, samples.data(), 2, samples.size());
+  SDL_RWclose(out);
+  return path;
+}
+
+}  // namespace
+
+TEST(Audio, StoppingAPlaybackStopsThatPlaybackOnly) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Audio audio;
+  ASSERT_TRUE(audio.open());
+  auto path = tone("ombrisk-tone");
+  auto chunk = audio.loadChunk(path.string());
+  ASSERT_TRUE(chunk);
+  platform::SoundChannel first = audio.play(chunk.get(), 0, 1);
+  platform::SoundChannel second = audio.play(chunk.get(), 0, 1);
+  EXPECT_TRUE(audio.isPlaying(first));
+  audio.stop(first);
+  EXPECT_FALSE(audio.isPlaying(first));
+  EXPECT_TRUE(audio.isPlaying(second));
+
+  // A stale handle whose channel now plays another sound leaves that sound alone.
+  platform::SoundChannel third = audio.play(chunk.get(), 0, 1);
+  ASSERT_EQ(third.channel, first.channel);
+  audio.stop(first);
+  EXPECT_TRUE(audio.isPlaying(third));
+  std::filesystem::remove(path);
+}
+
+TEST(Audio, WithoutASoundDeviceEverythingIsSilentAndHarmless) {
+  SDL_setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  platform::Audio audio;
+  EXPECT_FALSE(audio.open());
+  EXPECT_FALSE(audio.loadChunk("/nonexistent.wav"));
+  platform::SoundChannel c = audio.play(nullptr, 1, 1);
+  EXPECT_FALSE(c.valid());
+  audio.stop(c);
+  audio.setMasterVolume(0);
+  EXPECT_EQ(audio.masterVolume(), 0);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}

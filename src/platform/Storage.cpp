@@ -1,0 +1,151 @@
+#include "platform/Storage.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+std::string errnoText(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+// Writes everything, retrying on short writes and interruptions.
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Storage::Storage(fs::path dir) : _dir(std::move(dir)) {}
+
+std::optional<fs::path> Storage::_pathOf(std::string_view name) const {
+  if (!isPlainName(name)) {
+    _lastError = "refused file name \"" + std::string(name) + "\"";
+    return std::nullopt;
+  }
+  return _dir / fs::path(std::string(name));
+}
+
+std::optional<std::string> Storage::read(std::string_view name) const {
+  auto path = _pathOf(name);
+  if (!path) return std::nullopt;
+  try {
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) {
+      _lastError = path->string() + " is not a readable file";
+      return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+      _lastError = errnoText("cannot open " + path->string());
+      return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      _lastError = "cannot read " + path->string();
+      return std::nullopt;
+    }
+    return content;
+  } catch (const std::exception& error) {
+    _lastError = "cannot read " + path->string() + ": " + error.what();
+    return std::nullopt;
+  }
+}
+
+bool Storage::write(std::string_view name, std::string_view content) const {
+  auto path = _pathOf(name);
+  if (!path) return false;
+  std::string pattern;
+  try {
+    pattern = (_dir / fs::path(std::string(name) + ".tmp-XXXXXX")).string();
+  } catch (const std::exception& error) {
+    _lastError = error.what();
+    return false;
+  }
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    _lastError = errnoText("cannot create a temporary file in " + _dir.string());
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    _lastError = errnoText(what);
+    ::close(fd);
+    ::unlink(temp.data());
+    return false;
+  };
+  if (!writeAll(fd, content)) return fail("cannot write " + std::string(temp.data()));
+  if (::fsync(fd) != 0) return fail("cannot flush " + std::string(temp.data()));
+  if (::close(fd) != 0) {
+    _lastError = errnoText("cannot close " + std::string(temp.data()));
+    ::unlink(temp.data());
+    return false;
+  }
+  if (::rename(temp.data(), path->c_str()) != 0) {
+    _lastError = errnoText("cannot replace " + path->string());
+    ::unlink(temp.data());
+    return false;
+  }
+  // The new name is only durable once the folder itself reaches the disk.
+  return _syncDir();
+}
+
+bool Storage::exists(std::string_view name) const {
+  auto path = _pathOf(name);
+  if (!path) return false;
+  std::error_code ec;
+  return fs::exists(*path, ec);
+}
+
+bool Storage::rename(std::string_view from, std::string_view to) const {
+  auto source = _pathOf(from);
+  auto target = _pathOf(to);
+  if (!source || !target) return false;
+  if (::rename(source->c_str(), target->c_str()) != 0) {
+    _lastError = errnoText("cannot rename " + source->string() + " to " + target->string());
+    return false;
+  }
+  return _syncDir();
+}
+
+bool Storage::_syncDir() const {
+  int fd = ::open(_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    _lastError = errnoText("cannot open " + _dir.string());
+    return false;
+  }
+  // Some file systems cannot flush a folder at all (EINVAL); the rename stands there as it is.
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  if (!ok) _lastError = errnoText("cannot flush " + _dir.string());
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The app's private storage directory, seen as whole files addressed by plain names
+// ("hviuqnzafinessye"). A name is one path component: empty names, "." and ".." and names holding a
+// slash are refused, so nothing outside the directory is ever touched. No call throws.
+class Storage {
+ public:
+  explicit Storage(std::filesystem::path dir);
+
+  const std::filesystem::path& dir() const { return _dir; }
+
+  // The whole file, or nullopt when it does not exist or cannot be read.
+  std::optional<std::string> read(std::string_view name) const;
+  // Replaces the file with `content` atomically: a uniquely named temporary file in the same
+  // folder is written and flushed to disk, then renamed over the old one, and the folder is
+  // flushed. Either the old content or the new one survives a crash, never half of one.
+  // Returns false (and leaves the old file as it was) when anything fails.
+  bool write(std::string_view name, std::string_view content) const;
+  bool exists(std::string_view name) const;
+  // Renames `from` to `to`, replacing `to` if it exists. Returns false when it fails.
+  bool rename(std::string_view from, std::string_view to) const;
+
+  // The reason for the last failure of this object's calls, for log lines ("" when none yet).
+  const std::string& lastError() const { return _lastError; }
+
+ private:
+  std::optional<std::filesystem::path> _pathOf(std::string_view name) const;
+  bool _syncDir() const;
+
+  std::filesystem::path _dir;
+  mutable std::string _lastError;
+};
+
+}  // namespace platform

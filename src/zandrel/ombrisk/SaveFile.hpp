@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "zandrel/ombrisk/Record.hpp"
+
+namespace platform {
+class Storage;
+}
+
+namespace zandrel::ombrisk {
+
+// The save file: Base64 of the record's JSON text scrambled by utils::XORcipher (with its KEY,
+// which must be set first), one file in the private storage. See Record.hpp for the start-up
+// order in which the game root calls it.
+class SaveFile {
+ public:
+  static constexpr const char* defaultName = "hviuqnzafinessye";
+  static constexpr const char* damagedSuffix = ".damaged";
+
+  enum class Read {
+    Missing,  // no file yet (first start): an empty record, nothing to show
+    Loaded,   // the file's record
+    Damaged,  // unreadable, not Base64, not JSON or not an object: an empty record; the file has
+              // been set aside as <name>.damaged, and the player is to be told ("error-save")
+  };
+  struct SavedDatas {
+    Record record;
+    Read read = Read::Missing;
+  };
+
+  // Borrows the storage, which must outlive this object.
+  explicit SaveFile(const platform::Storage& storage, std::string name = defaultName);
+
+  // Reads and decodes the file, logging "DECODED:" and the decoded text. A damaged file is
+  // renamed to <name>.damaged at once, before any save can replace it.
+  SavedDatas getSavedDatas() const;
+  // Replaces `record` with the file's record and logs "LOAD GAME: " and its JSON.
+  Read load(Record& record) const;
+  // Logs "SAVE GAME TO: " and the JSON, then writes the whole record atomically: the file holds
+  // either the old record or the new one, whole. A write that fails is logged and returns false;
+  // the caller goes on.
+  bool save(const Record& record) const;
+
+  const std::string& name() const { return _name; }
+
+ private:
+  void _setAside() const;
+
+  const platform::Storage& _storage;
+  std::string _name;
+};
+
+}  // namespace zandrel::ombrisk

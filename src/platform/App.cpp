@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/Timers.hpp"
@@ -20,6 +21,7 @@ constexpr double longestStep = 0.25;
 bool KeyEvent::isBack() const { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
 bool KeyEvent::isA() const { return scancode == SDL_SCANCODE_A; }
 
+void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -139,6 +141,19 @@ void App::handleEvent(const SDL_Event& e) {
       }
       dispatchKey({static_cast<int>(e.key.keysym.scancode), e.key.repeat != 0});
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) _pads.emplace_back(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(_pads, [&](const auto& pad) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == e.cdevice.which;
+      });
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      // Start and B act as the back key.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+        dispatchKey({SDL_SCANCODE_AC_BACK, false});
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -184,6 +199,60 @@ bool App::dispatchKey(const KeyEvent& event) {
     if ((*it)(event)) return true;
   }
   return false;
+}
+
+StickInput App::applyDeadZone(float x, float y, float deadZone) {
+  float length = std::sqrt(x * x + y * y);
+  if (length < deadZone || length == 0) return {};
+  float scaled = std::min(1.0f, (length - deadZone) / (1 - deadZone));
+  return {x / length * scaled, y / length * scaled, true};
+}
+
+StickInput App::padStick(bool right) const {
+  for (const auto& pad : _pads) {
+    auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad.get(), a)) / 32767.0f; };
+    StickInput s = right ? applyDeadZone(axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY), 0.2f)
+                         : applyDeadZone(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY), 0.2f);
+    if (s.active) return s;
+  }
+  return {};
+}
+
+namespace {
+StickInput keyStick(SDL_Scancode left, SDL_Scancode right, SDL_Scancode up, SDL_Scancode down) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  float x = float(keys[right]) - float(keys[left]);
+  float y = float(keys[down]) - float(keys[up]);
+  if (x == 0 && y == 0) return {};
+  // A diagonal is as fast as a straight line.
+  float length = std::sqrt(x * x + y * y);
+  return {x / length, y / length, true};
+}
+}  // namespace
+
+StickInput App::moveInput() const {
+  StickInput arrows = keyStick(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN);
+  if (arrows.active) return arrows;
+  StickInput esdf = keyStick(SDL_SCANCODE_S, SDL_SCANCODE_F, SDL_SCANCODE_E, SDL_SCANCODE_D);
+  if (esdf.active) return esdf;
+  return padStick(false);
+}
+
+StickInput App::aimInput() const {
+  StickInput ijkl = keyStick(SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_I, SDL_SCANCODE_K);
+  if (ijkl.active) return ijkl;
+  return padStick(true);
+}
+
+bool App::rightMouseHeld(float& x, float& y) const {
+  int mx = 0, my = 0;
+  Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  if (!(buttons & SDL_BUTTON(SDL_BUTTON_RIGHT))) return false;
+  int ww = 0, wh = 0;
+  if (_window) SDL_GetWindowSize(_window.get(), &ww, &wh);
+  x = float(mx) * (ww > 0 ? float(outputWidth()) / float(ww) : 1);
+  y = float(my) * (wh > 0 ? float(outputHeight()) / float(wh) : 1);
+  return true;
 }
 
 std::string App::saveScreenshot(const std::string& path) const {

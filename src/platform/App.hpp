@@ -11,6 +11,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace platform {
 
@@ -29,6 +30,14 @@ struct PointerEvent {
   PointerPhase phase = PointerPhase::Began;
   float x = 0;
   float y = 0;
+};
+
+// A two-axis input in [-1, 1] each (keyboard keys, a pad's thumbstick); `active` while any
+// key is held or the stick is out of its dead zone.
+struct StickInput {
+  float x = 0;
+  float y = 0;
+  bool active = false;
 };
 
 struct KeyEvent {
@@ -69,6 +78,16 @@ class App {
   std::string saveScreenshot(const std::string& path) const;
   void toggleFullscreen();
 
+  // Arrow keys or E/S/D/F (by position) with the first pad's left thumbstick.
+  StickInput moveInput() const;
+  // I/J/K/L (by position) with the first pad's right thumbstick.
+  StickInput aimInput() const;
+  // Whether the right mouse button is held, and where the pointer is, in drawable pixels.
+  bool rightMouseHeld(float& x, float& y) const;
+  std::size_t gamepads() const { return _pads.size(); }
+  // A radial dead zone: deflections shorter than `deadZone` read 0, the rest is rescaled to reach 1.
+  static StickInput applyDeadZone(float x, float y, float deadZone);
+
   Signal<> onActivate;
   Signal<> onDeactivate;
   Signal<int, int> onResize;  // new drawable size in pixels
@@ -92,6 +111,12 @@ class App {
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
   void setActive(bool active);
+
+  struct PadDeleter {
+    void operator()(_SDL_GameController* pad) const;
+  };
+  StickInput padStick(bool right) const;
+  std::vector<std::unique_ptr<_SDL_GameController, PadDeleter>> _pads;
 
   AppOptions _options;
   std::unique_ptr<SDL_Window, WindowDeleter> _window;

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     }
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
+    app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
     zandrel::ombrisk::GameContext context{install, *storage, o.settings, platform::Device::languageCode(), &assets};
     zandrel::ombrisk::Ombrisk host(
         app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },

@@ -92,6 +92,7 @@ void AssetManager::loadFile(const fs::path& file) {
     }
     texture->setLinearFiltering(true);
     _textures[name] = std::move(texture);
+    _textureFiles[name] = file;
   } else if (ext == ".wav") {
     if (!_audio) return;
     if (auto chunk = _audio->loadChunk(file.string())) _chunks[name] = std::move(chunk);
@@ -99,6 +100,19 @@ void AssetManager::loadFile(const fs::path& file) {
     if (!_audio) return;
     if (auto music = _audio->loadMusic(file.string())) _musics[name] = std::move(music);
   }
+}
+
+void AssetManager::reloadTextures() {
+  for (auto& [name, file] : _textureFiles) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_Load(file.string().c_str()), SDL_FreeSurface);
+    auto it = _textures.find(name);
+    if (!surface || it == _textures.end()) continue;
+    if (auto fresh = Texture::fromSurface(_renderer, surface.get(), it->second->scale())) {
+      it->second->replaceWith(std::move(*fresh));
+      it->second->setLinearFiltering(true);
+    }
+  }
+  if (auto fresh = Texture::placeholder(_renderer); fresh && _placeholder) _placeholder->replaceWith(std::move(*fresh));
 }
 
 const Texture* AssetManager::texture(const std::string& name) {

@@ -40,6 +40,9 @@ class AssetManager {
   bool hasTexture(const std::string& name) const { return _textures.count(name) != 0; }
   bool hasSound(const std::string& name) const { return _chunks.count(name) || _musics.count(name); }
   std::vector<std::string> textureNames() const;
+  // Uploads every loaded picture again from its file, keeping the Texture objects; for a
+  // renderer that lost its textures (a device reset).
+  void reloadTextures();
   // Adds a texture under a name (generated pictures, tests).
   const Texture* addTexture(const std::string& name, std::unique_ptr<Texture> texture);
 
@@ -61,6 +64,7 @@ class AssetManager {
   int _filesPerStep = 8;
   std::function<void(double)> _onProgress;
   std::map<std::string, std::unique_ptr<Texture>> _textures;
+  std::map<std::string, std::filesystem::path> _textureFiles;
   std::map<std::string, platform::Audio::Chunk> _chunks;
   std::map<std::string, platform::Audio::Music> _musics;
   std::unique_ptr<Texture> _placeholder;

@@ -48,3 +48,14 @@ void Texture::setLinearFiltering(bool linear) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Texture::replaceWith(Texture&& other) {
+  _handle = std::move(other._handle);
+  _pixelWidth = other._pixelWidth;
+  _pixelHeight = other._pixelHeight;
+  _scale = other._scale;
+}
+
+}  // namespace engine

@@ -37,6 +37,9 @@ class Texture {
   int pixelHeight() const { return _pixelHeight; }
   float scale() const { return _scale; }
   void setLinearFiltering(bool linear);
+  // Takes the picture of another texture in place, so that every image drawing this one keeps
+  // its pointer (used when the renderer lost its textures).
+  void replaceWith(Texture&& other);
 
  private:
   Handle _handle;

@@ -141,6 +141,10 @@ void App::handleEvent(const SDL_Event& e) {
       }
       dispatchKey({static_cast<int>(e.key.keysym.scancode), e.key.repeat != 0});
       break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
+      onRenderReset.emit();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) _pads.emplace_back(pad);
       break;

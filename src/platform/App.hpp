@@ -90,7 +90,9 @@ class App {
 
   Signal<> onActivate;
   Signal<> onDeactivate;
-  Signal<int, int> onResize;  // new drawable size in pixels
+  Signal<int, int> onResize;
+  // The renderer lost its textures (a device reset): they must be uploaded again.
+  Signal<> onRenderReset;  // new drawable size in pixels
   Signal<const PointerEvent&> onPointer;
   Signal<float, float, float> onWheel;  // steps, pointer x, pointer y
   // Key handlers run newest first; one that returns true consumes the key.

@@ -81,3 +81,15 @@ TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
   EXPECT_TRUE(loggedAbout("no-such-texture"));
   EXPECT_FALSE(assets.playSound("no-such-sound").valid());
 }
+
+TEST_F(Assets, ADeviceResetUploadsThePicturesAgainBehindTheSamePointers) {
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "objects");
+  assets.loadQueueNow();
+  const engine::Texture* staty = assets.texture("staty");
+  auto* before = staty->sdl();
+  assets.reloadTextures();
+  EXPECT_EQ(assets.texture("staty"), staty);
+  EXPECT_NE(staty->sdl(), before);
+  EXPECT_FLOAT_EQ(staty->width(), 59);
+}

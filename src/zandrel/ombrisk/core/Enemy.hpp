@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Geometry.hpp"
+#include "engine/Sprite.hpp"
+
+namespace zandrel::ombrisk::core {
+
+class Mode;
+
+// The base of every enemy kind. An enemy fades in harmless for one second, turns dangerous, dies
+// with a burst of particles and a half-second fade, and then asks the world to remove it. The
+// kind's image is always the first child; bursts are added above it.
+class Enemy : public engine::Sprite {
+ public:
+  Enemy(double x, double y);
+
+  // Called once per world update, also while fading in, while dying and once after flagging.
+  virtual void update(Mode& world, double passedTime);
+  // A shot or a bomb kills with true; the ship's death kills everything with false.
+  virtual void kill(bool killedByPlayer);
+
+  bool canHurt() const { return _canHurt; }
+  bool canBeKilled() const { return _canBeKilled; }
+  bool disposeOnUpdate() const { return _disposeOnUpdate; }
+  // The hit box relative to the position; it does not turn with the enemy.
+  const engine::Rect& collisionBounds() const { return _collisionBounds; }
+  int score() const { return _score; }
+
+ protected:
+  // The common spawn sequence: hit box, score, image at its offset, fade-in, spawn sound (an
+  // empty name plays none).
+  void _spawn(const engine::Rect& box, int score, const std::string& texture, float imageX,
+              float imageY, const std::string& sound);
+  // The first steps of every kill: flags, burst in `color`, fade of the image.
+  void _beginKill(unsigned color);
+  // The last step: a kill by the player raises the kind's record counter.
+  void _countKill(bool killedByPlayer, const std::string& counterKey);
+  void _launchParticles();
+  // End of the fade-in. An enemy killed meanwhile stays harmless.
+  void _start();
+  // End of the kill fade.
+  void _end();
+
+  // Moves `distance` along `heading`.
+  void _move(double heading, double distance);
+  // The heading from this enemy to the world's ship.
+  double _headingTo(const Mode& world) const;
+
+  bool _canHurt = false;
+  bool _canBeKilled = true;
+  bool _disposeOnUpdate = false;
+  engine::Rect _collisionBounds;
+  int _score = 0;
+  unsigned _color = 0;
+  int _numParticles = 25;
+
+ private:
+  engine::Sprite* _particles = nullptr;
+};
+
+}  // namespace zandrel::ombrisk::core

@@ -1,0 +1,22 @@
+#include "zandrel/ombrisk/core/Item.hpp"
+
+#include "engine/Image.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
+
+namespace zandrel::ombrisk::core {
+
+Item::Item(double x, double y) {
+  setPosition(float(x), float(y));
+}
+
+void Item::useIt(Mode&) {
+  _used = true;
+  _disposeOnUpdate = true;
+}
+
+void Item::_addImage(const char* texture) {
+  auto* image = addChild(std::make_unique<engine::Image>(link::texture(texture)));
+  image->setPosition(-12.5f, -12.5f);
+}
+
+}  // namespace zandrel::ombrisk::core

@@ -1,0 +1,417 @@
+#include "zandrel/ombrisk/core/Mode.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/Random.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/Item.hpp"
+#include "zandrel/ombrisk/core/Trap.hpp"
+#include "zandrel/ombrisk/enemies/Bouncy.hpp"
+#include "zandrel/ombrisk/enemies/Followy.hpp"
+#include "zandrel/ombrisk/enemies/Lineary.hpp"
+#include "zandrel/ombrisk/enemies/Rapidy.hpp"
+#include "zandrel/ombrisk/enemies/Smarty.hpp"
+#include "zandrel/ombrisk/enemies/Splitty.hpp"
+#include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "zandrel/ombrisk/objects/Bomb.hpp"
+#include "zandrel/ombrisk/objects/Boost.hpp"
+#include "zandrel/ombrisk/objects/Clock.hpp"
+#include "zandrel/ombrisk/objects/Fragments.hpp"
+#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+#include "zandrel/ombrisk/objects/Weapon.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+
+namespace zandrel::ombrisk::core {
+
+namespace {
+
+// A point lies in a box when left <= x < right and top <= y < bottom.
+bool inBox(const engine::DisplayObject& owner, const engine::Rect& box, double px, double py) {
+  double left = double(owner.x()) + box.x;
+  double top = double(owner.y()) + box.y;
+  return left <= px && px < left + box.width && top <= py && py < top + box.height;
+}
+
+double distance(const engine::DisplayObject& a, const engine::DisplayObject& b) {
+  return std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+}
+
+engine::Rect viewport() {
+  Game* game = Game::instance();
+  if (game && game->viewport) return *game->viewport;
+  return {0, 0, 960, 540};
+}
+
+// Removes the entity at `index` from its list and from the display, disposing it.
+template <class T>
+void release(engine::Sprite& world, std::vector<T*>& list, std::size_t index) {
+  T* entity = list[index];
+  list.erase(list.begin() + std::ptrdiff_t(index));
+  world.removeChild(entity, true);
+}
+
+}  // namespace
+
+Mode::Mode() = default;
+
+Mode::~Mode() {
+  if (_respawnTimer) platform::timers().cancel(_respawnTimer);
+}
+
+void Mode::initialize() {
+  _enemis.clear();
+  _ammos.clear();
+  _bombs.clear();
+  _items.clear();
+  _traps.clear();
+  _initialized = true;
+}
+
+void Mode::start() {
+  const engine::Rect vp = viewport();
+  const float w = float(config.width), h = float(config.height);
+  _backgroundBlack =
+      addChild(std::make_unique<engine::Quad>(w + 2 * vp.width, h + 2 * vp.height, 0x000000));
+  _backgroundBlack->setPosition(-vp.width, -vp.height);
+  _backgroundWhite = addChild(
+      std::make_unique<engine::TiledImage>(link::texture("background-" + config.background), w, h));
+
+  _player = addChild(std::make_unique<players::Player>());
+  _player->setPosition(w / 2, h / 2);
+  _player->lives = config.playerLives;
+
+  _musicChannel = link::playMusic(_music, 0.7f);
+
+  if (config.playerLives == 0) link::setLifesDisplayed(false);
+  link::showLifes(_player->lives);
+  link::setTimeDisplayed(config.time > 0);
+  _started = true;
+}
+
+Enemy* Mode::addEnemy(std::unique_ptr<Enemy> enemy) {
+  Enemy* raw = addChild(std::move(enemy));
+  _enemis.push_back(raw);
+  if (auto* splitty = dynamic_cast<enemies::Splitty*>(raw)) splitty->setWorld(this);
+  return raw;
+}
+
+objects::PlayerAmmo* Mode::addAmmo(std::unique_ptr<objects::PlayerAmmo> ammo) {
+  auto* raw = addChild(std::move(ammo));
+  _ammos.push_back(raw);
+  return raw;
+}
+
+Trap* Mode::addTrap(std::unique_ptr<Trap> trap) {
+  Trap* raw = addChild(std::move(trap));
+  _traps.push_back(raw);
+  return raw;
+}
+
+Item* Mode::_addItem(std::unique_ptr<Item> item) {
+  Item* raw = addChild(std::move(item));
+  _items.push_back(raw);
+  return raw;
+}
+
+link::Stick Mode::_leftStick() const {
+  return link::leftStick();
+}
+link::Stick Mode::_rightStick() const {
+  return link::rightStick();
+}
+
+void Mode::update(double passedTime) {
+  if (!_initialized || _paused || !_started) return;
+
+  _totalTime += passedTime;
+
+  if (config.time > -1) {
+    config.time -= passedTime;
+    link::showTime(config.time);
+    if (config.time <= 0) {
+      if (!_exitUpdatePlayer) {
+        _player->kill();
+        _exitUpdatePlayer = true;
+      }
+      _endGame();
+      return;
+    }
+  }
+
+  if (!_moveShip(passedTime, _leftStick(), _rightStick())) return;
+  if (!_enemyPass(passedTime)) return;
+  if (!_exitUpdatePlayer) _spawn(passedTime);
+  _shotPass(passedTime);
+  if (!_bombPass()) return;
+  if (!_trapPass(passedTime)) return;
+  _itemPass();
+  _moveCamera();
+  _checkBounds = !_checkBounds;
+}
+
+bool Mode::_moveShip(double passedTime, const link::Stick& left, const link::Stick& right) {
+  if (_exitUpdatePlayer) return true;
+  if (config.playerCanMove) {
+    double x = _player->x() + left.x * config.playerSpeed * passedTime;
+    double y = _player->y() + left.y * config.playerSpeed * passedTime;
+    _player->setPosition(float(std::clamp(x, 0.0, double(config.width))),
+                         float(std::clamp(y, 0.0, double(config.height))));
+  }
+
+  // A stick held exactly along an axis counts as idle.
+  const bool aiming = right.x != 0 && right.y != 0;
+  if (aiming) {
+    _player->setRotation(float(std::atan2(right.y, right.x)));
+  } else if (left.x != 0 && left.y != 0) {
+    _player->setRotation(float(std::atan2(left.y, left.x)));
+  }
+
+  if (config.playerCanShoot) {
+    _shotTime += passedTime;
+    if (aiming && _shotTime > config.ammoInterval) {
+      _shotTime = 0;
+      const double step = config.weaponsAngle * std::numbers::pi / 180;
+      double a = _player->rotation() - step * (config.weapons - 1) / 2;
+      for (int i = 0; i < config.weapons; ++i) {
+        addAmmo(std::make_unique<objects::PlayerAmmo>(_player->x() + std::cos(a) * 50,
+                                                      _player->y() + std::sin(a) * 50, a));
+        a += step;
+      }
+    }
+  }
+  return true;
+}
+
+bool Mode::_enemyPass(double passedTime) {
+  for (std::size_t i = 0; i < _enemis.size();) {
+    Enemy* enemy = _enemis[i];
+    enemy->update(*this, passedTime);
+    if (enemy->disposeOnUpdate()) {
+      release(*this, _enemis, i);
+      continue;
+    }
+    if (!_exitUpdatePlayer && _checkBounds && enemy->canHurt() &&
+        inBox(*enemy, enemy->collisionBounds(), _player->x(), _player->y())) {
+      _deathSequence();
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
+void Mode::_spawn(double passedTime) {
+  std::optional<engine::Rect> safeSquare;
+  if (!config.ignorePlayerSecureSpace) {
+    safeSquare = engine::Rect{_player->x() - 150, _player->y() - 150, 300, 300};
+  }
+  Seeder* seeders[] = {&config.statys,   &config.followys, &config.linearys, &config.rapidys,
+                       &config.splittys, &config.bouncys,  &config.smartys};
+  static constexpr Seeder::Factory kinds[] = {&enemies::Staty::create,   &enemies::Followy::create,
+                                              &enemies::Lineary::create, &enemies::Rapidy::create,
+                                              &enemies::Splitty::create, &enemies::Bouncy::create,
+                                              &enemies::Smarty::create};
+  auto spawned =
+      seeders[_populateKind]->getPopulation(kinds[_populateKind], _score, _totalTime, safeSquare);
+  for (auto& enemy : spawned) addEnemy(std::move(enemy));
+  _populateKind = (_populateKind + 1) % 7;
+
+  auto& random = platform::random();
+  auto place = [&](auto make) {
+    double x = random.next() * config.width;
+    double y = random.next() * config.height;
+    return make(x, y);
+  };
+  auto due = [&](double& timer, int interval) {
+    timer += passedTime;
+    if (!(timer >= interval)) return false;
+    timer = 0;
+    return true;
+  };
+  if (due(_currentBombsInterval, config.bombsInterval)) {
+    _bombs.push_back(
+        addChild(place([](double x, double y) { return std::make_unique<objects::Bomb>(x, y); })));
+    platform::log("BOMB ADDED");
+  }
+  // The two speed timers share their interval, so each one brings two pickups.
+  if (due(_currentBoostsInterval, config.boostsInterval)) {
+    _addItem(place([](double x, double y) { return std::make_unique<objects::Boost>(x, y); }));
+  }
+  if (due(_currentClockInterval, config.clocksInterval)) {
+    _addItem(place([](double x, double y) { return std::make_unique<objects::Clock>(x, y); }));
+  }
+  if (due(_currentWeaponsInterval, config.weaponsInterval)) {
+    _addItem(place([](double x, double y) { return std::make_unique<objects::Weapon>(x, y); }));
+  }
+  if (due(_currentFragmentsInterval, config.fragmentsInterval)) {
+    _addItem(place([](double x, double y) { return std::make_unique<objects::Fragments>(x, y); }));
+  }
+  if (due(_currentMultiplierInterval, config.boostsInterval)) {
+    _addItem(place([](double x, double y) { return std::make_unique<objects::Boost>(x, y); }));
+  }
+}
+
+void Mode::_addScore(const Enemy& enemy) {
+  _score += enemy.score() * config.scoreMultiplier;
+  link::showScore(_score);
+}
+
+void Mode::_shotPass(double passedTime) {
+  for (std::size_t i = 0; i < _ammos.size();) {
+    objects::PlayerAmmo* shot = _ammos[i];
+    shot->step(passedTime);
+    if (shot->lifetime >= config.ammoLifetime) {
+      release(*this, _ammos, i);
+      continue;
+    }
+    if (_checkBounds) {
+      const double px = shot->x(), py = shot->y();
+      // A spent shot goes on hitting in this scan; fragments appended by a kill are visited too.
+      for (std::size_t j = 0; j < _enemis.size(); ++j) {
+        Enemy* enemy = _enemis[j];
+        if (!enemy->canBeKilled() || !inBox(*enemy, enemy->collisionBounds(), px, py)) continue;
+        _addScore(*enemy);
+        shot->lifetime = config.ammoLifetime;
+        enemy->kill(true);
+        link::playSound("impact");
+      }
+    }
+    ++i;
+  }
+}
+
+bool Mode::_bombPass() {
+  for (std::size_t i = 0; i < _bombs.size();) {
+    objects::Bomb* bomb = _bombs[i];
+    if (bomb->disposeOnUpdate()) {
+      release(*this, _bombs, i);
+      continue;
+    }
+    if (!_exitUpdatePlayer && !bomb->exploded() &&
+        inBox(*bomb, bomb->collisionBounds(), _player->x(), _player->y())) {
+      bomb->explode();
+      link::playSound("bomb");
+      for (std::size_t j = 0; j < _enemis.size(); ++j) {
+        Enemy* enemy = _enemis[j];
+        if (!enemy->canBeKilled() || distance(*enemy, *bomb) > bomb->radius()) continue;
+        _addScore(*enemy);
+        enemy->kill(true);
+      }
+      // One blast per update; the rest of the update is skipped.
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
+bool Mode::_trapPass(double passedTime) {
+  for (std::size_t i = 0; i < _traps.size();) {
+    Trap* trap = _traps[i];
+    trap->update(passedTime);
+    if (trap->disposeOnUpdate()) {
+      release(*this, _traps, i);
+      continue;
+    }
+    if (!_exitUpdatePlayer && trap->active()) {
+      bool touched = false;
+      if (trap->collisionBounds()) {
+        touched = inBox(*trap, *trap->collisionBounds(), _player->x(), _player->y());
+      } else if (trap->radius() != 0) {
+        touched = distance(*_player, *trap) < trap->radius();
+      }
+      if (touched) {
+        _deathSequence();
+        return false;
+      }
+    }
+    ++i;
+  }
+  return true;
+}
+
+void Mode::_itemPass() {
+  for (std::size_t i = 0; i < _items.size();) {
+    Item* item = _items[i];
+    if (item->disposeOnUpdate()) {
+      release(*this, _items, i);
+      continue;
+    }
+    if (!_exitUpdatePlayer && !item->used() &&
+        inBox(*item, item->collisionBounds(), _player->x(), _player->y())) {
+      item->useIt(*this);
+      link::playSound("item");
+    }
+    ++i;
+  }
+}
+
+void Mode::_moveCamera() {
+  const engine::Rect vp = viewport();
+  const double targetX = -double(_player->x()) * scaleX() + vp.width / 2;
+  const double targetY = -double(_player->y()) * scaleY() + vp.height / 2;
+  setPosition(float(targetX + (x() - targetX) * 0.8), float(targetY + (y() - targetY) * 0.8));
+}
+
+void Mode::_deathSequence() {
+  _player->kill();
+  // Set first, so that enemies killed below already see the ship down (no split).
+  _exitUpdatePlayer = true;
+  for (std::size_t i = 0; i < _enemis.size(); ++i) _enemis[i]->kill(false);
+  _player->lives -= 1;
+  _respawnTimer = platform::timers().setTimeout(1000, [this, life = lifetime()] {
+    if (life.expired()) return;
+    _respawnTimer = 0;
+    _respawn();
+  });
+}
+
+void Mode::_respawn() {
+  if (_player->lives < 0) {
+    _endGame();
+    return;
+  }
+  const int lives = _player->lives;
+  removeChild(_player, true);
+  _player = addChild(std::make_unique<players::Player>());
+  _player->setPosition(float(config.width) / 2, float(config.height) / 2);
+  _player->lives = lives;
+  link::showLifes(lives);
+  _exitUpdatePlayer = false;
+}
+
+void Mode::_endGame() {
+  // A world ends its game once; the listener may dispose the world, so nothing follows.
+  if (_ended) return;
+  _ended = true;
+  _onGameOver.emit(_score);
+}
+
+void Mode::dispose() {
+  for (auto* shot : _ammos) removeChild(shot, true);
+  for (auto* enemy : _enemis) removeChild(enemy, true);
+  for (auto* bomb : _bombs) removeChild(bomb, true);
+  for (auto* item : _items) removeChild(item, true);
+  _ammos.clear();
+  _enemis.clear();
+  _bombs.clear();
+  _items.clear();
+  if (_player) removeChild(_player, true);
+  _player = nullptr;
+  link::stop(_musicChannel);
+  _musicChannel = {};
+  _initialized = false;
+  if (_respawnTimer) platform::timers().cancel(_respawnTimer);
+  _respawnTimer = 0;
+  _traps.clear();
+  _backgroundBlack = nullptr;
+  _backgroundWhite = nullptr;
+  Sprite::dispose();
+}
+
+}  // namespace zandrel::ombrisk::core

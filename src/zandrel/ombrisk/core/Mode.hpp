@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Sprite.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Signal.hpp"
+#include "platform/Timers.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
+#include "zandrel/ombrisk/core/ModeConfig.hpp"
+
+namespace engine {
+class Quad;
+class TiledImage;
+}  // namespace engine
+
+namespace zandrel::ombrisk::players {
+class Player;
+}
+namespace zandrel::ombrisk::objects {
+class PlayerAmmo;
+class Bomb;
+}  // namespace zandrel::ombrisk::objects
+
+namespace zandrel::ombrisk::core {
+
+class Enemy;
+class Item;
+class Trap;
+
+// The world of one game: the walled arena with the ship, its shots, the enemies, bombs, pickups
+// and traps. A mode fills `config` in its constructor; the game root then calls initialize(),
+// start(), update() once per frame and finally disposes it. The world owns every entity (each is
+// a child and sits in exactly one of the lists) and removes those that flag themselves.
+class Mode : public engine::Sprite {
+ public:
+  Mode();
+  ~Mode() override;
+
+  // One step of the simulation; `passedTime` is the frame's elapsed time in seconds.
+  virtual void update(double passedTime);
+  // Releases every entity, stops the music and cancels a pending respawn; update() then does
+  // nothing.
+  void dispose() override;
+
+  // Creates the empty entity lists.
+  void initialize();
+  // Builds the scene, places the ship, starts the music and sets up the HUD.
+  void start();
+
+  Enemy* addEnemy(std::unique_ptr<Enemy> enemy);
+  objects::PlayerAmmo* addAmmo(std::unique_ptr<objects::PlayerAmmo> ammo);
+  Trap* addTrap(std::unique_ptr<Trap> trap);
+
+  ModeConfig config;
+
+  bool initialized() const { return _initialized; }
+  bool started() const { return _started; }
+  bool paused() const { return _paused; }
+  void setPaused(bool paused) { _paused = paused; }
+  // The ship is down: from a death until the respawn one second later.
+  bool exitUpdatePlayer() const { return _exitUpdatePlayer; }
+  players::Player* player() const { return _player; }
+  const std::vector<objects::PlayerAmmo*>& ammos() const { return _ammos; }
+  const std::vector<Enemy*>& enemies() const { return _enemis; }
+  const std::vector<objects::Bomb*>& bombs() const { return _bombs; }
+  const std::vector<Item*>& items() const { return _items; }
+  const std::vector<Trap*>& traps() const { return _traps; }
+  int score() const { return _score; }
+  double totalTime() const { return _totalTime; }
+  // Enemy touches and shot hits are tested in this update.
+  bool checkBounds() const { return _checkBounds; }
+  const std::string& music() const { return _music; }
+  // Raised once with the score when the game ends; listeners may dispose the world.
+  platform::Signal<int>& onGameOver() { return _onGameOver; }
+
+ protected:
+  // The sticks; a test world may script them.
+  virtual link::Stick _leftStick() const;
+  virtual link::Stick _rightStick() const;
+
+  Item* _addItem(std::unique_ptr<Item> item);
+  // Whether the game is over (the signal has been raised) or the world disposed: an extension
+  // of update() must then touch nothing.
+  bool _gone() const { return _ended || !_initialized; }
+
+  std::string _music = "loop1";
+
+ private:
+  bool _moveShip(double passedTime, const link::Stick& left, const link::Stick& right);
+  bool _enemyPass(double passedTime);
+  void _spawn(double passedTime);
+  void _shotPass(double passedTime);
+  bool _bombPass();
+  bool _trapPass(double passedTime);
+  void _itemPass();
+  void _moveCamera();
+  void _deathSequence();
+  void _respawn();
+  void _endGame();
+  void _addScore(const Enemy& enemy);
+
+  platform::SoundChannel _musicChannel;
+  bool _initialized = false;
+  bool _started = false;
+  bool _paused = false;
+  bool _ended = false;
+  double _totalTime = 0;
+  double _shotTime = 0;
+  int _score = 0;
+  bool _exitUpdatePlayer = false;
+  players::Player* _player = nullptr;
+  std::vector<Enemy*> _enemis;
+  std::vector<objects::PlayerAmmo*> _ammos;
+  std::vector<objects::Bomb*> _bombs;
+  std::vector<Item*> _items;
+  std::vector<Trap*> _traps;
+  double _currentBombsInterval = 0;
+  double _currentBoostsInterval = 0;
+  double _currentClockInterval = 0;
+  double _currentWeaponsInterval = 0;
+  double _currentFragmentsInterval = 0;
+  double _currentMultiplierInterval = 0;
+  bool _checkBounds = true;
+  int _populateKind = 0;
+  engine::Quad* _backgroundBlack = nullptr;
+  engine::TiledImage* _backgroundWhite = nullptr;
+  platform::Signal<int> _onGameOver;
+  platform::Timers::Id _respawnTimer = 0;
+};
+
+}  // namespace zandrel::ombrisk::core

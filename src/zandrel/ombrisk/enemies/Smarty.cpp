@@ -1,0 +1,53 @@
+#include "zandrel/ombrisk/enemies/Smarty.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+
+namespace zandrel::ombrisk::enemies {
+
+namespace {
+constexpr double pi = std::numbers::pi;
+}
+
+Smarty::Smarty(double x, double y) : Enemy(x, y) {
+  _spawn({-19, -29.5f, 38, 59}, 6, "smarty", -29.5f, -47, "smarty");
+}
+
+std::unique_ptr<core::Enemy> Smarty::create(double x, double y, std::span<const double>) {
+  return std::make_unique<Smarty>(x, y);
+}
+
+void Smarty::update(core::Mode& world, double passedTime) {
+  setRotation(float(_headingTo(world)));
+  if (_canHurt) {
+    // Only the first shot within reach counts, wherever it is going.
+    const objects::PlayerAmmo* threat = nullptr;
+    for (const auto* shot : world.ammos()) {
+      if (std::hypot(double(shot->x()) - x(), double(shot->y()) - y()) < 200) {
+        threat = shot;
+        break;
+      }
+    }
+    if (threat) {
+      const double d = rotation();
+      const double side = d - threat->rotation() > 0 ? pi / 4 : -pi / 4;
+      _move(d + side, 400 * passedTime);
+      _move(d - pi, 400 * passedTime);
+    } else {
+      _move(rotation(), 80 * passedTime);
+    }
+  }
+  setPosition(std::clamp(x(), 0.f, float(world.config.width)),
+              std::clamp(y(), 0.f, float(world.config.height)));
+}
+
+void Smarty::kill(bool killedByPlayer) {
+  _beginKill(0x17D3FF);
+  _countKill(killedByPlayer, "smartys");
+}
+
+}  // namespace zandrel::ombrisk::enemies

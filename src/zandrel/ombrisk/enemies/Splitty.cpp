@@ -1,0 +1,32 @@
+#include "zandrel/ombrisk/enemies/Splitty.hpp"
+
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/enemies/SplittyParticle.hpp"
+
+namespace zandrel::ombrisk::enemies {
+
+Splitty::Splitty(double x, double y) : Enemy(x, y) {
+  _spawn({-23.5f, -22.5f, 47, 45}, 4, "splitty", -23.5f, -22.5f, "");
+}
+
+std::unique_ptr<core::Enemy> Splitty::create(double x, double y, std::span<const double>) {
+  return std::make_unique<Splitty>(x, y);
+}
+
+void Splitty::update(core::Mode&, double passedTime) {
+  if (_canHurt) setRotation(float(rotation() - 5 * passedTime));
+}
+
+void Splitty::kill(bool killedByPlayer) {
+  _beginKill(0x541985);
+  if (_world && !_world->exitUpdatePlayer()) {
+    const double cx = x(), cy = y();
+    const double offsets[4][2] = {{-40, -40}, {40, -40}, {-40, 40}, {40, 40}};
+    for (const auto& o : offsets) {
+      _world->addEnemy(std::make_unique<SplittyParticle>(cx + o[0], cy + o[1]));
+    }
+  }
+  _countKill(killedByPlayer, "splittys");
+}
+
+}  // namespace zandrel::ombrisk::enemies

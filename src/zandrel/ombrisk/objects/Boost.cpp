@@ -1,0 +1,16 @@
+#include "zandrel/ombrisk/objects/Boost.hpp"
+
+#include "zandrel/ombrisk/core/Mode.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+Boost::Boost(double x, double y) : Item(x, y) {
+  _addImage("item-boost");
+}
+
+void Boost::useIt(core::Mode& mode) {
+  Item::useIt(mode);
+  mode.config.playerSpeed += 20;
+}
+
+}  // namespace zandrel::ombrisk::objects

@@ -1,0 +1,25 @@
+#include "zandrel/ombrisk/objects/Fragments.hpp"
+
+#include <numbers>
+
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+Fragments::Fragments(double x, double y) : Item(x, y) {
+  _addImage("item-fragments");
+}
+
+void Fragments::useIt(core::Mode& mode) {
+  Item::useIt(mode);
+  const auto* ship = mode.player();
+  if (!ship) return;
+  // The burst ignores the ship's guns and whether it may shoot.
+  for (int i = 0; i < 8; ++i) {
+    mode.addAmmo(std::make_unique<PlayerAmmo>(ship->x(), ship->y(), i * std::numbers::pi / 4));
+  }
+}
+
+}  // namespace zandrel::ombrisk::objects

@@ -1,0 +1,24 @@
+#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+
+#include <cmath>
+
+#include "engine/Image.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+PlayerAmmo::PlayerAmmo(double x, double y, double orientation) {
+  auto* image = addChild(std::make_unique<engine::Image>(core::link::texture("ammo")));
+  image->setPosition(-18.5f, -6.f);
+  setPosition(float(x), float(y));
+  setRotation(float(orientation));
+}
+
+void PlayerAmmo::step(double passedTime) {
+  double h = rotation();
+  setPosition(float(x() + std::cos(h) * 1000 * passedTime),
+              float(y() + std::sin(h) * 1000 * passedTime));
+  lifetime += passedTime;
+}
+
+}  // namespace zandrel::ombrisk::objects

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/Sprite.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+// One shot: a point flying 1,000 points per second along its heading.
+class PlayerAmmo : public engine::Sprite {
+ public:
+  explicit PlayerAmmo(double x = 0, double y = 0, double orientation = 0);
+
+  // Moves the shot and adds the time to its lifetime.
+  void step(double passedTime);
+
+  // Seconds flown; the world removes the shot once this reaches the mode's shot lifetime.
+  double lifetime = 0;
+};
+
+}  // namespace zandrel::ombrisk::objects

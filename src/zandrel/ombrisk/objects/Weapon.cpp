@@ -1,0 +1,16 @@
+#include "zandrel/ombrisk/objects/Weapon.hpp"
+
+#include "zandrel/ombrisk/core/Mode.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+Weapon::Weapon(double x, double y) : Item(x, y) {
+  _addImage("item-weapon");
+}
+
+void Weapon::useIt(core::Mode& mode) {
+  Item::useIt(mode);
+  mode.config.weapons += 1;
+}
+
+}  // namespace zandrel::ombrisk::objects

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "zandrel/ombrisk/core/Item.hpp"
+
+namespace zandrel::ombrisk::objects {
+
+// A pickup that adds one shot to every volley.
+class Weapon : public core::Item {
+ public:
+  Weapon(double x, double y);
+  void useIt(core::Mode& mode) override;
+};
+
+}  // namespace zandrel::ombrisk::objects

@@ -1,0 +1,42 @@
+#include "zandrel/ombrisk/players/Player.hpp"
+
+#include <string>
+
+#include "engine/Image.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
+
+namespace zandrel::ombrisk::players {
+
+namespace {
+constexpr double levelThresholds[] = {2000,   5000,   10000,  20000,  50000,  70000, 100000,
+                                      200000, 300000, 400000, 500000, 600000, 700000};
+
+double totalPoints() {
+  Game* game = Game::instance();
+  if (!game) return 0;
+  auto value = game->getGlobalVar("totalPoints");
+  return value && value->is_number() ? value->get<double>() : 0;
+}
+}  // namespace
+
+int Player::levelFor(double points) {
+  int level = 0;
+  for (double threshold : levelThresholds) {
+    if (points > threshold) ++level;
+  }
+  return level;
+}
+
+Player::Player() {
+  std::string texture = "player-level" + std::to_string(levelFor(totalPoints()));
+  auto* image = addChild(std::make_unique<engine::Image>(core::link::texture(texture)));
+  image->setPosition(-26.f, -41.5f);
+}
+
+void Player::kill() {
+  core::link::addToCounter("deaths");
+  if (numChildren() > 0) removeChildAt(0, true);
+}
+
+}  // namespace zandrel::ombrisk::players

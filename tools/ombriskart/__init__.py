@@ -1,0 +1,1 @@
+"""Ombrisk's asset generators: neon vector drawing, a stroke font and a small synthesiser."""

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "engine/DisplayObject.hpp"
+#include "engine/Juggler.hpp"
+#include "platform/Random.hpp"
+#include "platform/Timers.hpp"
+#include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+
+namespace world_test {
+
+using zandrel::ombrisk::core::Enemy;
+using zandrel::ombrisk::core::Mode;
+using Stick = zandrel::ombrisk::core::link::Stick;
+
+// A world whose sticks the test holds.
+template <class Base = Mode>
+class Scripted : public Base {
+ public:
+  Stick left, right;
+
+ protected:
+  Stick _leftStick() const override { return left; }
+  Stick _rightStick() const override { return right; }
+};
+
+// An enemy that stands still, with a box of the given size centred on it.
+class Target : public Enemy {
+ public:
+  Target(double x, double y, float w = 60, float h = 60, int score = 1) : Enemy(x, y) {
+    _spawn({-w / 2, -h / 2, w, h}, score, "", 0, 0, "");
+  }
+  void activate() { _start(); }
+  void update(Mode&, double) override { ++updates; }
+  void kill(bool byPlayer) override {
+    _beginKill(0xFFFFFF);
+    byPlayer ? ++playerKills : ++otherKills;
+  }
+  void flag() { _disposeOnUpdate = true; }
+  int updates = 0, playerKills = 0, otherKills = 0;
+};
+
+// Drives one world frame by frame as the app does: due timers, tweens, the world's update,
+// then the releases of the frame.
+template <class World = Scripted<>>
+class WorldFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    script({});
+    root = std::make_unique<engine::Sprite>();
+    world = root->addChild(std::make_unique<World>());
+  }
+  void TearDown() override {
+    root.reset();
+    engine::flushReleases();
+    platform::setRandom(nullptr);
+  }
+
+  platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
+    auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
+    auto* raw = source.get();
+    platform::setRandom(std::move(source));
+    return *raw;
+  }
+
+  // Starts the world as the game root does, tearing it down at game over.
+  void start() {
+    world->initialize();
+    world->setScale(0.8f);
+    world->start();
+    world->onGameOver().connect([this](int score) {
+      ++gameOvers;
+      finalScore = score;
+      root->removeChild(world, true);
+      world = nullptr;
+    });
+  }
+
+  // One app frame of `seconds`: timers, tweens, the update, the releases.
+  void frame(double seconds = 1.0 / 60) {
+    now += seconds * 1000;
+    platform::timers().fireDue(now);
+    engine::juggler().advance(seconds);
+    if (world) world->update(seconds);
+    engine::flushReleases();
+  }
+  // Only the world's update (no time passes for tweens and timers).
+  void update(double seconds = 1.0 / 60) {
+    if (world) world->update(seconds);
+  }
+  // Lets real time pass without a world update (a pause, say).
+  void wait(double seconds) {
+    now += seconds * 1000;
+    platform::timers().fireDue(now);
+    engine::juggler().advance(seconds);
+    engine::flushReleases();
+  }
+
+  template <class T = Target, class... Args>
+  T* add(Args&&... args) {
+    return static_cast<T*>(world->addEnemy(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  zandrel::ombrisk::players::Player& ship() { return *world->player(); }
+
+  std::unique_ptr<engine::Sprite> root;
+  World* world = nullptr;
+  double now = platform::timers().now();
+  int gameOvers = 0;
+  int finalScore = -1;
+};
+
+}  // namespace world_test

@@ -1,0 +1,55 @@
+#include "engine/FontLibrary.hpp"
+
+#include <SDL_ttf.h>
+
+#include "platform/Log.hpp"
+#include "platform/Paths.hpp"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const regularFace = "DejaVuSans.ttf";
+const char* const boldFace = "DejaVuSans-Bold.ttf";
+const char* const systemFolder = "/usr/share/fonts/truetype/dejavu";
+
+fs::path defaultDirectory() {
+  std::error_code ec;
+  fs::path install = platform::Paths::findInstallDir("");
+  if (!install.empty() && fs::exists(install / "assets" / "fonts" / regularFace, ec)) {
+    return install / "assets" / "fonts";
+  }
+  return systemFolder;
+}
+}  // namespace
+
+FontLibrary& FontLibrary::shared() {
+  static FontLibrary library;
+  return library;
+}
+
+FontLibrary::FontLibrary() : _directory(defaultDirectory()) {
+  if (!TTF_WasInit() && TTF_Init() != 0) platform::log(std::string("cannot start the font engine: ") + TTF_GetError());
+}
+
+void FontLibrary::setDirectory(fs::path directory) { _directory = std::move(directory); }
+
+fs::path FontLibrary::facePath(bool bold) const { return _directory / (bold ? boldFace : regularFace); }
+
+Font* FontLibrary::font(bool bold, int pixelSize) {
+  if (pixelSize < 1) pixelSize = 1;
+  auto key = std::make_pair(bold, pixelSize);
+  auto it = _fonts.find(key);
+  if (it != _fonts.end()) return it->second.get();
+  Font::Handle handle(TTF_OpenFont(facePath(bold).string().c_str(), pixelSize));
+  if (!handle) {
+    if (!_failedLogged) platform::log("cannot open font " + facePath(bold).string() + ": " + TTF_GetError());
+    _failedLogged = true;
+    return nullptr;
+  }
+  auto font = std::make_unique<Font>(std::move(handle), pixelSize, _atlas);
+  return (_fonts[key] = std::move(font)).get();
+}
+
+}  // namespace engine

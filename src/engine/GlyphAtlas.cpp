@@ -1,0 +1,110 @@
+#include "engine/GlyphAtlas.hpp"
+
+#include <SDL.h>
+
+#include "engine/Engine.hpp"
+#include "engine/Texture.hpp"
+
+namespace engine {
+
+// Textures of the pages on one engine's renderer. The engine keeps this alive through a listener
+// of its frame signal, so the textures are destroyed with the engine, before its renderer.
+struct GlyphAtlas::Uploads {
+  std::vector<std::unique_ptr<Texture>> textures;
+  std::vector<unsigned> versions;
+};
+
+void GlyphAtlas::SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::~GlyphAtlas() = default;
+
+bool GlyphAtlas::place(Page& page, int w, int h, SDL_Rect& out) {
+  // Shelf packing: glyphs of a line of text have similar heights, so shelves waste little.
+  if (page.shelfX + w + 1 > pageSize) {
+    page.shelfY += page.shelfHeight + 1;
+    page.shelfX = 1;
+    page.shelfHeight = 0;
+  }
+  if (page.shelfY + h + 1 > pageSize) return false;
+  out = {page.shelfX, page.shelfY, w, h};
+  page.shelfX += w + 1;
+  if (h > page.shelfHeight) page.shelfHeight = h;
+  return true;
+}
+
+GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* picture, const SDL_Rect& source) {
+  Slot slot;
+  if (!picture || source.w <= 0 || source.h <= 0) return slot;
+  if (source.w + 2 > pageSize || source.h + 2 > pageSize) return slot;
+  SDL_Rect target;
+  if (_pages.empty() || !place(_pages.back(), source.w, source.h, target)) {
+    Page page;
+    page.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, pageSize, pageSize, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!page.surface) return slot;
+    SDL_FillRect(page.surface.get(), nullptr, 0x00FFFFFF);
+    _pages.push_back(std::move(page));
+    place(_pages.back(), source.w, source.h, target);
+  }
+  Page& page = _pages.back();
+  SDL_Rect from = source;
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(picture, &from, page.surface.get(), &target);
+  ++page.version;
+  slot.page = int(_pages.size()) - 1;
+  slot.rect = target;
+  return slot;
+}
+
+GlyphAtlas::Uploads* GlyphAtlas::uploads() {
+  Engine* engine = Engine::current();
+  if (!engine || !engine->renderer()) return nullptr;
+  auto current = _uploads.lock();
+  if (!current || _uploadsEngine != engine) {
+    auto fresh = std::make_shared<Uploads>();
+    engine->enterFrame.connect([keep = fresh](double) {});
+    _uploads = fresh;
+    _uploadsEngine = engine;
+    return fresh.get();
+  }
+  return current.get();
+}
+
+const Texture* GlyphAtlas::texture(int page) {
+  if (page < 0 || std::size_t(page) >= _pages.size()) return nullptr;
+  Uploads* up = uploads();
+  if (!up) return nullptr;
+  if (up->textures.size() < _pages.size()) {
+    up->textures.resize(_pages.size());
+    up->versions.resize(_pages.size(), 0);
+  }
+  Page& p = _pages[std::size_t(page)];
+  auto& texture = up->textures[std::size_t(page)];
+  if (!texture) {
+    texture = Texture::fromSurface(Engine::current()->renderer(), p.surface.get(), 1);
+    if (!texture) return nullptr;
+    texture->setLinearFiltering(true);
+    up->versions[std::size_t(page)] = p.version;
+  } else if (up->versions[std::size_t(page)] != p.version) {
+    // Updated in place: quads of this frame already queued with the texture stay valid.
+    Uint32 format = 0;
+    SDL_QueryTexture(texture->sdl(), &format, nullptr, nullptr, nullptr);
+    if (format == p.surface->format->format) {
+      SDL_UpdateTexture(texture->sdl(), nullptr, p.surface->pixels, p.surface->pitch);
+    } else {
+      std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(SDL_ConvertSurfaceFormat(p.surface.get(), format, 0));
+      if (converted) SDL_UpdateTexture(texture->sdl(), nullptr, converted->pixels, converted->pitch);
+    }
+    up->versions[std::size_t(page)] = p.version;
+  }
+  return texture.get();
+}
+
+void GlyphAtlas::dropTextures() {
+  if (auto up = _uploads.lock()) {
+    up->textures.clear();
+    up->versions.clear();
+  }
+}
+
+}  // namespace engine

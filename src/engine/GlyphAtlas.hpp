@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Engine;
+class Texture;
+
+// Glyph pictures of every font and size packed onto a few shared pages. A glyph is rasterised
+// once and copied here; text then draws as quads cut from the pages, so changing a number
+// re-rasterises nothing and all the text between two other pictures goes out in one batch.
+//
+// The pages live in memory; their textures belong to the engine that draws them and go away
+// with it (they are uploaded again, from memory, for the next engine or after dropTextures()).
+class GlyphAtlas {
+ public:
+  static constexpr int pageSize = 1024;
+
+  struct Slot {
+    int page = -1;  // -1: nothing to draw (a space, or a glyph too big for a page)
+    SDL_Rect rect{0, 0, 0, 0};
+  };
+
+  GlyphAtlas();
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  // Copies the `source` rectangle of a 32-bit picture onto a page, with a clear pixel around it.
+  Slot add(SDL_Surface* picture, const SDL_Rect& source);
+  // The page as a texture of the current engine's renderer, uploaded again whenever glyphs were
+  // added; nullptr without an engine or a renderer.
+  const Texture* texture(int page);
+  std::size_t pages() const { return _pages.size(); }
+  // Forgets the textures (the renderer lost them); the next draw uploads them again.
+  void dropTextures();
+
+ private:
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+  };
+  struct Page {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface;
+    int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    unsigned version = 0;
+  };
+  struct Uploads;
+  bool place(Page& page, int w, int h, SDL_Rect& out);
+  Uploads* uploads();
+
+  std::vector<Page> _pages;
+  std::weak_ptr<Uploads> _uploads;
+  Engine* _uploadsEngine = nullptr;
+};
+
+}  // namespace engine

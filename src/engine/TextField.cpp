@@ -1,0 +1,243 @@
+#include "engine/TextField.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/Engine.hpp"
+#include "engine/Font.hpp"
+#include "engine/FontLibrary.hpp"
+#include "engine/GlyphAtlas.hpp"
+#include "engine/Image.hpp"
+
+namespace engine {
+
+std::u32string decodeUtf8(const std::string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if ((c >> 5) == 0x6) {
+      extra = 1, cp = c & 0x1F;
+    } else if ((c >> 4) == 0xE) {
+      extra = 2, cp = c & 0x0F;
+    } else if ((c >> 3) == 0x1E) {
+      extra = 3, cp = c & 0x07;
+    }
+    bool ok = extra > 0 && i + extra < n;
+    for (std::size_t k = 1; ok && k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+TextField::TextField(std::string text, TextFormat format) : _text(std::move(text)), _format(format) {}
+
+void TextField::setText(std::string text) {
+  if (text == _text) return;
+  _text = std::move(text);
+  _dirty = true;
+}
+
+void TextField::setFormat(const TextFormat& format) {
+  if (format.size != _format.size || format.bold != _format.bold || format.align != _format.align) _dirty = true;
+  _format = format;
+}
+
+void TextField::setMaxWidth(float points) {
+  if (points == _maxWidth) return;
+  _maxWidth = points;
+  _dirty = true;
+}
+
+float TextField::currentScale() {
+  Engine* engine = Engine::current();
+  float scale = engine ? engine->stage().contentScale() : 1.0f;
+  if (!std::isfinite(scale) || scale <= 0) return 1;
+  return std::clamp(scale, 0.25f, 8.0f);
+}
+
+float TextField::textWidth() const {
+  if (_dirty || _scale != currentScale()) layout();
+  return _width;
+}
+
+float TextField::textHeight() const {
+  if (_dirty || _scale != currentScale()) layout();
+  return _height;
+}
+
+int TextField::lineCount() const {
+  if (_dirty || _scale != currentScale()) layout();
+  return _lines;
+}
+
+std::u32string TextField::missingGlyphs() const {
+  std::u32string missing;
+  Font* font = FontLibrary::shared().font(_format.bold, std::max(1, int(std::lround(_format.size))));
+  for (char32_t cp : decodeUtf8(_text)) {
+    if (cp == U'\n') continue;
+    if (!font || !font->provides(cp)) missing.push_back(cp);
+  }
+  return missing;
+}
+
+void TextField::layout() const {
+  const float scale = currentScale();
+  _scale = scale;
+  _dirty = false;
+  _quads.clear();
+  const int px = std::max(1, int(std::lround(_format.size * scale)));
+  Font* font = FontLibrary::shared().font(_format.bold, px);
+  if (!font) {
+    _width = 0;
+    _height = _format.size * 1.2f;
+    _lines = 1;
+    return;
+  }
+  const int maxPx = _maxWidth > 0 ? int(std::floor(_maxWidth * scale)) : 0;
+
+  struct Placed {
+    char32_t cp;
+    int x;
+  };
+  std::vector<std::vector<Placed>> lines;
+  std::vector<int> widths;
+  std::vector<Placed> line;
+  int penX = 0;
+  auto commit = [&] {
+    lines.push_back(std::move(line));
+    widths.push_back(penX);
+    line.clear();
+    penX = 0;
+  };
+  auto measure = [&](std::u32string_view word) {
+    int w = 0;
+    char32_t prev = 0;
+    for (char32_t cp : word) {
+      if (prev) w += font->kerning(prev, cp);
+      w += font->glyph(cp).advance;
+      prev = cp;
+    }
+    return w;
+  };
+  const int spaceAdvance = font->glyph(U' ').advance;
+
+  std::u32string text = decodeUtf8(_text);
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(U'\n', start);
+    std::u32string_view paragraph(text.data() + start, (end == std::u32string::npos ? text.size() : end) - start);
+    bool firstLine = true;
+    std::size_t i = 0;
+    while (i < paragraph.size()) {
+      std::size_t s = i;
+      while (i < paragraph.size() && paragraph[i] == U' ') ++i;
+      int spaces = int(i - s) * spaceAdvance;
+      std::size_t w0 = i;
+      while (i < paragraph.size() && paragraph[i] != U' ') ++i;
+      std::u32string_view word = paragraph.substr(w0, i - w0);
+      if (word.empty()) break;  // trailing spaces take no room
+      int wordWidth = measure(word);
+      if (!line.empty() && maxPx > 0 && penX + spaces + wordWidth > maxPx) {
+        commit();
+        firstLine = false;
+        spaces = 0;
+      } else if (line.empty() && !firstLine) {
+        spaces = 0;
+      }
+      penX += spaces;
+      const bool breakLetters = maxPx > 0 && wordWidth > maxPx;
+      char32_t prev = 0;
+      for (char32_t cp : word) {
+        int kern = prev ? font->kerning(prev, cp) : 0;
+        int advance = font->glyph(cp).advance;
+        if (breakLetters && !line.empty() && penX + kern + advance > maxPx) {
+          commit();
+          firstLine = false;
+          kern = 0;
+        }
+        penX += kern;
+        line.push_back({cp, penX});
+        penX += advance;
+        prev = cp;
+      }
+      firstLine = false;
+    }
+    commit();
+    if (end == std::u32string::npos) break;
+    start = end + 1;
+  }
+
+  int block = 0;
+  for (int w : widths) block = std::max(block, w);
+  const float toPoints = 1.0f / scale;
+  const float page = float(GlyphAtlas::pageSize);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    int offset = _format.align == TextAlign::Center  ? (block - widths[l]) / 2
+                 : _format.align == TextAlign::Right ? block - widths[l]
+                                                     : 0;
+    int top = int(l) * font->lineHeight();
+    for (const Placed& p : lines[l]) {
+      const Font::Glyph& g = font->glyph(p.cp);
+      if (g.page < 0) continue;
+      _quads.push_back({g.page, float(offset + p.x + g.offsetX) * toPoints, float(top + g.offsetY) * toPoints,
+                        float(g.w) * toPoints, float(g.h) * toPoints, float(g.atlasX) / page,
+                        float(g.atlasY) / page, float(g.atlasX + g.w) / page, float(g.atlasY + g.h) / page});
+    }
+  }
+  _lines = int(lines.size());
+  _width = float(block) * toPoints;
+  _height = float(_lines * font->lineHeight()) * toPoints;
+}
+
+Rect TextField::bounds(const DisplayObject* space) const {
+  return transformedBounds(*this, space, textWidth(), textHeight());
+}
+
+void TextField::render(Painter& painter, const Matrix& m, float alpha) {
+  if (_dirty || _scale != currentScale()) layout();
+  if (_quads.empty()) return;
+  Matrix placed = m;
+  if (Engine* engine = Engine::current()) {
+    // Put the text's origin on a whole screen pixel, so glyphs land on pixels and stay sharp.
+    Matrix toScreen = engine->stage().stageToScreen();
+    Matrix s = toScreen * m;
+    if (s.b == 0 && s.c == 0 && toScreen.a > 0 && toScreen.d > 0) {
+      placed.tx += (std::round(s.tx) - s.tx) / toScreen.a;
+      placed.ty += (std::round(s.ty) - s.ty) / toScreen.d;
+    }
+  }
+  GlyphAtlas& atlas = FontLibrary::shared().atlas();
+  int page = -1;
+  const Texture* texture = nullptr;
+  for (const Quad& q : _quads) {
+    if (q.page != page) {
+      page = q.page;
+      texture = atlas.texture(page);
+    }
+    if (!texture) continue;
+    painter.drawQuad(placed * Matrix{1, 0, 0, 1, q.x, q.y}, q.w, q.h, texture, q.u0, q.v0, q.u1, q.v1,
+                     _format.color, alpha, BlendMode::Normal);
+  }
+}
+
+}  // namespace engine

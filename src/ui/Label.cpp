@@ -1,0 +1,41 @@
+#include "ui/Label.hpp"
+
+#include <algorithm>
+
+#include "ui/Theme.hpp"
+
+namespace ui {
+
+Label::Label(std::string text, std::string styleName) {
+  _field = addChild(std::make_unique<engine::TextField>(std::move(text)));
+  _field->setTouchable(false);
+  setStyleName(std::move(styleName));
+}
+
+void Label::applyStyle() {
+  if (Theme* theme = Theme::current()) theme->styleLabel(*this);
+}
+
+float Label::wrapWidth() const {
+  float w = hasExplicitWidth() ? localWidth() : 0;
+  if (_maxWidth > 0) w = w > 0 ? std::min(w, _maxWidth) : _maxWidth;
+  return w;
+}
+
+engine::Point Label::measure() const {
+  _field->setMaxWidth(wrapWidth());
+  return {_field->textWidth(), _field->textHeight()};
+}
+
+void Label::layoutChildren() {
+  _field->setMaxWidth(wrapWidth());
+  float free = localWidth() - _field->textWidth();
+  float x = 0;
+  if (free > 0) {
+    if (_field->format().align == engine::TextAlign::Center) x = free / 2;
+    if (_field->format().align == engine::TextAlign::Right) x = free;
+  }
+  _field->setPosition(x, std::max(0.0f, (localHeight() - _field->textHeight()) / 2));
+}
+
+}  // namespace ui

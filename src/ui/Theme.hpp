@@ -1,0 +1,36 @@
+#pragma once
+
+namespace ui {
+
+class Alert;
+class Button;
+class Check;
+class Joystick;
+class Label;
+
+// The look of the controls. Creating a theme makes it the current one: every control made
+// afterwards asks it for its look when it is made and again whenever its style name changes.
+// Without a theme controls work the same, only bare. A theme must outlive the controls that
+// were styled by it only as far as the textures it handed them (they belong to the assets).
+class Theme {
+ public:
+  // Style variants shared by every theme.
+  static constexpr const char* labelStyle = "label";  // text with no frame
+  static constexpr const char* blackStyle = "black";  // dark text, for light backgrounds
+  static constexpr const char* bigStyle = "big";      // large numbers
+
+  Theme();
+  virtual ~Theme();
+  Theme(const Theme&) = delete;
+  Theme& operator=(const Theme&) = delete;
+
+  static Theme* current();
+
+  virtual void styleButton(Button&) {}
+  virtual void styleLabel(Label&) {}
+  virtual void styleCheck(Check&) {}
+  virtual void styleAlert(Alert&) {}
+  virtual void styleJoystick(Joystick&) {}
+};
+
+}  // namespace ui

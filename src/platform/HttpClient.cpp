@@ -1,0 +1,179 @@
+#include "platform/HttpClient.hpp"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/Log.hpp"
+
+namespace platform {
+
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+  std::unique_ptr<void, EasyDeleter> easy;
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr,
+                                                                       &curl_slist_free_all};
+  std::string received;
+  char error[CURL_ERROR_SIZE] = {};
+  Completion onDone;
+};
+
+void HttpClient::MultiDeleter::operator()(void* multi) const { curl_multi_cleanup(multi); }
+void HttpClient::EasyDeleter::operator()(void* easy) const { curl_easy_cleanup(easy); }
+
+HttpClient::HttpClient(Limits limits) : _limits(limits) {
+  if (_limits.maxActive == 0) _limits.maxActive = 1;
+  initCurlOnce();
+  _multi.reset(curl_multi_init());
+  _escaper.reset(curl_easy_init());
+}
+
+HttpClient::~HttpClient() {
+  for (auto& [easy, request] : _active) curl_multi_remove_handle(_multi.get(), easy);
+  _active.clear();
+  _queue.clear();
+  _unstarted.clear();
+}
+
+std::string HttpClient::_escape(std::string_view text) const {
+  if (text.empty()) return {};
+  char* escaped = curl_easy_escape(_escaper.get(), text.data(), static_cast<int>(text.size()));
+  if (!escaped) return {};
+  std::string out(escaped);
+  curl_free(escaped);
+  return out;
+}
+
+std::string HttpClient::encodeForm(const Fields& fields) const {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += _escape(name);
+    body += '=';
+    body += _escape(value);
+  }
+  return body;
+}
+
+bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
+                          Completion onDone) {
+  if (_active.size() >= _limits.maxActive && _queue.size() >= _limits.maxQueued) {
+    log("HTTP: too many requests waiting, dropped the one to " + url);
+    return false;
+  }
+  auto request = std::make_unique<Request>();
+  request->onDone = std::move(onDone);
+  request->easy.reset(curl_easy_init());
+  CURL* easy = request->easy.get();
+  if (!easy || !_multi) {
+    log("HTTP: cannot set up a request to " + url);
+    return false;
+  }
+  const std::string body = encodeForm(fields);
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  // The body is copied: the caller's text may be gone long before the transfer starts.
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  // Without "Expect:" curl would hold a larger body back waiting for a "100 Continue".
+  request->headers.reset(curl_slist_append(
+      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"), "Expect:"));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers.get());
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 0L);
+  // No signals for time-outs of the name lookup: they would hit whatever the game is doing.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A name lookup still running when a request ends is left behind instead of waited for.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->received);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
+
+  if (_active.size() < _limits.maxActive) {
+    _start(std::move(request));
+  } else {
+    _queue.push_back(std::move(request));
+  }
+  return true;
+}
+
+void HttpClient::_start(std::unique_ptr<Request> request) {
+  void* easy = request->easy.get();
+  if (curl_multi_add_handle(_multi.get(), easy) != CURLM_OK) {
+    // Accepted by postForm already, so it still ends with a failure, from the next poll.
+    std::snprintf(request->error, sizeof request->error, "cannot start the request");
+    _unstarted.push_back(std::move(request));
+    return;
+  }
+  _active.emplace(easy, std::move(request));
+}
+
+void HttpClient::_startQueued() {
+  while (!_queue.empty() && _active.size() < _limits.maxActive) {
+    auto request = std::move(_queue.front());
+    _queue.pop_front();
+    _start(std::move(request));
+  }
+}
+
+void HttpClient::poll() {
+  if (!_multi) return;
+  _startQueued();
+  // Collect first and call back afterwards: a completion may post a new request.
+  std::vector<std::pair<Completion, Response>> finished;
+  for (auto& request : _unstarted) {
+    Response response;
+    response.error = request->error;
+    if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
+  }
+  _unstarted.clear();
+  if (_active.empty()) {
+    for (auto& [onDone, response] : finished) onDone(response);
+    return;
+  }
+  int running = 0;
+  curl_multi_perform(_multi.get(), &running);
+
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(_multi.get(), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    void* easy = message->easy_handle;
+    const CURLcode result = message->data.result;
+    auto it = _active.find(easy);
+    if (it == _active.end()) continue;
+    std::unique_ptr<Request> request = std::move(it->second);
+    _active.erase(it);
+    curl_multi_remove_handle(_multi.get(), easy);
+
+    Response response;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(request->received);
+    if (result != CURLE_OK) {
+      response.error = request->error[0] ? request->error : curl_easy_strerror(result);
+    } else if (response.status >= 400) {
+      response.error = "HTTP status " + std::to_string(response.status);
+    }
+    response.ok = response.error.empty();
+    if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
+  }
+  _startQueued();
+  for (auto& [onDone, response] : finished) onDone(response);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Form POST requests in the background, on libcurl's multi interface. Nothing runs on another
+// thread of ours: poll(), called once per frame, moves every transfer on without waiting and
+// calls the completions of the requests that ended, so completions arrive on the main thread,
+// between frames, and never inside postForm().
+//
+// HTTPS requests check the server's certificate and name; only http and https URLs are
+// accepted, and redirects are not followed. At most `maxActive` requests are under way at once;
+// the rest wait in a queue of at most `maxQueued`, and a request beyond that is dropped (and
+// logged). No request is retried.
+class HttpClient {
+ public:
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+
+  struct Response {
+    bool ok = false;   // the server answered with a status below 400
+    long status = 0;   // the HTTP status, 0 when no answer came
+    std::string body;  // what the server sent, even with an error status
+    std::string error; // why the request failed ("" when ok)
+  };
+  using Completion = std::function<void(const Response&)>;
+
+  struct Limits {
+    std::size_t maxActive = 4;
+    std::size_t maxQueued = 16;
+  };
+
+  explicit HttpClient(Limits limits);
+  HttpClient() : HttpClient(Limits{}) {}
+  // Abandons whatever is under way or queued, without calling its completions and without
+  // waiting for it.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Posts the fields as application/x-www-form-urlencoded, names and values percent-encoded, in
+  // the given order. The request gives up after `timeoutMs` (0: never). `onDone`, if any, is
+  // called from a later poll() with the outcome. Returns false when the request was dropped
+  // because the queue is full; its completion is then never called.
+  bool postForm(const std::string& url, const Fields& fields, long timeoutMs,
+                Completion onDone = {});
+
+  // Moves the transfers on and delivers the completions of those that ended. Never blocks.
+  void poll();
+
+  std::size_t active() const { return _active.size(); }
+  std::size_t queued() const { return _queue.size(); }
+  const Limits& limits() const { return _limits; }
+
+  // The form body of `fields`: name=value pairs joined by "&", each part percent-encoded (a
+  // space becomes %20, which form parsers read back as a space).
+  std::string encodeForm(const Fields& fields) const;
+
+ private:
+  struct Request;
+  struct MultiDeleter {
+    void operator()(void* multi) const;
+  };
+  struct EasyDeleter {
+    void operator()(void* easy) const;
+  };
+
+  void _start(std::unique_ptr<Request> request);
+  void _startQueued();
+  std::string _escape(std::string_view text) const;
+
+  Limits _limits;
+  std::unique_ptr<void, MultiDeleter> _multi;
+  std::unique_ptr<void, EasyDeleter> _escaper;  // curl_easy_escape wants a handle
+  std::map<void*, std::unique_ptr<Request>> _active;  // by easy handle
+  std::deque<std::unique_ptr<Request>> _queue;
+  std::vector<std::unique_ptr<Request>> _unstarted;  // failed to start; reported by poll()
+};
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/HttpClient.hpp"
+#include "platform/LoopbackServer.hpp"
+
+namespace {
+
+using platform::HttpClient;
+using testsupport::LoopbackServer;
+using testsupport::pollUntil;
+
+std::vector<std::string> fieldNames(const std::string& body) {
+  std::vector<std::string> names;
+  std::stringstream pairs(body);
+  for (std::string pair; std::getline(pairs, pair, '&');) names.push_back(pair.substr(0, pair.find('=')));
+  return names;
+}
+
+TEST(HttpClient, PostsTheFieldsInOrderAndAFormParserReadsBackEveryValueExactly) {
+  LoopbackServer server;
+  HttpClient client;
+  const HttpClient::Fields fields = {
+      {"plain", "initGame"},
+      {"spaces", "Linux 6.1 x86 64"},
+      {"amp", "Tom & Jerry"},
+      {"equals", "a=b=c"},
+      {"plus", "1+1 = 2"},
+      {"percent", "100%25 %zz"},
+      {"json", R"({"name":"A&B","k":"x=y+z","n":[1,2]})"},
+      {"accents", "Zoé Ñandú ¡olé!"},
+      {"empty", ""},
+  };
+  std::optional<HttpClient::Response> done;
+  ASSERT_TRUE(client.postForm(server.url() + "/api/track/ombrisk", fields, 5000,
+                              [&](const HttpClient::Response& r) { done = r; }));
+  EXPECT_FALSE(done) << "a completion never runs inside postForm";
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+
+  EXPECT_TRUE(done->ok) << done->error;
+  EXPECT_EQ(done->status, 200);
+  EXPECT_EQ(done->body, "ok");
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].path, "/api/track/ombrisk");
+  EXPECT_EQ(received[0].contentType, "application/x-www-form-urlencoded");
+  std::vector<std::string> expectedNames;
+  for (const auto& [name, value] : fields) expectedNames.push_back(name);
+  EXPECT_EQ(fieldNames(received[0].body), expectedNames);
+  for (const auto& [name, value] : fields) {
+    ASSERT_EQ(received[0].params.count(name), 1u) << name;
+    EXPECT_EQ(received[0].params.find(name)->second, value) << name;
+  }
+}
+
+TEST(HttpClient, EncodesSpacesAndReservedCharactersOfAForm) {
+  HttpClient client;
+  EXPECT_EQ(client.encodeForm({{"os", "Linux 6.1"}, {"a&b", "x=1+2"}}), "os=Linux%206.1&a%26b=x%3D1%2B2");
+  EXPECT_EQ(client.encodeForm({}), "");
+}
+
+TEST(HttpClient, AnErrorStatusIsAFailureThatStillCarriesTheAnswer) {
+  LoopbackServer server;
+  server.answer("disk full", 503);
+  HttpClient client;
+  std::optional<HttpClient::Response> done;
+  client.postForm(server.url() + "/services/saves/", {{"datas", "{}"}}, 5000,
+                  [&](const HttpClient::Response& r) { done = r; });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+  EXPECT_FALSE(done->ok);
+  EXPECT_EQ(done->status, 503);
+  EXPECT_EQ(done->body, "disk full");
+  EXPECT_FALSE(done->error.empty());
+}
+
+// If poll() waited for an answer, this test would hang: the server answers only when released.
+TEST(HttpClient, AServerThatNeverAnswersHoldsNoPollBack) {
+  LoopbackServer server;
+  server.hold();
+  HttpClient client;
+  int completions = 0;
+  client.postForm(server.url() + "/x", {{"a", "1"}}, 0, [&](const HttpClient::Response&) { ++completions; });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return server.received().size() == 1; }));
+  for (int frame = 0; frame < 100; ++frame) client.poll();
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(client.active(), 1u);
+
+  server.release();
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return completions == 1; }));
+  EXPECT_EQ(client.active(), 0u);
+}
+
+TEST(HttpClient, ARequestGivesUpAfterItsTimeOut) {
+  LoopbackServer server;
+  server.hold();
+  HttpClient client;
+  std::optional<HttpClient::Response> done;
+  client.postForm(server.url() + "/x", {{"a", "1"}}, 150, [&](const HttpClient::Response& r) { done = r; });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+  EXPECT_FALSE(done->ok);
+  EXPECT_EQ(done->status, 0);
+  EXPECT_FALSE(done->error.empty());
+}
+
+TEST(HttpClient, NoServerEndsTheRequestWithAFailureFromALaterPoll) {
+  std::string url;
+  {
+    LoopbackServer gone;
+    url = gone.url() + "/x";
+  }  // the port now refuses connections
+  HttpClient client;
+  struct Case {
+    std::string url;
+  };
+  for (const Case& c : {Case{url}, Case{"http://nothing.invalid/x"}}) {
+    std::optional<HttpClient::Response> done;
+    client.postForm(c.url, {{"a", "1"}}, 3000, [&](const HttpClient::Response& r) { done = r; });
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); })) << c.url;
+    EXPECT_FALSE(done->ok) << c.url;
+    EXPECT_EQ(done->status, 0) << c.url;
+  }
+}
+
+TEST(HttpClient, OnlyWebSchemesAreAccepted) {
+  HttpClient client;
+  std::optional<HttpClient::Response> done;
+  client.postForm("file:///etc/passwd", {{"a", "1"}}, 1000, [&](const HttpClient::Response& r) { done = r; });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+  EXPECT_FALSE(done->ok);
+  EXPECT_TRUE(done->body.empty());
+}
+
+TEST(HttpClient, HttpsRefusesAServerWhoseCertificateIsNotTrusted) {
+  std::string dir = (std::filesystem::temp_directory_path() / "ombrisk-tls-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                           " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                           " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "no openssl command to make a certificate";
+  }
+  {
+    LoopbackServer server(cert, key);
+    HttpClient client;
+    std::optional<HttpClient::Response> done;
+    client.postForm(server.url() + "/services/saves/", {{"datas", "{}"}}, 3000,
+                    [&](const HttpClient::Response& r) { done = r; });
+    ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+    EXPECT_FALSE(done->ok);
+    EXPECT_EQ(done->status, 0);
+    EXPECT_TRUE(server.received().empty()) << "nothing is sent to an unchecked peer";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HttpClient, BoundsTheRequestsUnderWayAndDropsThoseBeyondTheQueue) {
+  LoopbackServer server;
+  server.hold();
+  HttpClient client(HttpClient::Limits{2, 1});
+  int completions = 0;
+  auto count = [&](const HttpClient::Response&) { ++completions; };
+  EXPECT_TRUE(client.postForm(server.url() + "/1", {}, 0, count));
+  EXPECT_TRUE(client.postForm(server.url() + "/2", {}, 0, count));
+  EXPECT_TRUE(client.postForm(server.url() + "/3", {}, 0, count));
+  EXPECT_FALSE(client.postForm(server.url() + "/4", {}, 0, count));
+  EXPECT_EQ(client.active(), 2u);
+  EXPECT_EQ(client.queued(), 1u);
+
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return server.received().size() == 2; }));
+  for (int frame = 0; frame < 20; ++frame) client.poll();
+  EXPECT_EQ(server.received().size(), 2u) << "the third waits for a free place";
+
+  server.release();
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return completions == 3; }));
+  EXPECT_EQ(server.received().size(), 3u);
+  EXPECT_EQ(client.active() + client.queued(), 0u);
+}
+
+TEST(HttpClient, ACompletionMayPostTheNextRequest) {
+  LoopbackServer server;
+  HttpClient client;
+  int completions = 0;
+  client.postForm(server.url() + "/first", {}, 5000, [&](const HttpClient::Response&) {
+    ++completions;
+    client.postForm(server.url() + "/second", {}, 5000, [&](const HttpClient::Response&) { ++completions; });
+  });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return completions == 2; }));
+  ASSERT_EQ(server.received().size(), 2u);
+  EXPECT_EQ(server.received()[1].path, "/second");
+}
+
+TEST(HttpClient, DestroyingTheClientAbandonsRequestsUnderWay) {
+  LoopbackServer server;
+  server.hold();
+  int completions = 0;
+  {
+    HttpClient client;
+    client.postForm(server.url() + "/x", {}, 0, [&](const HttpClient::Response&) { ++completions; });
+    ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return server.received().size() == 1; }));
+  }
+  EXPECT_EQ(completions, 0);
+}
+
+}  // namespace

@@ -22,6 +22,8 @@ class Label : public Control {
   float maxWidth() const { return _maxWidth; }
   void setMaxWidth(float points) { _maxWidth = points; }
   engine::TextField& textField() { return *_field; }
+  // Room between the text and the edges (a label with a background skin, say).
+  void setPadding(float horizontal, float vertical);
 
  protected:
   void applyStyle() override;
@@ -32,6 +34,7 @@ class Label : public Control {
   float wrapWidth() const;
   engine::TextField* _field;  // a child
   float _maxWidth = 0;
+  float _paddingX = 0, _paddingY = 0;
 };
 
 }  // namespace ui

@@ -1,0 +1,151 @@
+#include "ui/Alert.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.hpp"
+#include "engine/Image.hpp"
+#include "ui/Button.hpp"
+#include "ui/Label.hpp"
+#include "ui/LayoutGroup.hpp"
+#include "ui/Theme.hpp"
+
+namespace ui {
+
+namespace {
+
+std::vector<Alert*>& open() {
+  static std::vector<Alert*> list;
+  return list;
+}
+
+engine::Sprite*& chosenLayer() {
+  static engine::Sprite* layer = nullptr;
+  return layer;
+}
+
+// Holds alerts opened while no engine runs (tools, tests without a stage).
+engine::Sprite& offStageLayer() {
+  static engine::Sprite layer;
+  return layer;
+}
+
+engine::Sprite& layer() {
+  if (chosenLayer()) return *chosenLayer();
+  if (engine::Engine* e = engine::Engine::current()) return e->stage();
+  return offStageLayer();
+}
+
+}  // namespace
+
+Alert* Alert::show(const std::string& message, const std::vector<std::string>& buttons) {
+  engine::Sprite& parent = layer();
+  std::unique_ptr<Alert> alert(new Alert(message, buttons));
+  if (auto* stage = dynamic_cast<engine::Stage*>(&parent)) {
+    alert->setSize(stage->stageWidth(), stage->stageHeight());
+  }
+  Alert* raw = parent.addChild(std::move(alert));
+  open().push_back(raw);
+  return raw;
+}
+
+std::vector<Alert*> Alert::openAlerts() { return open(); }
+
+void Alert::setLayer(engine::Sprite* layer) { chosenLayer() = layer; }
+
+Alert::Alert(const std::string& message, const std::vector<std::string>& buttons) {
+  setSize(engine::Stage::defaultWidth, engine::Stage::defaultHeight);
+  setHitsOwnArea(true);  // the overlay swallows every touch meant for what lies below
+  auto overlay = std::make_unique<engine::Quad>(1, 1, 0x000000);
+  overlay->setAlpha(0.6f);
+  _overlay = addChild(std::move(overlay));
+
+  _panel = addChild(std::make_unique<LayoutGroup>(LayoutGroup::Direction::Vertical));
+  _panel->setHorizontalAlign(LayoutGroup::HorizontalAlign::Center);
+  _panel->setGap(28);
+  _panel->setPadding({32, 40, 32, 40});
+  _panel->setMinSize(360, 0);
+  _message = _panel->addChild(std::make_unique<Label>(message));
+  _message->setMaxWidth(560);
+  engine::TextFormat format = _message->textFormat();
+  format.align = engine::TextAlign::Center;
+  _message->setTextFormat(format);
+
+  _row = _panel->addChild(std::make_unique<LayoutGroup>(LayoutGroup::Direction::Horizontal));
+  _row->setGap(24);
+  _row->setVerticalAlign(LayoutGroup::VerticalAlign::Middle);
+  for (const std::string& label : buttons) {
+    Button* button = _row->addChild(std::make_unique<Button>(label));
+    button->setMinSize(std::max(button->minWidth(), 160.0f), button->minHeight());
+    button->onTriggered.connect([this, label] { closeWith(label); });
+    _buttons.push_back(button);
+  }
+  if (Theme* theme = Theme::current()) theme->styleAlert(*this);
+}
+
+Alert::~Alert() { forget(); }
+
+const std::string& Alert::message() const { return _message->text(); }
+
+std::vector<std::string> Alert::buttonLabels() const {
+  std::vector<std::string> labels;
+  for (const Button* b : _buttons) labels.push_back(b->label());
+  return labels;
+}
+
+void Alert::setOverlay(unsigned rgb, float alpha) {
+  static_cast<engine::Image*>(_overlay)->setColor(rgb);
+  _overlay->setAlpha(alpha);
+}
+
+void Alert::close() {
+  if (!_open) return;
+  _open = false;
+  forget();
+  removeFromParent(true);
+}
+
+bool Alert::press(const std::string& label) {
+  if (!_open) return false;
+  for (Button* b : _buttons) {
+    if (b->label() == label) {
+      b->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+void Alert::closeWith(const std::string& label) {
+  if (!_open) return;
+  _open = false;
+  forget();
+  // Freed at the end of the frame, so this object outlives its listeners' call.
+  removeFromParent(true);
+  std::string chosen = label;
+  onClose.emit(chosen);
+  onClose.clear();
+}
+
+void Alert::forget() {
+  auto& list = open();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Alert::dispose() {
+  _open = false;
+  forget();
+  Control::dispose();
+}
+
+void Alert::layoutChildren() {
+  const float w = localWidth(), h = localHeight();
+  _overlay->setPosition(0, 0);
+  _overlay->setWidth(w);
+  _overlay->setHeight(h);
+  _panel->validate();
+  float pw = _panel->localWidth(), ph = _panel->localHeight();
+  _panel->setPosition(std::round((w - pw) / 2), std::round((h - ph) / 2));
+}
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Signal.hpp"
+#include "ui/Control.hpp"
+
+namespace engine {
+class Sprite;
+}
+
+namespace ui {
+
+class Button;
+class Label;
+class LayoutGroup;
+
+// A modal alert above everything: a dimmed overlay over the whole stage that takes every touch
+// landing on it, and a panel with a message (no title) and a row of labelled buttons. It is
+// added on top of the current engine's stage, above the game root; a second alert stacks above
+// the first.
+class Alert : public Control {
+ public:
+  // Opens an alert; it stays open until one of its buttons is pressed or close() is called.
+  static Alert* show(const std::string& message, const std::vector<std::string>& buttons);
+  // The open alerts, bottom to top.
+  static std::vector<Alert*> openAlerts();
+  // Where alerts go (nullptr: the current engine's stage, or an off-stage layer without one).
+  static void setLayer(engine::Sprite* layer);
+
+  ~Alert() override;
+
+  // The pressed button's label; emitted once, after the alert has left the display.
+  engine::Signal<const std::string&> onClose;
+  // Code removes it: no onClose, removed and disposed.
+  void close();
+  // Presses the button with that label as a tap would; false when there is none (or the alert
+  // is already closed).
+  bool press(const std::string& label);
+  bool isOpen() const { return _open; }
+
+  const std::string& message() const;
+  std::vector<std::string> buttonLabels() const;
+  Label& messageLabel() { return *_message; }
+  LayoutGroup& panel() { return *_panel; }
+  std::vector<Button*> buttons() const { return _buttons; }
+  // The dimming of what lies below (0xRRGGBB and its alpha).
+  void setOverlay(unsigned rgb, float alpha);
+
+  void dispose() override;
+
+ protected:
+  void layoutChildren() override;
+
+ private:
+  Alert(const std::string& message, const std::vector<std::string>& buttons);
+  void closeWith(const std::string& label);
+  void forget();
+
+  engine::DisplayObject* _overlay;  // a child
+  LayoutGroup* _panel;              // a child
+  Label* _message;                  // in the panel
+  LayoutGroup* _row;                // in the panel
+  std::vector<Button*> _buttons;    // in the row
+  bool _open = true;
+};
+
+}  // namespace ui

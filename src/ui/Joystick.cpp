@@ -1,0 +1,106 @@
+#include "ui/Joystick.hpp"
+
+#include <cmath>
+
+#include "engine/Image.hpp"
+#include "ui/Theme.hpp"
+
+namespace ui {
+
+namespace {
+
+// Scales (x, y) down to length 1 when it is longer.
+void clampToUnit(double& x, double& y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    x = y = 0;
+    return;
+  }
+  const double length = std::hypot(x, y);
+  if (length > 1) {
+    x /= length;
+    y /= length;
+  }
+}
+
+}  // namespace
+
+Joystick::Joystick() {
+  setSize(size, size);
+  // The position is the centre of the stick.
+  setPivot(size / 2, size / 2);
+  setHitsOwnArea(true);
+  onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); });
+  applyStyle();
+  if (!_base) {
+    // Without a theme: a plain disc-less square and a small knob, still usable.
+    auto base = std::make_unique<engine::Quad>(size, size, 0x203040);
+    auto knob = std::make_unique<engine::Quad>(size * 0.45f, size * 0.45f, 0xA0E8FF);
+    setSkins(std::move(base), std::move(knob));
+  }
+}
+
+void Joystick::applyStyle() {
+  if (Theme* theme = Theme::current()) theme->styleJoystick(*this);
+}
+
+double Joystick::velocityX() const { return _touching ? _touchX : _externalX; }
+double Joystick::velocityY() const { return _touching ? _touchY : _externalY; }
+
+void Joystick::setExternalVelocity(double x, double y) {
+  clampToUnit(x, y);
+  _externalX = x;
+  _externalY = y;
+}
+
+void Joystick::setSkins(std::unique_ptr<engine::DisplayObject> base, std::unique_ptr<engine::DisplayObject> knob) {
+  if (_base) removeChild(_base);
+  if (_knob) removeChild(_knob);
+  _base = base ? addChild(std::move(base)) : nullptr;
+  _knob = knob ? addChild(std::move(knob)) : nullptr;
+  if (_base) _base->setTouchable(false);
+  if (_knob) _knob->setTouchable(false);
+}
+
+void Joystick::layoutChildren() {
+  const float w = localWidth(), h = localHeight();
+  if (_base) {
+    _base->setPosition(0, 0);
+    _base->setWidth(w);
+    _base->setHeight(h);
+  }
+  if (_knob) {
+    // The knob sits under the finger, at most on the rim.
+    const float cx = w / 2 + float(velocityX()) * w / 2, cy = h / 2 + float(velocityY()) * h / 2;
+    _knob->setPosition(cx - _knob->width() / 2, cy - _knob->height() / 2);
+  }
+}
+
+void Joystick::follow(engine::Point local) {
+  const double radiusX = localWidth() / 2, radiusY = localHeight() / 2;
+  double x = radiusX > 0 ? (local.x - radiusX) / radiusX : 0;
+  double y = radiusY > 0 ? (local.y - radiusY) / radiusY : 0;
+  clampToUnit(x, y);
+  _touchX = x;
+  _touchY = y;
+}
+
+void Joystick::handleTouch(const engine::TouchEvent& e) {
+  switch (e.phase) {
+    case engine::TouchPhase::Began:
+      if (_touching) return;  // a second finger on the same stick is ignored
+      _touching = true;
+      _touch = e.id;
+      follow(e.location(*this));
+      return;
+    case engine::TouchPhase::Moved:
+      if (_touching && e.id == _touch) follow(e.location(*this));
+      return;
+    case engine::TouchPhase::Ended:
+      if (!_touching || e.id != _touch) return;
+      _touching = false;
+      _touchX = _touchY = 0;
+      return;
+  }
+}
+
+}  // namespace ui

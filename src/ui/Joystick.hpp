@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/Control.hpp"
+
+namespace ui {
+
+// The on-screen stick. Its position is its centre; it reports its own width and height
+// (200 x 200 points unscaled). velocityX/Y lie in [-1, 1]: the finger (or the mouse, pointer id
+// -1) that lands on it drives it until lifted, the vector running from the centre to the finger
+// over the radius; beyond the rim it is clamped to length 1. Each stick follows one finger, so
+// two fingers drive two sticks at once.
+class Joystick : public Control {
+ public:
+  static constexpr float size = 200;
+
+  Joystick();
+
+  double velocityX() const;
+  double velocityY() const;
+  // Keyboard/gamepad feed from the desktop layer, used while no finger drives the stick;
+  // clamped to length 1. (0, 0) lets go.
+  void setExternalVelocity(double x, double y);
+  bool touched() const { return _touching; }
+
+  // Base and knob pictures (the theme sets them); the base is stretched over the stick.
+  void setSkins(std::unique_ptr<engine::DisplayObject> base, std::unique_ptr<engine::DisplayObject> knob);
+
+ protected:
+  void applyStyle() override;
+  void layoutChildren() override;
+
+ private:
+  void handleTouch(const engine::TouchEvent& event);
+  void follow(engine::Point local);
+
+  engine::DisplayObject* _base = nullptr;  // a child
+  engine::DisplayObject* _knob = nullptr;  // a child
+  double _touchX = 0, _touchY = 0;
+  double _externalX = 0, _externalY = 0;
+  bool _touching = false;
+  long long _touch = 0;
+};
+
+}  // namespace ui

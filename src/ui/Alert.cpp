@@ -46,6 +46,7 @@ Alert* Alert::show(const std::string& message, const std::vector<std::string>& b
   }
   Alert* raw = parent.addChild(std::move(alert));
   open().push_back(raw);
+  raw->validate();
   return raw;
 }
 

@@ -21,6 +21,7 @@ void SwipeRecognizer::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {
     case engine::TouchPhase::Began:
       ++_fingers;
+      TouchClaims::began(e.id);
       if (_fingers == 1) {
         _tracking = true;
         _spoiled = false;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Stage.hpp"
+#include "ui/Joystick.hpp"
+
+namespace {
+
+using engine::TouchPhase;
+
+struct Sticks : ::testing::Test {
+  engine::Stage stage;
+  ui::Joystick* left = nullptr;
+  ui::Joystick* right = nullptr;
+  void SetUp() override {
+    left = stage.addChild(std::make_unique<ui::Joystick>());
+    right = stage.addChild(std::make_unique<ui::Joystick>());
+    // Where the game puts them: the position is the centre.
+    left->setPosition(150, 390);
+    right->setPosition(810, 390);
+    left->setAlpha(0.25f);
+    right->setAlpha(0.25f);
+  }
+};
+
+TEST_F(Sticks, ReportTheirOwnSizeAndStandOnTheirCentre) {
+  EXPECT_FLOAT_EQ(left->width(), 200);
+  EXPECT_FLOAT_EQ(left->height(), 200);
+  EXPECT_EQ(stage.hitTest({60, 300}), left);
+  EXPECT_EQ(stage.hitTest({240, 480}), left);
+  EXPECT_EQ(stage.hitTest({40, 390}), nullptr);
+}
+
+struct VectorCase {
+  const char* what;
+  float dx, dy;  // finger from the centre, points
+  double vx, vy;
+};
+
+const VectorCase vectorCases[] = {
+    {"centre", 0, 0, 0, 0},
+    {"half way right", 50, 0, 0.5, 0},
+    {"half way down and right", 50, 50, 0.5, 0.5},
+    {"on the rim, up", 0, -100, 0, -1},
+    {"on the rim, left", -100, 0, -1, 0},
+    {"beyond the rim, right", 300, 0, 1, 0},
+    {"beyond the rim, aslant", -300, 400, -0.6, 0.8},
+};
+
+TEST_F(Sticks, AFingerGivesTheVectorFromTheCentreOverTheRadius) {
+  for (const VectorCase& c : vectorCases) {
+    SCOPED_TRACE(c.what);
+    // Lands at the centre, then slides (the finger keeps the stick even off it).
+    stage.handleTouch(7, TouchPhase::Began, {150, 390});
+    stage.handleTouch(7, TouchPhase::Moved, {150 + c.dx, 390 + c.dy});
+    EXPECT_NEAR(left->velocityX(), c.vx, 1e-6);
+    EXPECT_NEAR(left->velocityY(), c.vy, 1e-6);
+    EXPECT_LE(std::hypot(left->velocityX(), left->velocityY()), 1 + 1e-9);
+    stage.handleTouch(7, TouchPhase::Ended, {150 + c.dx, 390 + c.dy});
+    EXPECT_EQ(left->velocityX(), 0);
+    EXPECT_EQ(left->velocityY(), 0);
+  }
+}
+
+TEST_F(Sticks, TwoFingersDriveTheTwoSticksAtOnce) {
+  stage.handleTouch(1, TouchPhase::Began, {200, 390});  // left, half right
+  stage.handleTouch(2, TouchPhase::Began, {810, 340});  // right, half up
+  stage.handleTouch(3, TouchPhase::Began, {150, 440});  // another finger on the left stick: ignored
+  EXPECT_NEAR(left->velocityX(), 0.5, 1e-6);
+  EXPECT_NEAR(left->velocityY(), 0, 1e-6);
+  EXPECT_NEAR(right->velocityY(), -0.5, 1e-6);
+  stage.handleTouch(3, TouchPhase::Ended, {150, 440});
+  EXPECT_NEAR(left->velocityX(), 0.5, 1e-6);
+  stage.handleTouch(1, TouchPhase::Ended, {200, 390});
+  EXPECT_EQ(left->velocityX(), 0);
+  EXPECT_NEAR(right->velocityY(), -0.5, 1e-6);
+}
+
+TEST_F(Sticks, TheMouseDrivesAStickLikeAFinger) {
+  stage.handleTouch(-1, TouchPhase::Began, {150, 390});
+  stage.handleTouch(-1, TouchPhase::Moved, {150, 490});
+  EXPECT_NEAR(left->velocityY(), 1, 1e-6);
+  stage.handleTouch(-1, TouchPhase::Ended, {150, 490});
+  EXPECT_EQ(left->velocityY(), 0);
+}
+
+TEST_F(Sticks, TheExternalFeedDrivesAStickNoFingerHolds) {
+  left->setExternalVelocity(3, 4);  // clamped to length 1
+  EXPECT_NEAR(left->velocityX(), 0.6, 1e-9);
+  EXPECT_NEAR(left->velocityY(), 0.8, 1e-9);
+  stage.handleTouch(1, TouchPhase::Began, {100, 390});
+  EXPECT_NEAR(left->velocityX(), -0.5, 1e-6);  // the finger wins while it is down
+  stage.handleTouch(1, TouchPhase::Ended, {100, 390});
+  EXPECT_NEAR(left->velocityX(), 0.6, 1e-9);
+  left->setExternalVelocity(0, 0);
+  EXPECT_EQ(left->velocityX(), 0);
+}
+
+TEST_F(Sticks, ALostFocusLetsGoOfTheSticks) {
+  stage.handleTouch(1, TouchPhase::Began, {200, 390});
+  stage.cancelTouches();
+  EXPECT_EQ(left->velocityX(), 0);
+  EXPECT_FALSE(left->touched());
+}
+
+}  // namespace

@@ -60,88 +60,126 @@ def shape(body, lines, points, color, width=2.2, body_alpha=0.3, close=True):
 
 # -- ship ----------------------------------------------------------------------------------------
 
+# Five tiers of colour; inside a tier every rank still adds a part, so each of the fourteen
+# ranks looks bigger and richer than the one before.
 TIER_ACCENT = [CYAN, CYAN, CYAN, (0.3, 1.0, 0.8), (0.3, 1.0, 0.8), (0.4, 0.65, 1.0), (0.4, 0.65, 1.0),
                (0.4, 0.65, 1.0), (0.72, 0.5, 1.0), (0.72, 0.5, 1.0), (0.72, 0.5, 1.0), GOLD, GOLD, GOLD]
 
 
 def ship(level, w=52.0, h=83.0):
-    """The player's ship seen from above, nose toward +x. Higher ranks add wings, fins, pods and trim."""
+    """The player's ship seen from above, nose toward +x.
+
+    Rank by rank: 0 a plain dart; 1 wing stripes; 2 canards; 3 twin engines; 4 tail fins;
+    5 wing guns; 6 wingtip pods; 7 a rank chevron; 8 swept rear feathers; 9 three engines and a
+    second chevron; 10 outer wing blades; 11 gold trim; 12 a third chevron and pod spikes;
+    13 a halo around the cockpit. The wing span grows every rank and always leaves room for the glow.
+    """
     cy = h / 2
     accent = TIER_ACCENT[level]
     trim = GOLD if level >= 11 else accent
-    span = 17 + level * 1.55  # half-span of the main wing
+    span = 14 + level * 1.55  # half-span of the main wing: 14 to 34 points of the 41.5 available
+    tip_x = 14 - level * 0.45
+    wing_color = SHIP if level < 11 else lighten(GOLD, 0.45)
 
     def draw(body, lines):
-        # engines: brighter and more of them with rank
-        engines = 1 if level < 4 else 2 if level < 8 else 3
-        offsets = {1: [0], 2: [-5, 5], 3: [-7, 0, 7]}[engines]
+        # engines: more of them with rank, each a little hotter
+        engines = 1 if level < 3 else 2 if level < 9 else 3
+        offsets = {1: [0], 2: [-4.5, 4.5], 3: [-7, 0, 7]}[engines]
+        r = 2.0 + min(level, 10) * 0.08
         for oy in offsets:
-            r = 2.2 + level * 0.12
-            body.arc(5.5, cy + oy, r + 2.5, 0, 2 * math.pi)
-            fill(body, accent, 0.35 + level * 0.03)
+            body.arc(7.0, cy + oy, r + 2.0, 0, 2 * math.pi)
+            fill(body, accent, 0.35 + level * 0.025)
             body.new_path()
-            lines.arc(6.5, cy + oy, r, 0, 2 * math.pi)
+            lines.arc(7.5, cy + oy, r, 0, 2 * math.pi)
             fill(lines, lighten(accent, 0.6), 1)
             lines.new_path()
 
-        # rear swept feathers (rank 9+)
-        if level >= 9:
-            k = level - 9
+        # swept rear feathers (rank 8+), longer each rank
+        if level >= 8:
+            k = level - 8
             for side in (-1, 1):
-                pts = [(22, cy + side * 8), (6, cy + side * (span + 1.5)), (3, cy + side * (span - 3 - k)), (14, cy + side * 9)]
-                shape(body, lines, pts, accent, 1.6, 0.25)
+                reach = span - 6 + k * 0.8
+                pts = [(22, cy + side * 7), (7, cy + side * reach), (5, cy + side * (reach - 3.5)), (15, cy + side * 8)]
+                shape(body, lines, pts, accent, 1.5, 0.25)
 
         # main wings
         for side in (-1, 1):
-            tip_x = 13 - min(level, 8) * 0.6
             pts = [(36, cy + side * 4), (tip_x + 4, cy + side * span), (tip_x, cy + side * span),
                    (tip_x + 2, cy + side * (span - 4)), (16, cy + side * 5.5)]
-            shape(body, lines, pts, SHIP if level < 11 else lighten(GOLD, 0.4), 2.0, 0.35)
-            # wing stripe in the rank colour
-            lines.move_to(30, cy + side * 6)
-            lines.line_to(tip_x + 6, cy + side * (span - 3))
-            tube(lines, trim, 1.2)
+            shape(body, lines, pts, wing_color, 2.0, 0.35)
+            if level >= 1:  # wing stripe in the rank colour
+                lines.move_to(30, cy + side * 6)
+                lines.line_to(tip_x + 6, cy + side * (span - 3))
+                tube(lines, trim, 1.2)
 
-        # wingtip pods (rank 7+)
-        if level >= 7:
+        # outer wing blades (rank 10+): a second, thinner leading edge ahead of the wing
+        if level >= 10:
             for side in (-1, 1):
-                tip_x = 13 - min(level, 8) * 0.6
-                y = cy + side * (span - 1)
-                poly(lines, [(tip_x + 1, y - 1.2), (tip_x + 14, y - 1.2), (tip_x + 16, y), (tip_x + 14, y + 1.2), (tip_x + 1, y + 1.2)])
-                tube(lines, trim, 1.3)
+                pts = [(tip_x + 9, cy + side * (span - 2)), (tip_x + 23, cy + side * (span - 15)),
+                       (tip_x + 20, cy + side * (span - 15)), (tip_x + 6, cy + side * (span - 3.5))]
+                shape(body, lines, pts, trim, 1.5, 0.45)
 
-        # tail fins (rank 5+)
+        # wing guns (rank 5+)
         if level >= 5:
             for side in (-1, 1):
-                pts = [(15, cy + side * 4), (6, cy + side * 11), (4, cy + side * 9.5), (10, cy + side * 3.5)]
+                y = cy + side * (9 + min(level - 5, 4) * 0.6)
+                lines.move_to(27, y)
+                lines.line_to(38 + min(level - 5, 4) * 0.5, y)
+                tube(lines, lighten(accent, 0.3), 1.1)
+
+        # wingtip pods (rank 6+), with spikes at rank 12+
+        if level >= 6:
+            for side in (-1, 1):
+                y = cy + side * (span - 1)
+                poly(lines, [(tip_x + 1, y - 1.3), (tip_x + 13, y - 1.3), (tip_x + 15.5, y), (tip_x + 13, y + 1.3),
+                             (tip_x + 1, y + 1.3)])
+                tube(lines, trim, 1.3)
+                if level >= 12:
+                    lines.move_to(tip_x + 15.5, y)
+                    lines.line_to(tip_x + 20.5, y)
+                    tube(lines, lighten(GOLD, 0.3), 0.9)
+
+        # tail fins (rank 4+)
+        if level >= 4:
+            for side in (-1, 1):
+                pts = [(15, cy + side * 4), (7, cy + side * 11), (5, cy + side * 9.5), (10, cy + side * 3.5)]
                 shape(body, lines, pts, accent, 1.5, 0.3)
 
-        # canards near the nose (rank 3+)
-        if level >= 3:
+        # canards near the nose (rank 2+), reaching further with rank
+        if level >= 2:
             for side in (-1, 1):
-                reach = 9 + min(level - 3, 6) * 0.9
+                reach = 8 + min(level - 2, 8) * 0.7
                 pts = [(42, cy + side * 2.5), (33, cy + side * reach), (31, cy + side * reach), (34, cy + side * 3)]
                 shape(body, lines, pts, accent, 1.5, 0.3)
 
         # fuselage
-        hull = [(49.5, cy), (36, cy - 5.5), (12, cy - 4.5), (9, cy - 2.5), (9, cy + 2.5), (12, cy + 4.5), (36, cy + 5.5)]
+        hull = [(49, cy), (36, cy - 5.5), (12, cy - 4.5), (9.5, cy - 2.5), (9.5, cy + 2.5), (12, cy + 4.5), (36, cy + 5.5)]
         shape(body, lines, hull, SHIP, 2.2, 0.45)
         # cockpit
         poly(lines, [(42, cy), (34, cy - 2.2), (28, cy), (34, cy + 2.2)])
         tube(lines, accent, 1.3, core=0.5, white=0.3)
+
+        # rank chevrons on the hull behind the cockpit: one at 7, two at 9, three at 12
+        chevrons = 0 if level < 7 else 1 if level < 9 else 2 if level < 12 else 3
+        for k in range(chevrons):
+            x = 24 - k * 3.6
+            lines.move_to(x - 2.2, cy - 3.0)
+            lines.line_to(x, cy)
+            lines.line_to(x - 2.2, cy + 3.0)
+            tube(lines, trim, 0.9)
 
         # gold trim along the hull at the top ranks
         if level >= 11:
             poly(lines, hull)
             stroke(lines, lighten(GOLD, 0.5), 0.7)
             lines.new_path()
-        # a halo at the very top rank
+        # a halo at the very top rank: a thin gold ring around the cockpit
         if level == 13:
-            lines.arc(26, cy, 4.0, 0, 2 * math.pi)
-            tube(lines, GOLD, 0.9)
+            lines.arc(35, cy, 8.0, 0, 2 * math.pi)
+            tube(lines, GOLD, 0.8)
 
-    glow = 0.9 + level * 0.05
-    return sprite(w, h, draw, glows=((1.2, 1.4), (3.5 + level * 0.08, glow)), edge=1.0)
+    glow = 0.85 + level * 0.03
+    return sprite(w, h, draw, glows=((1.2, 1.4), (3.0 + level * 0.04, glow)), edge=1.5)
 
 
 def ammo():

@@ -1,0 +1,51 @@
+#include "zandrel/ombrisk/services/GameServices.hpp"
+
+#include <utility>
+
+#ifdef OMBRISK_ANDROID
+#include "zandrel/ombrisk/services/AndroidGameServices.hpp"
+#else
+#include "zandrel/ombrisk/services/LocalGameServices.hpp"
+#endif
+
+namespace zandrel::ombrisk::services {
+
+namespace {
+const char* typeOf(int event) {
+  static const char* const types[] = {"initialized", "signInFailed", "signInSucceeded"};
+  return types[event];
+}
+}  // namespace
+
+GameServices::~GameServices() = default;
+
+void GameServices::post(Event event, nlohmann::json details) {
+  if (!details.is_object()) details = nlohmann::json::object();
+  details["type"] = typeOf(int(event));
+  _queued.push_back({event, std::move(details)});
+}
+
+void GameServices::deliverQueued() {
+  // Only what was queued before: a listener that causes another event sees it next frame.
+  std::vector<Queued> due;
+  due.swap(_queued);
+  for (const Queued& queued : due) {
+    beforeRaise(queued.event, queued.details);
+    switch (queued.event) {
+      case Event::Initialized: onInitialized.emit(queued.details); break;
+      case Event::SignInFailed: onSignInFailed.emit(queued.details); break;
+      case Event::SignInSucceeded: onSignInSucceeded.emit(queued.details); break;
+    }
+  }
+}
+
+std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir) {
+#ifdef OMBRISK_ANDROID
+  (void)storageDir;
+  return std::make_unique<AndroidGameServices>();
+#else
+  return std::make_unique<LocalGameServices>(storageDir);
+#endif
+}
+
+}  // namespace zandrel::ombrisk::services

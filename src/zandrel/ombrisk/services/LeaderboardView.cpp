@@ -1,0 +1,123 @@
+#include "zandrel/ombrisk/services/LeaderboardView.hpp"
+
+#include <memory>
+
+#include "engine/Image.hpp"
+#include "ui/Label.hpp"
+#include "ui/LayoutGroup.hpp"
+#include "ui/Theme.hpp"
+
+namespace zandrel::ombrisk::services {
+
+namespace {
+
+constexpr unsigned dimColor = 0x05060F;
+constexpr unsigned panelColor = 0x141833;
+constexpr unsigned headingColor = 0x5FE8FF;
+constexpr unsigned textColor = 0xFFFFFF;
+constexpr unsigned quietColor = 0x9AA3C7;
+
+std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned color, bool bold = false,
+                                float width = 0, engine::TextAlign align = engine::TextAlign::Left) {
+  auto label = std::make_unique<ui::Label>(content, ui::Theme::labelStyle);
+  engine::TextFormat format;
+  format.size = size;
+  format.bold = bold;
+  format.color = color;
+  format.align = align;
+  label->setTextFormat(format);
+  if (width > 0) label->setWidth(width);
+  label->setTouchable(false);
+  return label;
+}
+
+// "2024-05-01" of "2024-05-01T18:30:00Z".
+std::string day(const std::string& date) { return date.substr(0, 10); }
+
+}  // namespace
+
+LeaderboardView::LeaderboardView(const std::string& leaderboardId,
+                                 const std::vector<LocalServicesStore::Score>& scores,
+                                 const std::vector<LocalServicesStore::Achievement>& achievements,
+                                 float stageWidth, float stageHeight) {
+  setName("leaderboardView");
+  auto dim = std::make_unique<engine::Quad>(stageWidth, stageHeight, dimColor);
+  dim->setAlpha(0.88f);
+  addChild(std::move(dim));
+
+  const float margin = 40, gap = 30;
+  const float panelWidth = (stageWidth - 2 * margin - gap) / 2;
+  const float panelTop = 100, panelHeight = stageHeight - panelTop - 70;
+
+  auto title = text("Leaderboard  " + leaderboardId, 30, textColor, true, stageWidth, engine::TextAlign::Center);
+  title->setY(36);
+  addChild(std::move(title));
+
+  for (int column = 0; column < 2; ++column) {
+    auto panel = std::make_unique<engine::Quad>(panelWidth, panelHeight, panelColor);
+    panel->setPosition(margin + column * (panelWidth + gap), panelTop);
+    panel->setAlpha(0.9f);
+    panel->setTouchable(false);
+    addChild(std::move(panel));
+  }
+
+  auto left = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
+  left->setGap(6);
+  left->setPadding(16);
+  left->setPosition(margin, panelTop);
+  left->addChild(text("Top scores", 22, headingColor, true));
+  if (scores.empty()) left->addChild(text("No score yet", 18, quietColor));
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    const auto& s = scores[i];
+    auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+    row->setGap(12);
+    row->addChild(text(std::to_string(i + 1) + ".", 18, quietColor, false, 34, engine::TextAlign::Right));
+    row->addChild(text(std::to_string(s.score), 18, textColor, true, 110, engine::TextAlign::Right));
+    row->addChild(text(s.player, 18, textColor, false, 150));
+    row->addChild(text(day(s.date), 16, quietColor, false, 100));
+    left->addChild(std::move(row));
+    _scoreRows.push_back(std::to_string(i + 1) + ". " + std::to_string(s.score) + " " + s.player + " " + day(s.date));
+  }
+  addChild(std::move(left));
+
+  auto right = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
+  right->setGap(4);
+  right->setPadding(16);
+  right->setPosition(margin + panelWidth + gap, panelTop);
+  right->addChild(text("Achievements", 22, headingColor, true));
+  if (achievements.empty()) right->addChild(text("No achievement yet", 18, quietColor));
+  for (const auto& a : achievements) {
+    auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+    row->setGap(12);
+    row->addChild(text(a.id, 15, textColor, false, panelWidth - 32 - 100 - 12));
+    row->addChild(text(day(a.date), 15, quietColor, false, 100));
+    right->addChild(std::move(row));
+    _achievementRows.push_back(a.id + " " + day(a.date));
+  }
+  addChild(std::move(right));
+
+  auto hint = text("Tap or press back to close", 16, quietColor, false, stageWidth, engine::TextAlign::Center);
+  hint->setY(stageHeight - 44);
+  addChild(std::move(hint));
+
+  onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); });
+}
+
+void LeaderboardView::handleTouch(const engine::TouchEvent& event) {
+  if (event.phase == engine::TouchPhase::Began && !_touching) {
+    _touching = true;
+    _touch = event.id;
+  } else if (event.phase == engine::TouchPhase::Ended && _touching && event.id == _touch) {
+    _touching = false;
+    close();
+  }
+}
+
+void LeaderboardView::close() {
+  if (_closed) return;
+  _closed = true;
+  onClosed.emit();
+  if (parent()) removeFromParent(true);
+}
+
+}  // namespace zandrel::ombrisk::services

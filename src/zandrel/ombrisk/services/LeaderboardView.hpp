@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Signal.hpp"
+#include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/services/LocalServicesStore.hpp"
+
+namespace ui {
+class Label;
+}
+
+namespace zandrel::ombrisk::services {
+
+// The desktop service's own view of a leaderboard, laid over the whole stage: the board's top
+// scores (rank, score, player, date) beside the player's unlocked achievements. It swallows
+// every touch while open; a tap anywhere closes it.
+class LeaderboardView : public engine::Sprite {
+ public:
+  LeaderboardView(const std::string& leaderboardId, const std::vector<LocalServicesStore::Score>& scores,
+                  const std::vector<LocalServicesStore::Achievement>& achievements, float stageWidth,
+                  float stageHeight);
+
+  // Removes and disposes the view (freed at the end of the frame); emits onClosed once.
+  void close();
+  bool closed() const { return _closed; }
+
+  // The texts of the score rows and of the achievement rows, top to bottom, for tests and the bot.
+  const std::vector<std::string>& scoreRows() const { return _scoreRows; }
+  const std::vector<std::string>& achievementRows() const { return _achievementRows; }
+
+  engine::Signal<> onClosed;
+
+ private:
+  void handleTouch(const engine::TouchEvent& event);
+
+  std::vector<std::string> _scoreRows;
+  std::vector<std::string> _achievementRows;
+  long long _touch = 0;
+  bool _touching = false;
+  bool _closed = false;
+};
+
+}  // namespace zandrel::ombrisk::services

@@ -1,0 +1,121 @@
+#include "zandrel/ombrisk/services/LocalGameServices.hpp"
+
+#include <cstdlib>
+
+#include "engine/Engine.hpp"
+#include "platform/App.hpp"
+#include "platform/Log.hpp"
+#include "zandrel/ombrisk/services/LeaderboardView.hpp"
+
+namespace zandrel::ombrisk::services {
+
+LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options options)
+    : _store(std::move(storageDir)),
+      _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
+      _clock(std::move(options.clock)) {
+  if (!_clock) _clock = [] { return std::time(nullptr); };
+  _store.load();
+}
+
+LocalGameServices::~LocalGameServices() {
+  if (_dirty) _store.save();
+  closeLeaderboard();
+}
+
+std::string LocalGameServices::localUserName() {
+  for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "Player";
+}
+
+std::string LocalGameServices::now() const {
+  std::time_t t = _clock();
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+void LocalGameServices::initialize(const std::string& clientId) {
+  post(Event::Initialized, {{"service", "local"}, {"clientId", clientId}});
+}
+
+void LocalGameServices::signIn() {
+  if (!_initialized) {
+    post(Event::SignInFailed, {{"service", "local"}, {"reason", "not initialized"}});
+    return;
+  }
+  post(Event::SignInSucceeded, {{"service", "local"}, {"playerId", localId()}, {"displayName", _playerName}});
+}
+
+void LocalGameServices::beforeRaise(Event event, const nlohmann::json&) {
+  if (event == Event::Initialized) _initialized = true;
+  if (event == Event::SignInSucceeded) _signedIn = true;
+  if (event == Event::SignInFailed) _signedIn = false;
+}
+
+std::string LocalGameServices::playerDisplayName() const { return _signedIn ? _playerName : std::string(); }
+
+std::string LocalGameServices::playerId() const { return _signedIn ? localId() : std::string(); }
+
+std::string LocalGameServices::localId() const { return "local:" + _playerName; }
+
+void LocalGameServices::submitScore(const std::string& leaderboardId, long long score) {
+  if (_store.addScore(leaderboardId, {score, _playerName, now()})) _dirty = true;
+}
+
+void LocalGameServices::unlockAchievement(const std::string& achievementId) {
+  if (_store.unlock(achievementId, now())) _dirty = true;
+}
+
+void LocalGameServices::update() {
+  if (_dirty) {
+    _store.save();
+    _dirty = false;
+  }
+  deliverQueued();
+}
+
+LeaderboardView* LocalGameServices::leaderboardView() const {
+  return _viewLife.expired() || !_view || _view->closed() ? nullptr : _view;
+}
+
+bool LocalGameServices::closeLeaderboard() {
+  LeaderboardView* view = leaderboardView();
+  if (!view) return false;
+  view->close();
+  _view = nullptr;
+  return true;
+}
+
+void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
+  engine::Engine* engine = engine::Engine::current();
+  if (!engine) {
+    platform::log("leaderboard " + leaderboardId + ": no stage to show it on");
+    return;
+  }
+  closeLeaderboard();
+  engine::Stage& stage = engine->stage();
+  auto view = std::make_unique<LeaderboardView>(leaderboardId, _store.scores(leaderboardId), _store.achievements(),
+                                                stage.stageWidth(), stage.stageHeight());
+  _viewLife = view->lifetime();
+  _view = stage.addChild(std::move(view));
+  listenToBackKey();
+}
+
+void LocalGameServices::listenToBackKey() {
+  if (_listeningToBackKey) return;
+  platform::App* app = platform::App::current();
+  if (!app) return;
+  _listeningToBackKey = true;
+  // Handlers run newest first, so this one sees the back key before the game's pause.
+  app->addKeyHandler([this, alive = std::weak_ptr<int>(_alive)](const platform::KeyEvent& key) {
+    if (alive.expired() || !key.isBack()) return false;
+    return closeLeaderboard();
+  });
+}
+
+}  // namespace zandrel::ombrisk::services

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "zandrel/ombrisk/services/GameServices.hpp"
+#include "zandrel/ombrisk/services/LocalServicesStore.hpp"
+
+namespace zandrel::ombrisk::services {
+
+class LeaderboardView;
+
+// The game service of a desktop: the local user is the player, and the scores and achievements
+// are kept in a file of the storage directory (LocalServicesStore). Sign-in succeeds once the
+// service is initialised. Scores and unlocks are kept whatever the sign-in state, and written
+// to the file at the next update() (and when the service is destroyed).
+//
+// showLeaderboard lays a LeaderboardView over the whole stage of the running engine; a tap or
+// the back key closes it, and nothing below it gets a touch meanwhile.
+class LocalGameServices : public GameServices {
+ public:
+  struct Options {
+    std::string playerName;              // empty: the OS user's name (localUserName())
+    std::function<std::time_t()> clock;  // empty: the system clock; dates of scores and unlocks
+  };
+
+  explicit LocalGameServices(std::filesystem::path storageDir, Options options = {});
+  ~LocalGameServices() override;
+
+  void initialize(const std::string& clientId) override;
+  void signIn() override;
+  bool isSignedIn() const override { return _signedIn; }
+  std::string playerDisplayName() const override;
+  std::string playerId() const override;
+  void submitScore(const std::string& leaderboardId, long long score) override;
+  void unlockAchievement(const std::string& achievementId) override;
+  void showLeaderboard(const std::string& leaderboardId) override;
+  void update() override;
+
+  const LocalServicesStore& store() const { return _store; }
+  // The open leaderboard view, or nullptr.
+  LeaderboardView* leaderboardView() const;
+  // Closes the open view, if any, as the back key does; returns whether one was open.
+  bool closeLeaderboard();
+
+  // The OS user's name ($USER, $LOGNAME or $USERNAME), or "Player".
+  static std::string localUserName();
+
+ protected:
+  void beforeRaise(Event event, const nlohmann::json& details) override;
+
+ private:
+  std::string now() const;
+  std::string localId() const;
+  void listenToBackKey();
+
+  LocalServicesStore _store;
+  std::string _playerName;
+  std::function<std::time_t()> _clock;
+  bool _initialized = false;
+  bool _signedIn = false;
+  bool _dirty = false;
+  bool _listeningToBackKey = false;
+  LeaderboardView* _view = nullptr;  // a child of the stage while open
+  std::weak_ptr<void> _viewLife;
+  // The back-key handler outlives this object inside the app; it checks this token first.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+}  // namespace zandrel::ombrisk::services

@@ -1,0 +1,104 @@
+#include "zandrel/ombrisk/services/LocalServicesStore.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.hpp"
+
+namespace zandrel::ombrisk::services {
+
+namespace {
+
+using nlohmann::json;
+
+bool isText(const json& object, const char* key) {
+  return object.contains(key) && object[key].is_string();
+}
+
+}  // namespace
+
+LocalServicesStore::LocalServicesStore(std::filesystem::path storageDir)
+    : _storage(std::move(storageDir)) {}
+
+bool LocalServicesStore::load() {
+  _boards.clear();
+  _achievements.clear();
+  auto text = _storage.read(fileName);
+  if (!text) return true;
+  json root = json::parse(*text, nullptr, false);
+  if (!root.is_object()) {
+    platform::log(std::string("game services file damaged, set aside as ") + fileName + damagedSuffix);
+    _storage.rename(fileName, std::string(fileName) + damagedSuffix);
+    return false;
+  }
+  if (root.contains("leaderboards") && root["leaderboards"].is_object()) {
+    for (const auto& [board, entries] : root["leaderboards"].items()) {
+      if (!entries.is_array()) continue;
+      for (const json& entry : entries) {
+        if (!entry.is_object() || !entry.contains("score") || !entry["score"].is_number_integer() ||
+            !isText(entry, "player") || !isText(entry, "date")) {
+          continue;
+        }
+        addScore(board, {entry["score"].get<long long>(), entry["player"].get<std::string>(),
+                         entry["date"].get<std::string>()});
+      }
+    }
+  }
+  if (root.contains("achievements") && root["achievements"].is_array()) {
+    for (const json& entry : root["achievements"]) {
+      if (entry.is_object() && isText(entry, "id") && isText(entry, "date")) {
+        unlock(entry["id"].get<std::string>(), entry["date"].get<std::string>());
+      }
+    }
+  }
+  return true;
+}
+
+bool LocalServicesStore::save() const {
+  json boards = json::object();
+  for (const auto& [board, scores] : _boards) {
+    json entries = json::array();
+    for (const Score& s : scores) entries.push_back({{"score", s.score}, {"player", s.player}, {"date", s.date}});
+    boards[board] = std::move(entries);
+  }
+  json achievements = json::array();
+  for (const Achievement& a : _achievements) achievements.push_back({{"id", a.id}, {"date", a.date}});
+  json root = {{"leaderboards", std::move(boards)}, {"achievements", std::move(achievements)}};
+  if (_storage.write(fileName, root.dump(2, ' ', false, json::error_handler_t::replace))) return true;
+  platform::log(std::string("cannot write ") + fileName + ": " + _storage.lastError());
+  return false;
+}
+
+bool LocalServicesStore::addScore(const std::string& leaderboardId, const Score& score) {
+  if (leaderboardId.empty() || score.score <= 0) return false;
+  std::vector<Score>& board = _boards[leaderboardId];
+  bool known = std::any_of(board.begin(), board.end(), [&](const Score& s) {
+    return s.score == score.score && s.player == score.player;
+  });
+  if (known) return false;
+  // Below every score at least as high: of two equal scores the earlier one stays on top.
+  auto at = std::find_if(board.begin(), board.end(), [&](const Score& s) { return s.score < score.score; });
+  if (std::size_t(at - board.begin()) >= maxScores) return false;
+  board.insert(at, score);
+  if (board.size() > maxScores) board.resize(maxScores);
+  return true;
+}
+
+bool LocalServicesStore::unlock(const std::string& achievementId, const std::string& date) {
+  if (achievementId.empty() || isUnlocked(achievementId)) return false;
+  _achievements.push_back({achievementId, date});
+  return true;
+}
+
+const std::vector<LocalServicesStore::Score>& LocalServicesStore::scores(const std::string& leaderboardId) const {
+  static const std::vector<Score> none;
+  auto it = _boards.find(leaderboardId);
+  return it == _boards.end() ? none : it->second;
+}
+
+bool LocalServicesStore::isUnlocked(const std::string& achievementId) const {
+  return std::any_of(_achievements.begin(), _achievements.end(),
+                     [&](const Achievement& a) { return a.id == achievementId; });
+}
+
+}  // namespace zandrel::ombrisk::services

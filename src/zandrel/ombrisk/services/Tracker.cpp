@@ -1,0 +1,69 @@
+#include "zandrel/ombrisk/services/Tracker.hpp"
+
+#include <cmath>
+
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/Record.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
+
+namespace zandrel::ombrisk::services {
+
+namespace {
+
+// The player id as decimal digits; an id of an earlier version that is a text goes as it is.
+std::string playerUid(const nlohmann::json& record) {
+  if (!record.is_object() || !record.contains("playerUID")) return {};
+  const nlohmann::json& id = record["playerUID"];
+  if (id.is_number_integer()) return std::to_string(id.get<long long>());
+  if (id.is_number_unsigned()) return std::to_string(id.get<unsigned long long>());
+  if (id.is_number_float() && std::isfinite(id.get<double>())) return std::to_string((long long)id.get<double>());
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_null()) return {};
+  return id.dump();
+}
+
+}  // namespace
+
+Tracker::Identity Tracker::deviceIdentity() {
+  return {Ombrisk::VERSION(), platform::Device::languageCode(), platform::Device::osText(),
+          platform::Device::manufacturer()};
+}
+
+Tracker::Tracker(const Settings& settings) : Tracker(settings, deviceIdentity()) {}
+
+Tracker::Tracker(const Settings& settings, Identity identity)
+    : _trackingUrl(settings.trackingUrl()),
+      _savesUrl(settings.savesUrl()),
+      _timeoutMs(settings.httpTimeoutMs),
+      _identity(std::move(identity)),
+      _http(platform::HttpClient::Limits{maxActive, maxQueued}) {}
+
+platform::HttpClient::Fields Tracker::reportFields(const std::string& event, const nlohmann::json& record) const {
+  return {{"player_uid", playerUid(record)},
+          {"version", _identity.version},
+          {"language", _identity.language},
+          {"os", _identity.os},
+          {"manufacturer", _identity.manufacturer},
+          {"event", event}};
+}
+
+void Tracker::report(const std::string& event, const nlohmann::json& record) {
+  _http.postForm(_trackingUrl, reportFields(event, record), _timeoutMs);
+}
+
+void Tracker::uploadRecord(const nlohmann::json& record) {
+  _http.postForm(_savesUrl, {{"datas", Record(record).toJson()}}, _timeoutMs,
+                 [](const platform::HttpClient::Response& answer) {
+                   if (answer.ok) {
+                     platform::log(answer.body);
+                   } else {
+                     platform::log("record upload failed (" + answer.error + ") " + answer.body);
+                   }
+                 });
+}
+
+void Tracker::update() { _http.poll(); }
+
+}  // namespace zandrel::ombrisk::services

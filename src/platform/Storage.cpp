@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Temporary files are "<name>.tmp-" followed by six characters of mkostemp.
+constexpr const char* temporarySuffix = ".tmp-";
+constexpr std::size_t temporaryRandomChars = 6;
+
 bool isPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
@@ -81,9 +85,10 @@ std::optional<std::string> Storage::read(std::string_view name) const {
 bool Storage::write(std::string_view name, std::string_view content) const {
   auto path = _pathOf(name);
   if (!path) return false;
+  _removeLeftovers(std::string(name));
   std::string pattern;
   try {
-    pattern = (_dir / fs::path(std::string(name) + ".tmp-XXXXXX")).string();
+    pattern = (_dir / fs::path(std::string(name) + temporarySuffix + "XXXXXX")).string();
   } catch (const std::exception& error) {
     _lastError = error.what();
     return false;
@@ -133,6 +138,22 @@ bool Storage::rename(std::string_view from, std::string_view to) const {
     return false;
   }
   return _syncDir();
+}
+
+void Storage::_removeLeftovers(const std::string& name) const {
+  try {
+    const std::string prefix = name + temporarySuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(_dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string file = it->path().filename().string();
+      if (file.size() == prefix.size() + temporaryRandomChars && file.compare(0, prefix.size(), prefix) == 0) {
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+      }
+    }
+  } catch (const std::exception&) {
+    // Leftovers only cost room; the write goes on.
+  }
 }
 
 bool Storage::_syncDir() const {

@@ -1,0 +1,160 @@
+// Saving when the storage is full, read-only or out of reach: the previous save stays whole, the
+// failure is logged and reported, and nothing throws.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hardening/KillRecords.hpp"
+#include "zandrel/ombrisk/Record.hpp"
+#include "platform/Log.hpp"
+#include "platform/Storage.hpp"
+#include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/utils/XORcipher.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using zandrel::ombrisk::Record;
+using zandrel::ombrisk::SaveFile;
+
+// Small enough that both fit the tiny file system together.
+const Record before(json{{"music", true}, {"totalPoints", 4200}, {"score-crescendo", 4200}});
+const Record after(json{{"music", false}, {"totalPoints", 9000}, {"activePlayerName", "Zo\u00eb"}});
+
+class StorageFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ombrisk-faults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    previousSink = platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    previousKey = zandrel::utils::XORcipher::key();
+    zandrel::utils::XORcipher::setKey(hardening::killKey);
+  }
+  void TearDown() override {
+    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+    zandrel::utils::XORcipher::setKey(previousKey);
+    platform::setLogSink(std::move(previousSink));
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  // A tiny file system of its own on `dir`; false (with the reason) when mounting is not allowed.
+  bool mountTinyTmpfs(std::string& why) {
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      why = std::string("cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): ") + std::strerror(errno);
+      return false;
+    }
+    mounted = true;
+    return true;
+  }
+  // Fills the file system until a write fails.
+  void fillUp() {
+    std::ofstream filler(dir / "filler", std::ios::binary);
+    std::string block(4096, 'f');
+    for (int i = 0; i < 100000 && filler.write(block.data(), std::streamsize(block.size())); ++i) filler.flush();
+  }
+  std::vector<std::string> filesIn() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  std::size_t linesStartingWith(const std::string& prefix) const {
+    std::size_t n = 0;
+    for (const std::string& line : logged) n += line.rfind(prefix, 0) == 0;
+    return n;
+  }
+  std::string loaded() {
+    platform::Storage storage(dir);
+    Record record;
+    EXPECT_EQ(SaveFile(storage).load(record), SaveFile::Read::Loaded);
+    return record.toJson();
+  }
+
+  fs::path dir;
+  bool mounted = false;
+  std::vector<std::string> logged;
+  platform::LogSink previousSink;
+  std::string previousKey;
+};
+
+}  // namespace
+
+TEST_F(StorageFaults, LeftoversOfAKilledWriteGoAtTheNextSaveAndNothingElseDoes) {
+  for (const char* name : {"hviuqnzafinessye.tmp-a1B2c3", "hviuqnzafinessye.tmp-ZZZZZZ"})
+    std::ofstream(dir / name) << "half a save";
+  for (const char* name : {"hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3", "hviuqnzafinessye.damaged"})
+    std::ofstream(dir / name) << "not ours to remove";
+  platform::Storage storage(dir);
+  ASSERT_TRUE(SaveFile(storage).save(before));
+  std::vector<std::string> files = filesIn();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"hviuqnzafinessye", "hviuqnzafinessye.damaged",
+                                             "hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3"}));
+}
+
+TEST_F(StorageFaults, AFullFileSystemKeepsThePreviousSaveWhole) {
+  std::string why;
+  if (!mountTinyTmpfs(why)) GTEST_SKIP() << why;
+  platform::Storage storage(dir);
+  SaveFile file(storage);
+  ASSERT_TRUE(file.save(before));
+  fillUp();
+
+  bool written = true;
+  EXPECT_NO_THROW(written = file.save(after));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(linesStartingWith("SAVE FAILED: "), 1u);
+  EXPECT_EQ(loaded(), before.toJson());
+  std::vector<std::string> files = filesIn();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"filler", "hviuqnzafinessye"})) << "a temporary file was left";
+
+  // Once there is room again, the next save goes through.
+  fs::remove(dir / "filler");
+  EXPECT_TRUE(file.save(after));
+  EXPECT_EQ(loaded(), after.toJson());
+}
+
+TEST_F(StorageFaults, AReadOnlyFileSystemKeepsThePreviousSaveWhole) {
+  std::string why;
+  if (!mountTinyTmpfs(why)) GTEST_SKIP() << why;
+  platform::Storage storage(dir);
+  SaveFile file(storage);
+  ASSERT_TRUE(file.save(before));
+  ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
+
+  EXPECT_FALSE(file.save(after));
+  EXPECT_EQ(linesStartingWith("SAVE FAILED: "), 1u);
+  EXPECT_EQ(loaded(), before.toJson());
+}
+
+// Permissions do not stop root, so the check runs in a child that gives up root first.
+TEST_F(StorageFaults, AStorageFolderOutOfReachReadsAsEmptyAndRefusesTheSave) {
+  platform::Storage storage(dir);
+  ASSERT_TRUE(SaveFile(storage).save(before));
+  fs::permissions(dir, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(10);
+        Record record;
+        SaveFile file(storage);
+        if (file.load(record) == SaveFile::Read::Loaded) std::_Exit(11);
+        if (!record.vars().empty()) std::_Exit(12);
+        if (file.save(after)) std::_Exit(13);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(loaded(), before.toJson());
+}

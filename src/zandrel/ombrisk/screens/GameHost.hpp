@@ -1,0 +1,26 @@
+#pragma once
+
+#include "zandrel/ombrisk/screens/ScreenHost.hpp"
+
+namespace zandrel::ombrisk::screens {
+
+// The screens' view of the running game root (Game::instance()). Every call is harmless while no
+// game root exists: no text, no texture, no mode, nothing stored.
+class GameHost : public ScreenHost {
+ public:
+  std::string text(std::string_view key) const override;
+  const engine::Texture* texture(const std::string& name) const override;
+  const std::vector<ModeEntry>& modes() const override;
+  std::optional<nlohmann::json> getGlobalVar(const std::string& key) const override;
+  void setGlobalVar(const std::string& key, nlohmann::json value) override;
+  void saveWithoutUpload() override;
+  bool gameServicesEnabled() const override;
+  std::optional<engine::Rect> viewport() const override;
+  bool menuMusicPlaying() const override;
+  void startMenuMusic() override;
+  void stopMenuMusic() override;
+  void resumeWorld() override;
+  void quitWorld() override;
+};
+
+}  // namespace zandrel::ombrisk::screens

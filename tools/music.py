@@ -309,7 +309,8 @@ def render(song):
     mix -= mix.mean(axis=0)
     # a gentle tape-like saturation, then the level
     mix = np.tanh(mix * 1.2) / 1.2
-    return normalise(mix, -2.0)
+    # peaks at -6 dBFS: the sound effects play on top at full volume and need the headroom
+    return normalise(mix, -6.0)
 
 
 def lowpass_stereo(x, cutoff):

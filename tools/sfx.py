@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Synthesises the sound effects: enemy spawns, the hit, the bomb and the pickup. Every sound is
-short and peaks at -6.5 dBFS, so a crowd of them overlapping does not clip.
+short and peaks at -9 dBFS, so several overlapping over the music (which peaks at -6 dBFS) stay
+below full scale.
 
 Usage: sfx.py ASSETS_DIR   (writes sfx/*.wav, 44.1 kHz 16-bit mono)
 """
@@ -15,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ombriskart.synth import (SR, adsr, bandpass, fades, freq, highpass, lowpass, noise, normalise,  # noqa: E402
                               osc, perc, saw_table, sine, soft_table, square_table, write_wav)
 
-PEAK_DB = -6.5
+PEAK_DB = -9.0
 
 
 def n_of(seconds):

@@ -64,6 +64,8 @@ engine::Point Button::measure() const {
   return {w + 2 * _paddingX, h + 2 * _paddingY};
 }
 
+bool Button::minimumApplies() const { return _icon || !_label->text().empty(); }
+
 void Button::layoutChildren() {
   const float w = localWidth(), h = localHeight();
   for (engine::DisplayObject* skin : _skins) {

@@ -12,7 +12,8 @@ namespace ui {
 // A push button: a skin per state, an optional icon left of an optional label, and a name (the
 // display object's name) that handlers can read. It triggers when a touch that began on it
 // ends on it; a touch that leaves it shows it up again and triggers nothing unless it comes
-// back before it ends. A touch taken over by a scroll or a swipe triggers nothing.
+// back before it ends. A touch taken over by a scroll or a swipe triggers nothing. A button
+// with neither label nor icon is as big as its up skin, whatever the theme's minimum size.
 class Button : public Control {
  public:
   enum class State { Up, Down };
@@ -47,6 +48,7 @@ class Button : public Control {
   void applyStyle() override;
   engine::Point measure() const override;
   void layoutChildren() override;
+  bool minimumApplies() const override;
 
  private:
   void handleTouch(const engine::TouchEvent& event);

@@ -41,12 +41,12 @@ void Control::setMinSize(float width, float height) {
 
 float Control::localWidth() const {
   if (hasExplicitWidth()) return _explicitWidth;
-  return std::max(_minWidth, measure().x);
+  return minimumApplies() ? std::max(_minWidth, measure().x) : measure().x;
 }
 
 float Control::localHeight() const {
   if (hasExplicitHeight()) return _explicitHeight;
-  return std::max(_minHeight, measure().y);
+  return minimumApplies() ? std::max(_minHeight, measure().y) : measure().y;
 }
 
 void Control::setStyleName(std::string name) {

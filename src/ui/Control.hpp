@@ -55,6 +55,9 @@ class Control : public engine::Sprite {
   virtual engine::Point measure() const { return {0, 0}; }
   // Places the children for the current size.
   virtual void layoutChildren() {}
+  // Whether the minimum size holds for the current content (a control may be as small as its
+  // picture when it shows nothing else).
+  virtual bool minimumApplies() const { return true; }
   // Whether touches on the control's own rectangle, outside any child, hit the control.
   void setHitsOwnArea(bool hits) { _hitsOwnArea = hits; }
 

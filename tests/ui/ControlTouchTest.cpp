@@ -69,6 +69,16 @@ TEST_F(TurnedButton, TriggersOnATouchThatEndsOnIt) {
   EXPECT_EQ(triggered, 2);
 }
 
+TEST(Button, ASkinOnlyButtonIsAsBigAsItsSkin) {
+  ui::Button arrow;
+  arrow.setMinSize(200, 64);  // what a theme gives every button
+  arrow.setSkin(ui::Button::State::Up, std::make_unique<engine::Quad>(68, 68));
+  EXPECT_FLOAT_EQ(arrow.width(), 68);
+  EXPECT_FLOAT_EQ(arrow.height(), 68);
+  arrow.setLabel("Suivant");
+  EXPECT_FLOAT_EQ(arrow.width(), 200);
+}
+
 TEST(Check, ACompletedTapTogglesItAndReportsTheNewState) {
   engine::Stage stage;
   auto* check = stage.addChild(std::make_unique<ui::Check>());

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -52,6 +54,14 @@ bool startWriter(const fs::path& dir, pid_t& pid) {
   return ok;
 }
 
+// How long one save takes in this build, in microseconds (at least 1).
+long microsPerSave(const SaveFile& file) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) file.save(i % 2 ? hardening::oldRecord() : hardening::newRecord());
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  return std::max<long>(1, long(took.count()) / 3);
+}
+
 class KillHarness : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,8 +96,8 @@ TEST_F(KillHarness, EveryKillLeavesTheOldRecordOrTheNewOneWhole) {
   unsigned seed = std::random_device()();
   if (const char* fixed = std::getenv("OMBRISK_KILL_SEED")) seed = unsigned(std::strtoul(fixed, nullptr, 10));
   std::mt19937 random(seed);
-  // Up to a few saves' worth of time after the loop starts.
-  std::uniform_int_distribution<int> delayMicros(0, 15000);
+  // Kills land anywhere in the first three saves after the loop starts, whatever the build's speed.
+  std::uniform_int_distribution<long> delayMicros(0, 3 * microsPerSave(file));
   int olds = 0, news = 0, midWrite = 0;
 
   for (int kill = 0; kill < kills; ++kill) {

@@ -73,7 +73,7 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
     row->setGap(12);
     row->addChild(text(std::to_string(i + 1) + ".", 18, quietColor, false, 34, engine::TextAlign::Right));
     row->addChild(text(std::to_string(s.score), 18, textColor, true, 110, engine::TextAlign::Right));
-    row->addChild(text(s.player, 18, textColor, false, 150));
+    row->addChild(text(s.player, 18, textColor, false, 130));
     row->addChild(text(day(s.date), 16, quietColor, false, 100));
     left->addChild(std::move(row));
     _scoreRows.push_back(std::to_string(i + 1) + ". " + std::to_string(s.score) + " " + s.player + " " + day(s.date));
@@ -81,7 +81,7 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
   addChild(std::move(left));
 
   auto right = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
-  right->setGap(4);
+  right->setGap(3);
   right->setPadding(16);
   right->setPosition(margin + panelWidth + gap, panelTop);
   right->addChild(text("Achievements", 22, headingColor, true));

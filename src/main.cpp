@@ -1,5 +1,7 @@
 // Ombrisk: reads the command line, then hands over to the host.
 #include <charconv>
+#include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/Paths.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/bot/Autoplay.hpp"
 
 namespace {
 
@@ -28,6 +31,11 @@ constexpr const char* usage =
     "  --settings FILE     settings file (default: assets/settings.json)\n"
     "  --lang CODE         language code instead of the system's (en, fr, es)\n"
     "  --no-intro          skip the intro logo\n"
+    "  --autoplay NAME     the built-in bot plays the mode NAME (Duzevivaz, Vovevazaruv), then the program ends\n"
+    "  --games K           games the bot plays (default 1)\n"
+    "  --seconds S         stop the bot after S seconds of game time\n"
+    "  --report FILE       write the bot's results and the run's figures as JSON\n"
+    "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -41,6 +49,11 @@ struct Options {
   std::string assets;
   std::string settings;
   std::string lang;
+  std::string autoplay;
+  int games = 1;
+  double seconds = 0;
+  std::string report;
+  std::string shots;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -72,7 +85,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
     } else if (arg == "--no-intro") {
       o.intro = false;
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" || arg == "--storage" ||
-               arg == "--assets" || arg == "--settings" || arg == "--lang") {
+               arg == "--assets" || arg == "--settings" || arg == "--lang" || arg == "--autoplay" ||
+               arg == "--games" || arg == "--seconds" || arg == "--report" || arg == "--shots") {
       const char* v = value();
       if (!v) return fail(arg + " needs a value");
       std::string text = v;
@@ -90,6 +104,21 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         o.assets = text;
       } else if (arg == "--settings") {
         o.settings = text;
+      } else if (arg == "--autoplay") {
+        o.autoplay = text;
+      } else if (arg == "--games") {
+        auto r = std::from_chars(text.data(), text.data() + text.size(), o.games);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || o.games < 1)
+          return fail("--games needs a positive whole number, not '" + text + "'");
+      } else if (arg == "--seconds") {
+        char* end = nullptr;
+        o.seconds = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(o.seconds > 0))
+          return fail("--seconds needs a positive number, not '" + text + "'");
+      } else if (arg == "--report") {
+        o.report = text;
+      } else if (arg == "--shots") {
+        o.shots = text;
       } else {
         o.lang = text;
       }
@@ -97,7 +126,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       return fail("unknown option '" + arg + "'");
     }
   }
-  if (o.headless && o.frames < 0) o.frames = 600;
+  if ((!o.report.empty() || !o.shots.empty() || o.games != 1 || o.seconds > 0) && o.autoplay.empty())
+    return fail("--games, --seconds, --report and --shots go with --autoplay");
+  // The bot runs until its games are over; headless runs otherwise stop after 600 frames.
+  if (o.headless && o.frames < 0 && o.autoplay.empty()) o.frames = 600;
   return o;
 }
 
@@ -136,22 +168,54 @@ int main(int argc, char** argv) {
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
     app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
-    zandrel::ombrisk::GameContext context{install, *storage, o.settings, platform::Device::languageCode(), &assets};
+    zandrel::ombrisk::GameContext context;
+    context.installDir = install;
+    context.storageDir = *storage;
+    context.settingsFile = o.settings;
+    context.languageCode = platform::Device::languageCode();
+    context.assets = &assets;
     zandrel::ombrisk::Ombrisk host(
         app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
         o.intro ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
+    std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
+    if (!o.autoplay.empty()) {
+      bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
+          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots},
+          [&app](const std::string& path) { return app.saveScreenshot(path); });
+    }
     std::string shotError;
+    auto wallStart = std::chrono::steady_clock::now();
     app.run(
         [&](double seconds) {
+          auto begin = std::chrono::steady_clock::now();
           host.onNativeFrame(seconds);
           if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
             shotError = app.saveScreenshot(o.screenshot);
+          if (bot) {
+            bot->afterFrame(seconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            if (bot->finished()) app.quit();
+          }
         },
         o.frames);
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;
+    }
+    if (bot) {
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      if (!o.report.empty()) {
+        std::ofstream out(o.report);
+        out << bot->report(wall).dump(2) << "\n";
+        if (!out) {
+          std::cerr << "ombrisk: cannot write the report " << o.report << "\n";
+          return 1;
+        }
+      }
+      if (!bot->error().empty()) {
+        std::cerr << "ombrisk: " << bot->error() << "\n";
+        return 2;
+      }
     }
   } catch (const std::exception& error) {
     std::cerr << "ombrisk: " << error.what() << "\n";

@@ -1,32 +1,151 @@
 #include "zandrel/ombrisk/Game.hpp"
 
+#include <execinfo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/Engine.hpp"
+#include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/Random.hpp"
+#include "platform/Storage.hpp"
+#include "ui/Alert.hpp"
+#include "ui/Joystick.hpp"
+#include "ui/OmbriskTheme.hpp"
+#include "ui/ScreenNavigator.hpp"
+#include "zandrel/lang/Lang.hpp"
+#include "zandrel/ombrisk/PlayerUidStore.hpp"
+#include "zandrel/ombrisk/Record.hpp"
+#include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/modes/Classic.hpp"
+#include "zandrel/ombrisk/modes/Vovevazaruv.hpp"
+#include "zandrel/ombrisk/screens/Debrief.hpp"
+#include "zandrel/ombrisk/screens/Loading.hpp"
+#include "zandrel/ombrisk/screens/Playing.hpp"
+#include "zandrel/ombrisk/screens/Welcome.hpp"
+#include "zandrel/ombrisk/services/GameServices.hpp"
+#include "zandrel/ombrisk/services/Tracker.hpp"
+#include "zandrel/utils/XORcipher.hpp"
 
 namespace zandrel::ombrisk {
 
 namespace {
 Game* gameInstance = nullptr;
-const char* const assetFolders[] = {"assets/textures/ui", "assets/textures/tiles", "assets/textures/tiles2",
+
+const char* const assetFolders[] = {"assets/textures/ui",      "assets/textures/tiles", "assets/textures/tiles2",
                                     "assets/textures/objects", "assets/textures/traps", "assets/sfx",
                                     "assets/musics"};
+
+constexpr const char* menuMusic = "loop2";
+constexpr int endlessRepeats = 2147483647;
+constexpr float stickAlpha = 0.25f;
+constexpr double worldScale = 0.8;
+
+// The stack of the frame driver at the moment an error reached it, one frame per line.
+std::string stackTrace() {
+  void* frames[64];
+  int count = backtrace(frames, 64);
+  std::string trace;
+  if (char** names = backtrace_symbols(frames, count)) {
+    for (int i = 0; i < count; ++i) trace += std::string("    at ") + names[i] + "\n";
+    free(names);
+  }
+  return trace;
+}
+
+Settings loadSettings(const GameContext& context) {
+  std::filesystem::path file =
+      context.settingsFile.empty() ? context.installDir / "assets/settings.json" : context.settingsFile;
+  std::string error;
+  auto settings = Settings::load(file, error);
+  if (!settings) throw std::runtime_error(error);
+  return *settings;
+}
 }  // namespace
 
 struct Game::Impl {
-  nlohmann::json vars = nlohmann::json::object();
+  Impl(const GameContext& context) : settings(loadSettings(context)), storage(context.storageDir), saveFile(storage) {}
+
+  Settings settings;
+  lang::Lang lang;
+  platform::Storage storage;
+  SaveFile saveFile;
+  Record record;
+  std::unique_ptr<ui::Theme> theme;
+  std::unique_ptr<services::GameServices> services;
+  std::unique_ptr<services::Tracker> tracker;
+  // Shown on the first frame, once the root is on the stage, so that it stands above it.
+  std::string pendingAlert;
+  bool welcomeShown = false;
+  // Bumped whenever a world ends, so that a late game over of an old world is ignored.
+  unsigned worldToken = 0;
 };
 
-Game::Game(GameContext context) : _context(std::move(context)), _impl(std::make_unique<Impl>()) {
+Game::Game(GameContext context) : _context(std::move(context)) {
+  // 1. The single instance.
   gameInstance = this;
+  _impl = std::make_unique<Impl>(_context);
+
+  // 2. Texts in the device language, read whole before anything looks one up.
+  _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
+
+  // 3. The frame driver.
   if (auto* engine = engine::Engine::current()) {
     engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
       if (!life.expired()) _update(seconds);
     });
   }
+
+  // 4. The look of every control made from now on.
+  _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
+
+  // 5. Screens.
+  _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
+  registerScreens();
+
+  // 6. The mode catalogue.
+  buildCatalogue();
+
+  // 7. Game services: handlers first, then the service starts.
+  _impl->services =
+      _context.gameServices ? _context.gameServices() : services::makeGameServices(_context.storageDir);
+  _impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); });
+  _impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); });
+  _impl->services->onSignInSucceeded.connect([this](const nlohmann::json& event) { _onGamesSignInSuccess(event); });
+  _impl->services->initialize(_impl->settings.gameServicesClientId);
+
+  // 8. The save scrambler's key.
+  utils::XORcipher::setKey(_impl->settings.saveKey());
+
+  // 9-11. The record: read, completed, written back without upload.
+  load();
+  _impl->record.fillDefaults();
+  _impl->record.set("os", platform::Device::platformName());
+  std::vector<Record::HighscoreEntry> highscores;
+  for (const ModeEntry& entry : _modes) highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
+  _impl->record.moveLegacyHighscores(highscores);
+  save(false);
+
+  // 12. Assets, loaded a few files per frame.
   for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
-  assetsManager().loadQueue([this](double ratio) { _onProgress(ratio); });
+  assetsManager().loadQueue([this, life = std::weak_ptr<void>(lifetime())](double ratio) {
+    if (!life.expired()) _onProgress(ratio);
+  });
+
+  // 13. The player id.
+  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), platform::random());
+
+  // 14-15.
+  _navigator->showScreen(screens::Loading::ID);
+  _impl->tracker = std::make_unique<services::Tracker>(_impl->settings);
+  _impl->tracker->report("initGame", _impl->record.vars());
 }
 
 Game::~Game() {
@@ -35,42 +154,329 @@ Game::~Game() {
 
 Game* Game::instance() { return gameInstance; }
 
+void Game::registerScreens() {
+  using namespace screens;
+  _navigator->addScreen(Loading::ID, [] { return std::make_unique<Loading>(); });
+  _navigator->addScreen(Welcome::ID, [] { return std::make_unique<Welcome>(); },
+                        {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
+  _navigator->addScreen(Playing::ID, [] { return std::make_unique<Playing>(); });
+  _navigator->addScreen(Debrief::ID, [] { return std::make_unique<Debrief>(); },
+                        {{"returnToWelcome", [this] { _returnToWelcome(); }}});
+}
+
+void Game::buildCatalogue() {
+  auto entry = [this](std::string name, std::string qualifiedName, std::string gradient, std::string icon,
+                      std::function<std::unique_ptr<core::Mode>()> worldClass) {
+    ModeEntry mode;
+    mode.help = lang().getLang(name + "-help");
+    mode.name = std::move(name);
+    mode.qualifiedName = std::move(qualifiedName);
+    mode.gradientTextureName = std::move(gradient);
+    mode.iconTextureName = std::move(icon);
+    mode.classReference = std::move(worldClass);
+    if (const Settings::ModeIds* ids = _impl->settings.modeIds(mode.qualifiedName)) {
+      mode.leaderbordId = ids->leaderboard;
+      if (ids->achievements.size() == 4) mode.achievements = ids->achievements;
+    }
+    mode.storeHighscore = true;
+    _modes.push_back(std::move(mode));
+  };
+  entry("Duzevivaz", "crescendo", "gradiant-classic", "icon-classic",
+        [] { return std::make_unique<modes::Classic>(); });
+  entry("Vovevazaruv", "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
+        [] { return std::make_unique<modes::Vovevazaruv>(); });
+}
+
+// ---- accessors
+
+lang::Lang& Game::lang() { return _impl->lang; }
+ui::ScreenNavigator& Game::navigator() { return *_navigator; }
 engine::AssetManager& Game::assetsManager() { return *_context.assets; }
+services::GameServices& Game::gameServices() { return *_impl->services; }
+const Settings& Game::settings() const { return _impl->settings; }
+Record& Game::record() { return _impl->record; }
 
-std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
-  auto it = _impl->vars.find(key);
-  if (it == _impl->vars.end()) return std::nullopt;
-  return *it;
+std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const { return _impl->record.get(key); }
+void Game::setGlobalVar(const std::string& key, nlohmann::json value) { _impl->record.set(key, std::move(value)); }
+const nlohmann::json& Game::globalVars() const { return _impl->record.vars(); }
+bool Game::option(const std::string& key) const { return _impl->record.option(key); }
+long long Game::counter(const std::string& key) const { return _impl->record.counter(key); }
+
+// ---- the save file
+
+void Game::save(bool upload) {
+  _impl->saveFile.save(_impl->record);
+  if (upload && _impl->tracker) _impl->tracker->uploadRecord(_impl->record.vars());
 }
 
-void Game::setGlobalVar(const std::string& key, nlohmann::json value) { _impl->vars[key] = std::move(value); }
-
-const nlohmann::json& Game::globalVars() const { return _impl->vars; }
-
-bool Game::option(const std::string& key) const {
-  auto v = getGlobalVar(key);
-  return v && v->is_boolean() && v->get<bool>();
+void Game::load() {
+  if (_impl->saveFile.load(_impl->record) == SaveFile::Read::Damaged) _impl->pendingAlert = lang().getLang("error-save");
 }
 
-long long Game::counter(const std::string& key) const {
-  auto v = getGlobalVar(key);
-  if (!v || !v->is_number()) return 0;
-  return v->get<long long>();
+// ---- music
+
+void Game::startMenuMusic() {
+  if (_music || !option("music")) return;
+  _music = assetsManager().playSound(menuMusic, endlessRepeats, 1);
 }
 
-bool Game::worldPaused() const { return false; }
-void Game::pauseWorld(bool) {}
-void Game::save(bool) {}
-void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>&) {}
-void Game::exitWorld() {}
+void Game::stopMenuMusic() {
+  if (!_music) return;
+  assetsManager().stop(*_music);
+  _music.reset();
+}
 
-void Game::_update(double) {
+// ---- frames and loading
+
+void Game::_update(double seconds) {
+  if (!_impl->pendingAlert.empty()) {
+    std::string message = std::move(_impl->pendingAlert);
+    _impl->pendingAlert.clear();
+    showAlert(message, nullptr);
+  }
+  _impl->services->update();
+  _impl->tracker->update();
+  _lastWorldUpdateMs = -1;
   try {
+    if (_world && _world->started()) {
+      auto begin = std::chrono::steady_clock::now();
+      _world->update(seconds);
+      _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    }
   } catch (const std::exception& error) {
     platform::log(error.what());
+    platform::log(stackTrace());
+  } catch (...) {
+    platform::log("unknown error in the world update");
+    platform::log(stackTrace());
   }
 }
 
-void Game::_onProgress(double) {}
+void Game::_onProgress(double ratio) {
+  if (_navigator->activeScreenID() == screens::Loading::ID) {
+    static_cast<screens::Loading*>(_navigator->activeScreen())->setProgress(ratio);
+  }
+  if (ratio < 1 || _impl->welcomeShown) return;
+  _impl->welcomeShown = true;
+  _returnToWelcome();
+  startMenuMusic();
+  long long index = counter("welcome-index");
+  if (index != 0) {
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(int(index));
+  }
+}
+
+// ---- one game
+
+bool Game::worldPaused() const { return _world && _world->paused(); }
+
+void Game::pauseWorld(bool paused) {
+  if (!_world) return;
+  _world->setPaused(paused);
+  if (_navigator->activeScreenID() != screens::Playing::ID) return;
+  auto* playing = static_cast<screens::Playing*>(_navigator->activeScreen());
+  if (paused) {
+    playing->showPause();
+  } else {
+    playing->hidePause();
+  }
+}
+
+void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass) {
+  std::unique_ptr<core::Mode> world = worldClass();
+  world->initialize();
+  world->setScale(float(worldScale));
+  _world = addChildAt(std::move(world), 0);
+
+  auto left = std::make_unique<ui::Joystick>();
+  auto right = std::make_unique<ui::Joystick>();
+  placeSticks(*left, *right);
+  left->setAlpha(stickAlpha);
+  right->setAlpha(stickAlpha);
+  _joystickL = addChild(std::move(left));
+  _joystickR = addChild(std::move(right));
+
+  _world->start();
+  unsigned token = ++_impl->worldToken;
+  _world->onGameOver().connect([this, token](int score) {
+    if (token == _impl->worldToken) _gameover(score);
+  });
+  showHelpIfDue();
+}
+
+void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
+  float W = viewport ? viewport->width : 960.f;
+  float H = viewport ? viewport->height : 540.f;
+  auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
+  auto lowerRight = [&](ui::Joystick& stick) { stick.setPosition(W - stick.width() + 50, H - stick.height() + 50); };
+  if (option("invert")) {
+    lowerRight(left);
+    lowerLeft(right);
+  } else {
+    lowerLeft(left);
+    lowerRight(right);
+  }
+}
+
+void Game::showHelpIfDue() {
+  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
+  _world->setPaused(true);
+  showAlert(entry.help, [this] { _helpClosed(); });
+}
+
+void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
+  ui::Alert* alert = ui::Alert::show(message, {"OK"});
+  _alert = alert;
+  alert->onClose.connect([this, alert, onClosed](const std::string&) {
+    if (_alert == alert) _alert = nullptr;
+    if (onClosed) onClosed();
+  });
+}
+
+int Game::entryIndex(const std::string& name) const {
+  for (std::size_t i = 0; i < _modes.size(); ++i) {
+    if (_modes[i].name == name) return int(i);
+  }
+  return -1;
+}
+
+void Game::_launch() {
+  auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
+  if (!welcome || _world) return;
+  int index = entryIndex(welcome->chosenLevel());
+  if (index < 0) {
+    platform::log("no mode named " + welcome->chosenLevel());
+    return;
+  }
+  stopMenuMusic();
+  setGlobalVar("welcome-index", welcome->index());
+  _currentModeID = index;
+  _navigator->showScreen(screens::Playing::ID);
+  const ModeEntry& entry = _modes[std::size_t(index)];
+  if (_context.worldFactory) {
+    playWorld([this, &entry] { return _context.worldFactory(entry); });
+  } else {
+    playWorld(entry.classReference);
+  }
+  _impl->record.increment("modes");
+  _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
+}
+
+void Game::_leaderboard() {
+  auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
+  if (!welcome) return;
+  setGlobalVar("welcome-index", welcome->index());
+  int index = entryIndex(welcome->chosenLevel());
+  if (index < 0) return;
+  _currentModeID = index;
+  gameServices().showLeaderboard(_modes[std::size_t(index)].leaderbordId);
+}
+
+void Game::_returnToWelcome() {
+  if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
+  startMenuMusic();
+  auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
+  welcome->setIndex(int(counter("welcome-index")));
+}
+
+void Game::_helpClosed() {
+  if (_world) _world->setPaused(false);
+}
+
+void Game::_gameover(int score) {
+  if (!_world) return;
+  startMenuMusic();
+  if (score != 0) {
+    const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+    long long oldTotal = counter("totalPoints");
+    int worldScore = _world->score();
+    long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
+    exitWorld();
+    auto* debrief = static_cast<screens::Debrief*>(_navigator->showScreen(screens::Debrief::ID));
+    debrief->showScore(_currentModeID, int(std::clamp<long long>(oldTotal, INT_MIN, INT_MAX)), worldScore,
+                       int(std::clamp<long long>(best, INT_MIN, INT_MAX)));
+    return;
+  }
+  save();
+  removeWorldAndSticks();
+  _returnToWelcome();
+}
+
+void Game::exitWorld() {
+  if (!_world) return;
+  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  int score = _world->score();
+  services::GameServices& games = gameServices();
+
+  if (entry.achievements.size() == 4) {
+    games.unlockAchievement(entry.achievements[0]);
+    if (score >= 1000) games.unlockAchievement(entry.achievements[1]);
+    if (score >= 10000) games.unlockAchievement(entry.achievements[2]);
+    if (score >= 50000) games.unlockAchievement(entry.achievements[3]);
+  }
+  for (std::string_view kind : Settings::killCounters) {
+    auto id = _impl->settings.killAchievements.find(kind);
+    if (id != _impl->settings.killAchievements.end() && _impl->record.greaterThan(kind, 10000)) {
+      games.unlockAchievement(id->second);
+    }
+  }
+  setGlobalVar("totalTime", double(counter("totalTime")) + _world->totalTime());
+  if (!entry.leaderbordId.empty()) games.submitScore(entry.leaderbordId, score);
+
+  std::string highscoreKey = "score-" + entry.qualifiedName;
+  auto highscore = getGlobalVar(highscoreKey);
+  if (entry.storeHighscore && (!Record::isSet(highscore) || counter(highscoreKey) < score)) {
+    setGlobalVar(highscoreKey, score);
+  }
+  setGlobalVar("totalPoints", counter("totalPoints") + score);
+  save();
+  removeWorldAndSticks();
+}
+
+void Game::removeWorldAndSticks() {
+  // The world may be inside its own update: it is disposed now and freed at the end of the frame.
+  ++_impl->worldToken;
+  std::unique_ptr<engine::DisplayObject> world = removeChild(_world, false);
+  std::unique_ptr<engine::DisplayObject> left = removeChild(_joystickL, false);
+  std::unique_ptr<engine::DisplayObject> right = removeChild(_joystickR, false);
+  _world = nullptr;
+  _joystickL = nullptr;
+  _joystickR = nullptr;
+  for (auto* object : {&world, &left, &right}) {
+    if (!*object) continue;
+    (*object)->dispose();
+    engine::releaseLater(std::move(*object));
+  }
+}
+
+// ---- game services
+
+void Game::_onGamesInitialized(const nlohmann::json& event) {
+  platform::log("_onGamesInitialized " + event.dump());
+  gameServices().signIn();
+  _gameServiceInitialized = true;
+}
+
+void Game::_onGamesSignInFail(const nlohmann::json& event) {
+  platform::log("_onGamesSignInFail " + event.dump());
+  _gameServicesEnabled = false;
+}
+
+void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
+  platform::log("_onGamesSignInSuccess " + event.dump());
+  _gameServicesEnabled = true;
+  services::GameServices& games = gameServices();
+  setGlobalVar("activePlayerName", games.playerDisplayName());
+  setGlobalVar("activePlayerId", games.playerId());
+  for (const ModeEntry& entry : _modes) {
+    long long best = counter("score-" + entry.qualifiedName);
+    games.submitScore(entry.leaderbordId, best);
+    if (entry.achievements.size() != 4) continue;
+    if (best >= 1000) games.unlockAchievement(entry.achievements[1]);
+    if (best >= 10000) games.unlockAchievement(entry.achievements[2]);
+    if (best >= 50000) games.unlockAchievement(entry.achievements[3]);
+  }
+}
 
 }  // namespace zandrel::ombrisk

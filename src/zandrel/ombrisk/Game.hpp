@@ -12,10 +12,12 @@
 #include "engine/AssetManager.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "platform/Audio.hpp"
 
 namespace ui {
 class ScreenNavigator;
 class Joystick;
+class Alert;
 }  // namespace ui
 
 namespace zandrel::lang {
@@ -27,6 +29,12 @@ namespace zandrel::ombrisk {
 namespace core {
 class Mode;
 }
+namespace services {
+class GameServices;
+class Tracker;
+}  // namespace services
+class Record;
+struct Settings;
 
 // One game mode of the catalogue, in page order.
 struct ModeEntry {
@@ -35,19 +43,22 @@ struct ModeEntry {
   std::string gradientTextureName;
   std::string iconTextureName;
   std::function<std::unique_ptr<core::Mode>()> classReference;
-  std::vector<std::string> achievements;
-  std::string leaderbordId;
+  std::vector<std::string> achievements;  // played, 1,000, 10,000, 50,000 points; may be empty
+  std::string leaderbordId;               // empty: the mode has no leaderboard
   bool storeHighscore = true;
   std::string help;
 };
 
 // What the game root needs from the outside world; the host fills it from the command line.
 struct GameContext {
-  std::filesystem::path installDir;   // holds assets/
-  std::filesystem::path storageDir;   // the private storage directory
-  std::filesystem::path settingsFile; // empty: installDir/assets/settings.json
+  std::filesystem::path installDir;    // holds assets/
+  std::filesystem::path storageDir;    // the private storage directory
+  std::filesystem::path settingsFile;  // empty: installDir/assets/settings.json
   std::string languageCode = "en";
-  engine::AssetManager* assets = nullptr;  // borrowed; the host owns it (it outlives the root)
+  engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root
+  // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
+  std::function<std::unique_ptr<services::GameServices>()> gameServices;
+  std::function<std::unique_ptr<core::Mode>(const ModeEntry&)> worldFactory;
 };
 
 // The root of the display tree and the hub of the program: screens, record, catalogue, the
@@ -55,6 +66,9 @@ struct GameContext {
 // left stick, the right stick.
 class Game : public engine::Sprite {
  public:
+  static constexpr const char* savename = "hviuqnzafinessye";
+
+  // Throws std::runtime_error when the settings file cannot be used.
   explicit Game(GameContext context);
   ~Game() override;
 
@@ -69,15 +83,26 @@ class Game : public engine::Sprite {
   int modeID() const { return _currentModeID; }
   const std::vector<ModeEntry>& modes() const { return _modes; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
+  // The menu music while it plays.
+  std::optional<platform::SoundChannel>& music() { return _music; }
+  void startMenuMusic();
+  void stopMenuMusic();
+  services::GameServices& gameServices();
+  const Settings& settings() const;
 
   // The record. A missing key reads as nullopt; null, booleans, numbers and texts as stored.
   std::optional<nlohmann::json> getGlobalVar(const std::string& key) const;
   void setGlobalVar(const std::string& key, nlohmann::json value);
   const nlohmann::json& globalVars() const;
+  Record& record();
   // An option is on only when it holds true.
   bool option(const std::string& key) const;
   // A counter: an integer, with missing or null (or anything that is not a number) as 0.
   long long counter(const std::string& key) const;
+
+  // Saves the whole record; with upload, posts it to the game's web site too.
+  void save(bool upload = true);
+  void load();
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).
@@ -85,24 +110,48 @@ class Game : public engine::Sprite {
   bool worldPaused() const;
   void pauseWorld(bool paused);
 
-  void save(bool upload = true);
   void playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass);
   void exitWorld();
 
+  // Set once by the host, on the first frame after the root exists.
   std::optional<engine::Rect> viewport;
+
+  // Flow handlers, public so that the bot and the tests can drive them the way events do.
+  void _launch();
+  void _leaderboard();
+  void _returnToWelcome();
+  void _gameover(int score);
+  void _helpClosed();
+  // How long the world's update of the last frame took, or -1 when no world update ran.
+  double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
+  // The alert shown over everything (help, damaged save), or nullptr.
+  ui::Alert* alert() const { return _alert; }
 
  private:
   void _update(double seconds);
   void _onProgress(double ratio);
+  void _onGamesInitialized(const nlohmann::json& event);
+  void _onGamesSignInFail(const nlohmann::json& event);
+  void _onGamesSignInSuccess(const nlohmann::json& event);
+  void buildCatalogue();
+  void registerScreens();
+  int entryIndex(const std::string& name) const;
+  void removeWorldAndSticks();
+  void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
+  void showHelpIfDue();
+  void showAlert(const std::string& message, std::function<void()> onClosed);
 
   GameContext _context;
   ui::ScreenNavigator* _navigator = nullptr;
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
-  int _currentModeID = -1;
+  ui::Alert* _alert = nullptr;
+  std::optional<platform::SoundChannel> _music;
   bool _gameServicesEnabled = false;
   bool _gameServiceInitialized = false;
+  int _currentModeID = -1;
+  double _lastWorldUpdateMs = -1;
   std::vector<ModeEntry> _modes;
   struct Impl;
   std::unique_ptr<Impl> _impl;

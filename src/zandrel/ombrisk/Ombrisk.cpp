@@ -9,6 +9,10 @@
 #include "platform/Audio.hpp"
 #include "zandrel/Zandrellogo.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+#include "ui/Joystick.hpp"
+#include <cmath>
 
 namespace zandrel::ombrisk {
 
@@ -110,9 +114,42 @@ void Ombrisk::onNativeFrame(double seconds) {
     return;
   }
   if (_engine) {
+    _feedSticks();
     _engine->advanceTime(seconds);
     _onEnterFrame();
   }
+}
+
+void Ombrisk::_feedSticks() {
+  Game* game = Game::instance();
+  if (!game || !game->joystickL() || !game->joystickR()) {
+    _keysMoved = _keysAimed = false;
+    return;
+  }
+  // Only a held key sets a stick, and its release centres it once: the bot and the fingers
+  // drive the same sticks in between.
+  platform::StickInput move = _app.moveInput();
+  if (move.active || _keysMoved) game->joystickL()->setExternalVelocity(move.x, move.y);
+  _keysMoved = move.active;
+
+  platform::StickInput aim = _app.aimInput();
+  float px = 0, py = 0;
+  if (!aim.active && _app.rightMouseHeld(px, py) && game->mode() && game->mode()->player()) {
+    // Aim from the ship toward the pointer, both in stage points.
+    engine::Point pointer = _engine->stage().screenToStage({px, py});
+    const auto* ship = game->mode()->player();
+    engine::Point at = ship->localToGlobal({0, 0});
+    float dx = pointer.x - at.x, dy = pointer.y - at.y;
+    float length = std::hypot(dx, dy);
+    if (length > 1) {
+      aim = {dx / length, dy / length, true};
+      // The ship fires only while both components are off the centre.
+      if (std::abs(aim.x) < 1e-3f) aim.x = 1e-3f;
+      if (std::abs(aim.y) < 1e-3f) aim.y = 1e-3f;
+    }
+  }
+  if (aim.active || _keysAimed) game->joystickR()->setExternalVelocity(aim.x, aim.y);
+  _keysAimed = aim.active;
 }
 
 void Ombrisk::_onEnterFrame() {

@@ -63,6 +63,8 @@ class Ombrisk {
   void _onEnterFrame();
   bool _handleBackButton(const platform::KeyEvent& event);
   void fitViewport(int screenWidth, int screenHeight);
+  // Keyboard, gamepad and right-mouse aim drive the game's sticks on desktop.
+  void _feedSticks();
 
   platform::App& _app;
   platform::Audio& _audio;
@@ -73,6 +75,8 @@ class Ombrisk {
   engine::Juggler _nativeJuggler;  // the logo's fade runs before the engine exists
   engine::Rect _screenViewport;
   engine::Rect _viewport{0, 0, 960, 540};
+  bool _keysMoved = false;  // the keyboard or a pad drove a stick in the last frame
+  bool _keysAimed = false;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

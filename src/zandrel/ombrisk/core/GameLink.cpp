@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/screens/Playing.hpp"
 
 #if __has_include("ui/Joystick.hpp")
 #include "ui/Joystick.hpp"
@@ -71,7 +73,11 @@ Stick rightStick() {
 namespace {
 // The HUD is reached only while its screen is showing.
 template <class Write>
-void hud(Write&&) {}
+void hud(Write&& write) {
+  Game* game = Game::instance();
+  if (!game || game->navigator().activeScreenID() != screens::Playing::ID) return;
+  if (auto* playing = dynamic_cast<screens::Playing*>(game->navigator().activeScreen())) write(*playing);
+}
 }  // namespace
 
 void showScore(int score) {

@@ -1,0 +1,295 @@
+#include "zandrel/ombrisk/bot/Autoplay.hpp"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "platform/Log.hpp"
+#include "ui/Alert.hpp"
+#include "ui/Button.hpp"
+#include "ui/Joystick.hpp"
+#include "ui/ScreenNavigator.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/Item.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/core/Trap.hpp"
+#include "zandrel/ombrisk/objects/Bomb.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+#include "zandrel/ombrisk/screens/Debrief.hpp"
+#include "zandrel/ombrisk/screens/Welcome.hpp"
+
+namespace zandrel::ombrisk::bot {
+
+namespace {
+// The enemy kinds with a kill counter in the record.
+const char* const killCounters[] = {"statys", "followys", "linearys", "rapidys", "splittys", "bouncys", "smartys"};
+
+// A person needs a moment to read a screen before pressing its button.
+constexpr double welcomeDelay = 0.6;
+constexpr double debriefDelay = 1.6;
+constexpr double alertDelay = 0.4;
+constexpr double playShotInterval = 30;
+
+// How near a danger must be before the ship turns away from it, in arena points.
+constexpr double dangerRadius = 260;
+constexpr double wallMargin = 140;
+
+struct Vec {
+  double x = 0, y = 0;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
+double length(Vec v) { return std::hypot(v.x, v.y); }
+Vec unit(Vec v) {
+  double l = length(v);
+  return l > 1e-9 ? Vec{v.x / l, v.y / l} : Vec{};
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t index = std::size_t(std::ceil(p * double(values.size()))) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+int levelOf(int score, double seconds) {
+  return std::min(1000, int(std::trunc(score / 200.0)) + int(std::trunc(seconds / 20.0)));
+}
+}  // namespace
+
+Autoplay::Autoplay(Options options, Screenshot screenshot)
+    : _options(std::move(options)), _screenshot(std::move(screenshot)) {
+  if (_options.games < 1) _options.games = 1;
+}
+
+void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
+  if (_finished) return;
+  ++_frames;
+  _simulated += seconds;
+  _frameMs.push_back(frameMilliseconds);
+
+  Game* game = Game::instance();
+  if (!game) return;  // the intro still plays
+  if (game->lastWorldUpdateMs() >= 0) _updateMs.push_back(game->lastWorldUpdateMs());
+
+  const std::string& id = game->navigator().activeScreenID();
+  if (id != _screenID) {
+    _screenID = id;
+    _screenSeconds = 0;
+    takeShot(id);
+  } else {
+    _screenSeconds += seconds;
+  }
+
+  core::Mode* world = game->mode();
+  if (world && world != _world) beginGame(*world);
+
+  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts();
+  if (!alerts.empty()) {
+    // Help and notices are closed with their only button; a person reads them first.
+    if (_screenSeconds >= alertDelay && !alerts.back()->press("OK")) {
+      platform::log("autoplay: an alert without an OK button is in the way");
+      _error = "an alert without an OK button stopped the bot";
+      _finished = true;
+    }
+  } else if (world && id == "Playing") {
+    onPlaying(*world);
+  } else if (!world && id == "Welcome") {
+    onWelcome();
+  } else if (id == "Debrief") {
+    onDebrief();
+  }
+
+  bool outOfTime = _options.seconds > 0 && _simulated >= _options.seconds;
+  if (outOfTime || (int(_results.size()) >= _options.games && !game->mode())) _finished = true;
+}
+
+void Autoplay::onWelcome() {
+  if (_screenSeconds < welcomeDelay || int(_results.size()) >= _options.games) return;
+  auto* welcome = dynamic_cast<screens::Welcome*>(Game::instance()->navigator().activeScreen());
+  if (!welcome) return;
+  const auto& modes = Game::instance()->modes();
+  auto entry = std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == _options.modeName; });
+  ui::Button* launch = entry == modes.end() ? nullptr : welcome->launchButton(_options.modeName);
+  if (!launch) {
+    std::string names;
+    for (const ModeEntry& m : modes) names += (names.empty() ? "" : ", ") + m.name;
+    _error = "no mode named \"" + _options.modeName + "\" (the modes are " + names + ")";
+    _finished = true;
+    return;
+  }
+  // Swipe to the mode's page, then press its button.
+  welcome->setIndex(int(entry - modes.begin()));
+  launch->trigger();
+}
+
+void Autoplay::onDebrief() {
+  if (_screenSeconds < debriefDelay) return;
+  auto* debrief = dynamic_cast<screens::Debrief*>(Game::instance()->navigator().activeScreen());
+  if (debrief && debrief->backButton()) debrief->backButton()->trigger();
+}
+
+void Autoplay::beginGame(core::Mode& world) {
+  _world = &world;
+  _current = GameResult{};
+  _current.mode = _options.modeName;
+  _wasDown = false;
+  _countersAtStart.clear();
+  Game* game = Game::instance();
+  for (const char* counter : killCounters) _countersAtStart[counter] = game->counter(counter);
+  // The root listens first and tears the world down; the world's memory lasts until the frame ends.
+  world.onGameOver().connect([this, &world](int score) { endGame(world, score); });
+}
+
+void Autoplay::endGame(core::Mode& world, int score) {
+  if (_world != &world) return;
+  _current.score = world.score();
+  _current.totalTime = world.totalTime();
+  _current.highestLevel = std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
+  Game* game = Game::instance();
+  for (const char* counter : killCounters) _current.kills[counter] = game->counter(counter) - _countersAtStart[counter];
+  if (score == 0) _current.score = 0;
+  _results.push_back(_current);
+  _world = nullptr;
+}
+
+void Autoplay::onPlaying(core::Mode& world) {
+  if (world.paused()) {
+    Game::instance()->pauseWorld(false);
+    return;
+  }
+  if (world.exitUpdatePlayer() && !_wasDown) ++_current.deaths;
+  _wasDown = world.exitUpdatePlayer();
+  _maxEnemies = std::max(_maxEnemies, world.enemies().size());
+  _maxShots = std::max(_maxShots, world.ammos().size());
+  _current.highestLevel = std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
+  if (world.totalTime() >= _nextShotAt) {
+    _nextShotAt += playShotInterval;
+    takeShot("play");
+  }
+  steer(world);
+}
+
+void Autoplay::steer(core::Mode& world) {
+  Game* game = Game::instance();
+  ui::Joystick* left = game->joystickL();
+  ui::Joystick* right = game->joystickR();
+  if (!left || !right || !world.player()) return;
+  Vec ship{world.player()->x(), world.player()->y()};
+
+  // Away from every danger near the ship, harder the nearer it is.
+  Vec away;
+  const core::Enemy* target = nullptr;
+  double targetDistance = std::numeric_limits<double>::max();
+  for (const core::Enemy* enemy : world.enemies()) {
+    Vec offset = ship - Vec{enemy->x(), enemy->y()};
+    double distance = length(offset);
+    if (distance < dangerRadius) {
+      double weight = (dangerRadius - distance) / dangerRadius * (enemy->canHurt() ? 3.0 : 1.0);
+      away = away + unit(offset) * weight;
+    }
+    if (enemy->canBeKilled() && distance < targetDistance) {
+      targetDistance = distance;
+      target = enemy;
+    }
+  }
+  for (const core::Trap* trap : world.traps()) {
+    Vec offset = ship - Vec{trap->x(), trap->y()};
+    double distance = length(offset);
+    double reach = trap->radius() + dangerRadius / 2;
+    if (trap->active() && distance < reach) away = away + unit(offset) * (2 * (reach - distance) / reach);
+  }
+
+  // Toward the nearest bomb or pickup.
+  Vec toward;
+  double nearest = std::numeric_limits<double>::max();
+  auto consider = [&](double x, double y) {
+    Vec offset = Vec{x, y} - ship;
+    double distance = length(offset);
+    if (distance < nearest) {
+      nearest = distance;
+      toward = unit(offset);
+    }
+  };
+  for (const objects::Bomb* bomb : world.bombs()) {
+    if (!bomb->exploded()) consider(bomb->x(), bomb->y());
+  }
+  for (const core::Item* item : world.items()) {
+    if (!item->used()) consider(item->x(), item->y());
+  }
+
+  // Off the walls.
+  Vec walls;
+  double width = world.config.width, height = world.config.height;
+  if (ship.x < wallMargin) walls.x += (wallMargin - ship.x) / wallMargin;
+  if (ship.x > width - wallMargin) walls.x -= (ship.x - (width - wallMargin)) / wallMargin;
+  if (ship.y < wallMargin) walls.y += (wallMargin - ship.y) / wallMargin;
+  if (ship.y > height - wallMargin) walls.y -= (ship.y - (height - wallMargin)) / wallMargin;
+
+  Vec move = away * 1.5 + walls * 2.0 + toward * 0.8;
+  if (length(away) > 0.8 && length(walls) > 0.3) {
+    // Cornered: slide along the wall instead of into it.
+    move = move + Vec{-walls.y, walls.x} * _dodgeTurn;
+  }
+  if (length(move) < 0.15) move = unit(Vec{width / 2, height / 2} - ship) * 0.3;
+  Vec stick = length(move) > 1 ? unit(move) : move;
+  left->setExternalVelocity(stick.x, stick.y);
+
+  if (target && world.config.playerCanShoot) {
+    Vec aim = unit(Vec{target->x(), target->y()} - ship);
+    // The ship fires only while both components of the aim are off the centre.
+    if (std::abs(aim.x) < 1e-3) aim.x = 1e-3;
+    if (std::abs(aim.y) < 1e-3) aim.y = 1e-3;
+    right->setExternalVelocity(aim.x, aim.y);
+  } else {
+    right->setExternalVelocity(0, 0);
+  }
+  if (int(_frames) % 240 == 0) _dodgeTurn = -_dodgeTurn;
+}
+
+void Autoplay::takeShot(const std::string& reason) {
+  if (_options.shotsDir.empty() || !_screenshot) return;
+  std::error_code ec;
+  std::filesystem::create_directories(_options.shotsDir, ec);
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d-", ++_shotCount);
+  std::string file = (std::filesystem::path(_options.shotsDir) / (name + (reason.empty() ? "none" : reason) + ".png")).string();
+  std::string problem = _screenshot(file);
+  if (!problem.empty()) platform::log("autoplay: " + problem);
+}
+
+nlohmann::json Autoplay::report(double wallSeconds) const {
+  nlohmann::json games = nlohmann::json::array();
+  for (const GameResult& g : _results) {
+    games.push_back({{"mode", g.mode},
+                     {"score", g.score},
+                     {"totalTime", g.totalTime},
+                     {"highestLevel", g.highestLevel},
+                     {"deaths", g.deaths},
+                     {"kills", g.kills}});
+  }
+  return {{"games", games},
+          {"run",
+           {{"frames", _frames},
+            {"simulatedSeconds", _simulated},
+            {"wallSeconds", wallSeconds},
+            {"maxEnemies", _maxEnemies},
+            {"maxShots", _maxShots},
+            {"worldUpdateMs", {{"median", percentile(_updateMs, 0.5)}, {"p99", percentile(_updateMs, 0.99)}}},
+            {"frameMs", {{"median", percentile(_frameMs, 0.5)}, {"p99", percentile(_frameMs, 0.99)}}},
+            {"peakResidentMB", peakResidentMegabytes()}}}};
+}
+
+}  // namespace zandrel::ombrisk::bot

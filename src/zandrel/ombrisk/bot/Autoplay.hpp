@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zandrel::ombrisk::core {
+class Mode;
+}
+
+namespace zandrel::ombrisk::bot {
+
+// A player built into the game. It plays through the same sticks and buttons a person uses: on
+// the Welcome screen it presses the launch button of its mode, closes alerts with "OK", plays
+// (steers away from dangers, aims at the nearest killable enemy, goes for bombs and pickups),
+// leaves the Debrief with its button, and starts again until its games or its time are over.
+class Autoplay {
+ public:
+  struct Options {
+    std::string modeName;  // the catalogue name of the mode to play
+    int games = 1;
+    double seconds = 0;    // simulated seconds; 0: no limit
+    std::string shotsDir;  // empty: no screenshots
+  };
+  // Saves a PNG of the current frame; returns an error text or "".
+  using Screenshot = std::function<std::string(const std::string& path)>;
+
+  Autoplay(Options options, Screenshot screenshot);
+
+  // Called after every native frame with its simulated step and the wall time it took.
+  void afterFrame(double seconds, double frameMilliseconds);
+  // The run is over: the program may exit.
+  bool finished() const { return _finished; }
+  // An error that stops the run (unknown mode, ...), or "".
+  const std::string& error() const { return _error; }
+
+  // The report: one object per game and the figures of the run.
+  nlohmann::json report(double wallSeconds) const;
+
+ private:
+  struct GameResult {
+    std::string mode;
+    int score = 0;
+    double totalTime = 0;
+    int highestLevel = 0;
+    int deaths = 0;
+    std::map<std::string, long long> kills;
+  };
+
+  void onWelcome();
+  void onPlaying(core::Mode& world);
+  void onDebrief();
+  void beginGame(core::Mode& world);
+  void endGame(core::Mode& world, int score);
+  void steer(core::Mode& world);
+  void takeShot(const std::string& reason);
+
+  Options _options;
+  Screenshot _screenshot;
+  bool _finished = false;
+  std::string _error;
+
+  long long _frames = 0;
+  double _simulated = 0;
+  double _screenSeconds = 0;  // time spent on the current screen
+  double _nextShotAt = 30;    // of play, for the periodic screenshot
+  std::string _screenID;
+  int _shotCount = 0;
+
+  core::Mode* _world = nullptr;  // the world being played; it is gone once its game is over
+  bool _wasDown = false;
+  bool _launched = false;
+  GameResult _current;
+  std::map<std::string, long long> _countersAtStart;
+  std::vector<GameResult> _results;
+
+  std::size_t _maxEnemies = 0;
+  std::size_t _maxShots = 0;
+  std::vector<double> _updateMs;
+  std::vector<double> _frameMs;
+  double _dodgeTurn = 1;
+};
+
+}  // namespace zandrel::ombrisk::bot

@@ -1,0 +1,333 @@
+#include <cmath>
+#include <fstream>
+
+#include "GameFixture.hpp"
+#include "ui/Joystick.hpp"
+#include "zandrel/world/WorldFixture.hpp"
+#include "zandrel/lang/Lang.hpp"
+#include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/screens/Debrief.hpp"
+#include "zandrel/ombrisk/screens/Playing.hpp"
+#include "zandrel/ombrisk/screens/Welcome.hpp"
+#include "platform/Storage.hpp"
+
+using namespace game_test;
+using zandrel::ombrisk::screens::Debrief;
+using zandrel::ombrisk::screens::Playing;
+using zandrel::ombrisk::screens::Welcome;
+
+namespace {
+
+// A world that earns `points` (one still target in the line of fire, worth exactly that) and
+// ends when its clock runs out after `seconds` of play.
+class TimedWorld : public world_test::Scripted<> {
+ public:
+  TimedWorld(int points, double seconds) : _points(points) {
+    config.time = seconds;
+    config.scoreMultiplier = 1;
+    config.playerLives = 0;
+    right = {1, 0.001};
+  }
+  void update(double passedTime) override {
+    if (started() && !paused() && !_placed && player()) {
+      _placed = true;
+      if (_points > 0)
+        addEnemy(std::make_unique<world_test::Target>(player()->x() + 150, player()->y(), 60, 60, _points));
+    }
+    Scripted::update(passedTime);
+  }
+
+ private:
+  int _points;
+  bool _placed = false;
+};
+
+class GameFlow : public GameFixture {
+ protected:
+  // The next launches play a TimedWorld.
+  void worlds(int points, double seconds) {
+    worldFactory = [points, seconds](const ModeEntry&) { return std::make_unique<TimedWorld>(points, seconds); };
+    context.worldFactory = worldFactory;
+  }
+  // Presses the launch button of a mode on the Welcome screen, on the page given.
+  void launch(const std::string& mode, int page = 0) {
+    ASSERT_EQ(activeID(), "Welcome");
+    screen<Welcome>().setIndex(page);
+    ui::Button* button = screen<Welcome>().launchButton(mode);
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+  }
+  // Plays the running game to its end, closing a help message first.
+  void playOut() {
+    frames(1);
+    pressOK();
+    for (int i = 0; i < 60 * 60 && game().mode(); ++i) frames(1);
+    ASSERT_EQ(game().mode(), nullptr);
+  }
+  nlohmann::json savedRecord() {
+    platform::Storage files(storage);
+    return zandrel::ombrisk::SaveFile(files).getSavedDatas().record.vars();
+  }
+};
+
+TEST_F(GameFlow, FirstStartSavesTheFirstRecordAndASecondStartKeepsIt) {
+  boot();
+  // The player id is made after the start-up save and reaches the file with the next save.
+  nlohmann::json expected = {{"music", true},      {"sounds", true},          {"invert", false},
+                             {"totalPoints", 0},   {"os", "linux"},           {"score-crescendo", 0},
+                             {"score-vovevazaruv", 0}};
+  EXPECT_EQ(savedRecord(), expected);
+  ASSERT_TRUE(game().getGlobalVar("playerUID"));
+  long long uid = *game().getGlobalVar("playerUID");
+  EXPECT_GE(uid, 0);
+  EXPECT_LT(uid, 2147483647);
+
+  boot();
+  EXPECT_EQ(savedRecord(), expected);
+  game().save(false);
+  EXPECT_TRUE(savedRecord()["playerUID"].is_number_integer());
+}
+
+TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
+  {
+    std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file";
+  }
+  boot();
+  ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
+  EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("error-save"));
+  std::ifstream aside(storage / "hviuqnzafinessye.damaged");
+  std::string kept((std::istreambuf_iterator<char>(aside)), {});
+  EXPECT_EQ(kept, "this is not a save file");
+  EXPECT_EQ(savedRecord()["music"], true);
+  pressOK();
+  frames(1);
+  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+}
+
+TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
+  worlds(0, 100);
+  boot();
+  for (bool invert : {false, true}) {
+    game().setGlobalVar("invert", invert);
+    launch("Duzevivaz");
+    frames(1);
+    ui::Joystick* left = game().joystickL();
+    ui::Joystick* right = game().joystickR();
+    ASSERT_TRUE(left && right);
+    float w = left->width(), h = left->height();
+    engine::Point lowerLeft{150, 540 - h + 50}, lowerRight{960 - w + 50, 540 - h + 50};
+    engine::Point l = invert ? lowerRight : lowerLeft, r = invert ? lowerLeft : lowerRight;
+    EXPECT_FLOAT_EQ(left->x(), l.x) << "invert " << invert;
+    EXPECT_FLOAT_EQ(left->y(), l.y);
+    EXPECT_FLOAT_EQ(right->x(), r.x);
+    EXPECT_FLOAT_EQ(right->y(), r.y);
+    EXPECT_FLOAT_EQ(left->alpha(), 0.25f);
+    // The world lies beneath the screens, the sticks above them.
+    EXPECT_EQ(game().childIndex(game().mode()), 0);
+    EXPECT_EQ(game().childIndex(right), int(game().numChildren()) - 1);
+    pressOK();
+    game().mode()->onGameOver().emit(0);
+    frames(1);
+  }
+}
+
+TEST_F(GameFlow, AGameWithAScoreStoresItsResultsAndTheDebriefLeadsBackToItsPage) {
+  struct Case {
+    long long highscore;
+    int points;
+    long long stored;
+    bool newHighscore;
+  };
+  for (Case c : {Case{1200, 1500, 1500, true}, Case{2000, 1500, 2000, false}}) {
+    worlds(c.points, 5.5);
+    fresh();
+    boot();
+    game().setGlobalVar("score-crescendo", c.highscore);
+    game().setGlobalVar("totalPoints", 100);
+    game().setGlobalVar("totalTime", 12.7);
+    launch("Duzevivaz", 1);
+    playOut();
+    ASSERT_EQ(activeID(), "Debrief");
+    EXPECT_EQ(screen<Debrief>().newHighscoreLabel() != nullptr, c.newHighscore);
+    seconds(1.2);
+    EXPECT_EQ(screen<Debrief>().score(), c.points);
+    EXPECT_EQ(screen<Debrief>().totalScore(), 100 + c.points);
+    nlohmann::json saved = savedRecord();
+    EXPECT_EQ(saved["score-crescendo"], c.stored);
+    EXPECT_EQ(saved["totalPoints"], 100 + c.points);
+    // 12 kept of the stored 12.7, plus the 5.5 s game (to the frame).
+    EXPECT_NEAR(saved["totalTime"].get<double>(), 17.5, 1.0 / 60 + 1e-9);
+    EXPECT_EQ(saved["modes"], 1);
+    EXPECT_EQ(saved["welcome-index"], 1);
+    screen<Debrief>().backButton()->trigger();
+    frames(1);
+    ASSERT_EQ(activeID(), "Welcome");
+    EXPECT_EQ(screen<Welcome>().index(), 1);
+  }
+}
+
+TEST_F(GameFlow, AGameWithoutAPointOrAQuitStoresNoResultAndReturnsToItsPage) {
+  for (bool quit : {false, true}) {
+    worlds(quit ? 700 : 0, quit ? 100 : 2);
+    fresh();
+    boot(quit ? "fr" : "en");
+    services->calls.clear();
+    launch("Duzevivaz", 1);
+    frames(1);
+    pressOK();
+    if (quit) {
+      seconds(1);
+      ASSERT_GT(game().mode()->score(), 0);
+      game().pauseWorld(true);
+      ASSERT_TRUE(screen<Playing>().pauseShown());
+      // The dialog's buttons are recognised by the language's own texts.
+      screen<Playing>().pauseDialog()->press("Quitter");
+      frames(1);
+    } else {
+      playOut();
+    }
+    EXPECT_EQ(game().mode(), nullptr);
+    ASSERT_EQ(activeID(), "Welcome") << "quit " << quit;
+    EXPECT_EQ(screen<Welcome>().index(), 1);
+    nlohmann::json saved = savedRecord();
+    EXPECT_EQ(saved["score-crescendo"], 0);
+    EXPECT_EQ(saved["totalPoints"], 0);
+    EXPECT_FALSE(saved.contains("totalTime"));
+    EXPECT_EQ(saved["modes"], 1);
+    EXPECT_TRUE(services->only("unlock").empty());
+    EXPECT_TRUE(services->only("submit").empty());
+  }
+}
+
+TEST_F(GameFlow, ThePauseDialogsContinueResumesTheGameInFrench) {
+  worlds(0, 100);
+  boot("fr");
+  launch("Duzevivaz");
+  frames(1);
+  pressOK();
+  game().pauseWorld(true);
+  double before = game().mode()->totalTime();
+  seconds(1);
+  EXPECT_EQ(game().mode()->totalTime(), before);
+  screen<Playing>().pauseDialog()->press("Continuer");
+  seconds(1);
+  EXPECT_FALSE(game().mode()->paused());
+  EXPECT_GT(game().mode()->totalTime(), before);
+}
+
+TEST_F(GameFlow, TheFirstPlayHelpPausesUntilOKAndStopsOnceAHighscoreIsStored) {
+  worlds(400, 1);
+  boot();
+  launch("Duzevivaz");
+  frames(1);
+  ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
+  EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("Duzevivaz-help"));
+  EXPECT_TRUE(game().mode()->paused());
+  seconds(2);
+  ASSERT_NE(game().mode(), nullptr);
+  pressOK();
+  frames(1);
+  EXPECT_FALSE(game().mode()->paused());
+  playOut();
+  screen<Debrief>().backButton()->trigger();
+  frames(1);
+  launch("Duzevivaz");
+  frames(1);
+  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+  EXPECT_FALSE(game().mode()->paused());
+}
+
+TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
+  struct Case {
+    int points;
+    long long statys;
+    std::vector<std::string> unlocks;
+  };
+  const std::string m = "achievement-crescendo-";
+  for (const Case& c : {Case{999, 10000, {m + "played"}},
+                        Case{1000, 10001, {m + "played", m + "1000", "achievement-kills-statys"}},
+                        Case{60000, 0, {m + "played", m + "1000", m + "10000", m + "50000"}}}) {
+    worlds(c.points, 1);
+    fresh();
+    boot();
+    game().setGlobalVar("score-crescendo", 5);  // no help message
+    game().setGlobalVar("statys", c.statys);
+    services->calls.clear();
+    launch("Duzevivaz");
+    playOut();
+    std::vector<std::string> unlocked;
+    for (auto& call : services->only("unlock ")) unlocked.push_back(call.substr(7));
+    EXPECT_EQ(unlocked, c.unlocks) << c.points << " points";
+    EXPECT_EQ(services->only("submit"), std::vector<std::string>{"submit leaderboard-crescendo " + std::to_string(c.points)});
+  }
+}
+
+TEST_F(GameFlow, SignInSubmitsTheStoredHighscoresAndUnlocksByThem) {
+  {
+    // A record with highscores of 12,000 and 0, as a previous run left it.
+    worlds(0, 1);
+    boot();
+    game().setGlobalVar("score-crescendo", 12000);
+    game().save(false);
+  }
+  boot();
+  frames(2);
+  EXPECT_TRUE(game().gameServicesEnabled());
+  EXPECT_EQ(services->only("submit"), (std::vector<std::string>{"submit leaderboard-crescendo 12000",
+                                                                "submit leaderboard-vovevazaruv 0"}));
+  EXPECT_EQ(services->only("unlock"), (std::vector<std::string>{"unlock achievement-crescendo-1000",
+                                                                "unlock achievement-crescendo-10000"}));
+  EXPECT_EQ(game().getGlobalVar("activePlayerName"), "Zoë");
+}
+
+TEST_F(GameFlow, AFailedSignInHidesTheLeaderboardButtonsAndEachReturnAsksAgain) {
+  signInSucceeds = false;
+  worlds(0, 1);
+  boot();
+  frames(2);
+  EXPECT_FALSE(game().gameServicesEnabled());
+  EXPECT_EQ(screen<Welcome>().leaderboardButton("Duzevivaz"), nullptr);
+  std::size_t asked = services->only("signIn").size();
+  game().setGlobalVar("score-crescendo", 5);
+  launch("Duzevivaz");
+  playOut();
+  EXPECT_EQ(services->only("signIn").size(), asked + 1);
+}
+
+TEST_F(GameFlow, TheStoredPageOpensWhenLoadingEnds) {
+  worlds(0, 1);
+  boot();
+  game().setGlobalVar("welcome-index", 2);
+  game().save(false);
+  boot();
+  EXPECT_EQ(screen<Welcome>().index(), 2);
+}
+
+// A world whose first update throws; the frame driver logs it and goes on.
+class ThrowingWorld : public world_test::Scripted<> {
+ public:
+  static inline int updates = 0;
+  void update(double passedTime) override {
+    if (++updates == 1) throw std::runtime_error("the world broke");
+    Scripted::update(passedTime);
+  }
+};
+
+TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
+  worldFactory = [](const ModeEntry&) { return std::make_unique<ThrowingWorld>(); };
+  boot();
+  game().setGlobalVar("score-crescendo", 5);
+  std::vector<std::string> lines;
+  auto previous = platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  launch("Duzevivaz");
+  frames(3);
+  platform::setLogSink(previous);
+  EXPECT_GE(ThrowingWorld::updates, 3);
+  ASSERT_NE(std::find(lines.begin(), lines.end(), "the world broke"), lines.end());
+  auto at = std::find(lines.begin(), lines.end(), "the world broke");
+  ASSERT_NE(at + 1, lines.end());
+  EXPECT_NE((at + 1)->find("at "), std::string::npos);  // the stack trace follows the message
+  EXPECT_NE(game().mode(), nullptr);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -174,6 +176,18 @@ void HttpClient::poll() {
   }
   _startQueued();
   for (auto& [onDone, response] : finished) onDone(response);
+}
+
+bool HttpClient::finish(long maxWaitMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+  for (;;) {
+    poll();
+    if (_active.empty() && _queue.empty() && _unstarted.empty()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !_multi) return false;
+    curl_multi_poll(_multi.get(), nullptr, 0, int(std::min<long long>(left, 50)), nullptr);
+  }
 }
 
 }  // namespace platform

@@ -55,6 +55,9 @@ class HttpClient {
 
   // Moves the transfers on and delivers the completions of those that ended. Never blocks.
   void poll();
+  // For the end of the program only: polls until every request has ended or `maxWaitMs` has
+  // passed, waiting on the sockets in between. Returns whether all of them ended.
+  bool finish(long maxWaitMs);
 
   std::size_t active() const { return _active.size(); }
   std::size_t queued() const { return _queue.size(); }

@@ -199,6 +199,23 @@ TEST(HttpClient, ACompletionMayPostTheNextRequest) {
   EXPECT_EQ(server.received()[1].path, "/second");
 }
 
+TEST(HttpClient, FinishWaitsForTheRequestsUnderWayButNoLongerThanItsBound) {
+  LoopbackServer server;
+  HttpClient client;
+  int completions = 0;
+  for (int i = 0; i < 3; ++i) {
+    client.postForm(server.url() + "/x", {}, 5000, [&](const HttpClient::Response& r) { completions += r.ok; });
+  }
+  EXPECT_TRUE(client.finish(5000));
+  EXPECT_EQ(completions, 3);
+
+  server.hold();
+  client.postForm(server.url() + "/held", {}, 0, [&](const HttpClient::Response&) { ++completions; });
+  EXPECT_FALSE(client.finish(100));
+  EXPECT_EQ(completions, 3);
+  EXPECT_EQ(client.active(), 1u);
+}
+
 TEST(HttpClient, DestroyingTheClientAbandonsRequestsUnderWay) {
   LoopbackServer server;
   server.hold();

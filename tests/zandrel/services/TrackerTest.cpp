@@ -111,6 +111,17 @@ TEST_F(TrackerTest, AnUploadCarriesTheSavedJsonTextAndLogsTheAnswer) {
   EXPECT_EQ(logged, std::vector<std::string>{"saved 1 record"});
 }
 
+TEST_F(TrackerTest, AnUploadPostedJustBeforeTheEndStillArrivesWhenTheGameFinishes) {
+  LoopbackServer server;
+  {
+    Tracker tracker(settingsFor(server.url()), awkward);
+    tracker.uploadRecord({{"playerUID", 9}});
+    EXPECT_TRUE(tracker.finish(5000));
+  }
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(logged, std::vector<std::string>{"ok"});
+}
+
 TEST_F(TrackerTest, AFailedUploadLogsWhatTheAnswerHeld) {
   LoopbackServer server;
   server.answer("quota exceeded", 500);

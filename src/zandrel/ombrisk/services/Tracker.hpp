@@ -43,6 +43,9 @@ class Tracker {
   void uploadRecord(const nlohmann::json& record);
   // Once per frame: moves the requests on; never waits.
   void update();
+  // When the program ends: gives the requests under way up to `maxWaitMs` to end, so that the
+  // upload after the last game is not cut off. Returns whether all of them ended.
+  bool finish(long maxWaitMs = 2000) { return _http.finish(maxWaitMs); }
 
   const Identity& identity() const { return _identity; }
   // The form fields of a usage report, for the bot and the tests.

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/screens/ScreenHost.hpp"
 
 namespace screens_test {
@@ -14,6 +15,8 @@ using zandrel::ombrisk::ModeEntry;
 class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
  public:
   std::map<std::string, std::string, std::less<>> texts;
+  // When set, texts come from this language table instead.
+  const zandrel::lang::Lang* table = nullptr;
   std::vector<ModeEntry> catalogue;
   nlohmann::json record = nlohmann::json::object();
   std::optional<engine::Rect> stage = engine::Rect{0, 0, 960, 540};
@@ -22,6 +25,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   int saves = 0, musicStarts = 0, musicStops = 0, resumes = 0, quits = 0;
 
   std::string text(std::string_view key) const override {
+    if (table) return table->getLang(key);
     auto it = texts.find(key);
     return it == texts.end() ? std::string() : it->second;
   }

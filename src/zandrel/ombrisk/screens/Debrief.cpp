@@ -18,7 +18,6 @@ namespace zandrel::ombrisk::screens {
 
 namespace {
 constexpr float margin = 20;
-constexpr float blockGap = 20;
 
 std::string upperCase(const std::string& text) {
   std::string upper = text;
@@ -66,8 +65,6 @@ std::unique_ptr<ui::LayoutGroup> Debrief::makeBlock() const {
   block->setGap(0);
   block->setHorizontalAlign(ui::LayoutGroup::HorizontalAlign::Center);
   block->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Top);
-  // The two blocks stand side by side with equal widths, 20 points apart.
-  block->setWidth((_mainGroup->localWidth() - 2 * margin - blockGap) / 2);
   return block;
 }
 
@@ -84,23 +81,22 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
   title->setTouchable(false);
   _mainGroup->addItem(std::move(title));
 
-  const float textWidth = (_mainGroup->localWidth() - 2 * margin - blockGap) / 2 - 2 * margin;
+  const float textWidth = _mainGroup->localWidth() - 4 * margin;
   auto line = [textWidth](ui::LayoutGroup& block, std::string text, const char* style = "") {
     auto label = std::make_unique<ui::Label>(std::move(text), style);
     label->setMaxWidth(textWidth);
+    engine::TextFormat format = label->textFormat();
+    format.align = engine::TextAlign::Center;
+    label->setTextFormat(format);
     label->setTouchable(false);
     return block.addChild(std::move(label));
   };
-
-  auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
-  row->setGap(blockGap);
-  row->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Top);
 
   auto scoreBlock = makeBlock();
   line(*scoreBlock, _host->text("score"));
   _scoreLabel = line(*scoreBlock, "0", ui::Theme::bigStyle);
   if (score > bestScore) _newHighscore = line(*scoreBlock, _host->text("new_highscore"));
-  row->addChild(std::move(scoreBlock));
+  _mainGroup->addItem(std::move(scoreBlock));
 
   auto totalBlock = makeBlock();
   line(*totalBlock, _host->text("total_points"));
@@ -110,8 +106,7 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
   if (players::Player::levelFor(oldTotalPoints) != players::Player::levelFor(newTotal)) {
     _newShip = line(*totalBlock, _host->text("new_ship"));
   }
-  row->addChild(std::move(totalBlock));
-  _mainGroup->addItem(std::move(row));
+  _mainGroup->addItem(std::move(totalBlock));
 
   _mainGroup->addItem(std::move(_returnOwned));
 

@@ -21,7 +21,7 @@ namespace {
 constexpr float logoMargin = 320;
 constexpr float itemGap = 20;
 // Texts of a page wrap between the two arrows.
-constexpr float textWidth = 420;
+constexpr float textWidth = 440;
 constexpr float arrowSize = 68;
 constexpr float arrowMargin = 20;
 // A swipe must move the finger farther than this to turn a page.
@@ -38,6 +38,13 @@ std::string upperCase(const std::string& text) {
 
 bool isOn(const std::optional<nlohmann::json>& value) {
   return value && value->is_boolean() && value->get<bool>();
+}
+
+// A text that wraps keeps its lines centred on one another.
+void centreLines(ui::Label& label) {
+  engine::TextFormat format = label.textFormat();
+  format.align = engine::TextAlign::Center;
+  label.setTextFormat(format);
 }
 
 std::unique_ptr<engine::Image> stillImage(const engine::Texture* texture) {
@@ -119,6 +126,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
 
   auto score = std::make_unique<ui::Label>(scoreText(entry));
   score->setMaxWidth(textWidth);
+  centreLines(*score);
   score->setTouchable(false);
   _scoreLines[entry.name] = page->addChild(std::move(score));
 

@@ -14,6 +14,8 @@ Audio* currentAudio = nullptr;
 constexpr int channelCount = 32;
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 int mixLoops(int repeat) { return std::max(1, repeat) - 1; }
+constexpr std::uint32_t sameSoundWindowMs = 40;
+constexpr int sameSoundLimit = 2;
 }  // namespace
 
 void Audio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -65,6 +67,12 @@ Audio::Music Audio::loadMusic(const std::string& path) {
 
 SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume) {
   if (!_open || !chunk) return {};
+  // A wave of spawns starts the same sound many times in one frame; copies laid exactly on top
+  // of each other only add up to clipping, so a burst of the same sound plays twice at most.
+  std::uint32_t now = SDL_GetTicks();
+  auto& recent = _recentStarts[chunk];
+  if (now - recent.since > sameSoundWindowMs) recent = {now, 0};
+  if (++recent.count > sameSoundLimit) return {};
   int channel = Mix_PlayChannel(-1, chunk, mixLoops(repeat));
   if (channel < 0 || channel >= static_cast<int>(_channelTokens.size())) return {};
   Mix_Volume(channel, mixVolume(volume));

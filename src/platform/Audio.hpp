@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class Audio {
   float masterVolume() const { return _master; }
 
  private:
+  struct Starts {
+    std::uint32_t since = 0;
+    int count = 0;
+  };
+  std::unordered_map<const Mix_Chunk*, Starts> _recentStarts;
   bool _open = false;
   float _master = 1;
   float _musicVolume = 1;

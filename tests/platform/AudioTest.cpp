@@ -42,10 +42,27 @@ TEST(Audio, StoppingAPlaybackStopsThatPlaybackOnly) {
   EXPECT_TRUE(audio.isPlaying(second));
 
   // A stale handle whose channel now plays another sound leaves that sound alone.
-  platform::SoundChannel third = audio.play(chunk.get(), 0, 1);
+  auto other = audio.loadChunk(path.string());
+  platform::SoundChannel third = audio.play(other.get(), 0, 1);
   ASSERT_EQ(third.channel, first.channel);
   audio.stop(first);
   EXPECT_TRUE(audio.isPlaying(third));
+  std::filesystem::remove(path);
+}
+
+TEST(Audio, ABurstOfOneSoundPlaysTwiceAtMost) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Audio audio;
+  ASSERT_TRUE(audio.open());
+  auto path = tone("ombrisk-burst");
+  auto chunk = audio.loadChunk(path.string());
+  auto other = audio.loadChunk(path.string());
+  int started = 0;
+  for (int i = 0; i < 6; ++i) started += audio.play(chunk.get(), 0, 1).valid();
+  EXPECT_EQ(started, 2);
+  EXPECT_TRUE(audio.play(other.get(), 0, 1).valid());
+  SDL_Delay(60);
+  EXPECT_TRUE(audio.play(chunk.get(), 0, 1).valid());
   std::filesystem::remove(path);
 }
 

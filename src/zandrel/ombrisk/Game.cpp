@@ -149,6 +149,8 @@ Game::Game(GameContext context) : _context(std::move(context)) {
 }
 
 Game::~Game() {
+  // The upload of the last game's record may still be under way: give it a moment to leave.
+  if (_impl && _impl->tracker) _impl->tracker->finish(2000);
   if (gameInstance == this) gameInstance = nullptr;
 }
 

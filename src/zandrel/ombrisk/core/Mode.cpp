@@ -262,6 +262,7 @@ void Mode::_addScore(const Enemy& enemy) {
 }
 
 void Mode::_shotPass(double passedTime) {
+  _grid.clear();
   for (std::size_t i = 0; i < _ammos.size();) {
     objects::PlayerAmmo* shot = _ammos[i];
     shot->step(passedTime);
@@ -269,19 +270,34 @@ void Mode::_shotPass(double passedTime) {
       release(*this, _ammos, i);
       continue;
     }
-    if (_checkBounds) {
-      const double px = shot->x(), py = shot->y();
-      // A spent shot goes on hitting in this scan; fragments appended by a kill are visited too.
-      for (std::size_t j = 0; j < _enemis.size(); ++j) {
-        Enemy* enemy = _enemis[j];
-        if (!enemy->canBeKilled() || !inBox(*enemy, enemy->collisionBounds(), px, py)) continue;
-        _addScore(*enemy);
-        shot->lifetime = config.ammoLifetime;
-        enemy->kill(true);
-        link::playSound("impact");
-      }
-    }
+    if (_checkBounds) _shotHits(*shot);
     ++i;
+  }
+}
+
+void Mode::_shotHits(objects::PlayerAmmo& shot) {
+  const double px = shot.x(), py = shot.y();
+  // A spent shot goes on hitting in this scan; fragments appended by a kill are visited too.
+  auto hit = [&](Enemy& enemy) {
+    _addScore(enemy);
+    shot.lifetime = config.ammoLifetime;
+    enemy.kill(true);
+    link::playSound("impact");
+  };
+  std::size_t tail = 0;
+  if (_useBroadphase) {
+    // Enemies stand still until the end of the bomb pass, so one grid serves every shot.
+    if (!_grid.built()) _grid.build(_enemis);
+    if (_grid.built()) {
+      _grid.forEachBoxAt(px, py, [&](std::uint32_t j) {
+        if (_enemis[j]->canBeKilled()) hit(*_enemis[j]);
+      });
+      tail = _grid.size();
+    }
+  }
+  for (std::size_t j = tail; j < _enemis.size(); ++j) {
+    Enemy* enemy = _enemis[j];
+    if (enemy->canBeKilled() && inBox(*enemy, enemy->collisionBounds(), px, py)) hit(*enemy);
   }
 }
 
@@ -296,18 +312,37 @@ bool Mode::_bombPass() {
         inBox(*bomb, bomb->collisionBounds(), _player->x(), _player->y())) {
       bomb->explode();
       link::playSound("bomb");
-      for (std::size_t j = 0; j < _enemis.size(); ++j) {
-        Enemy* enemy = _enemis[j];
-        if (!enemy->canBeKilled() || distance(*enemy, *bomb) > bomb->radius()) continue;
-        _addScore(*enemy);
-        enemy->kill(true);
-      }
+      _blast(*bomb);
       // One blast per update; the rest of the update is skipped.
       return false;
     }
     ++i;
   }
   return true;
+}
+
+void Mode::_blast(const objects::Bomb& bomb) {
+  auto reached = [&](const Enemy& enemy) {
+    return enemy.canBeKilled() && distance(enemy, bomb) <= bomb.radius();
+  };
+  std::size_t tail = 0;
+  // The grid of this update's shot pass, when there was one; otherwise building it would cost
+  // as much as the plain scan.
+  if (_useBroadphase && _grid.built()) {
+    _grid.markCentresNear(bomb.x(), bomb.y(), bomb.radius(), _marks);
+    tail = _grid.size();
+    for (std::size_t j = 0; j < tail; ++j) {
+      if (!_marks[j] || !reached(*_enemis[j])) continue;
+      _addScore(*_enemis[j]);
+      _enemis[j]->kill(true);
+    }
+  }
+  // Fragments of a Splitty killed in the blast are appended here and die too when in reach.
+  for (std::size_t j = tail; j < _enemis.size(); ++j) {
+    if (!reached(*_enemis[j])) continue;
+    _addScore(*_enemis[j]);
+    _enemis[j]->kill(true);
+  }
 }
 
 bool Mode::_trapPass(double passedTime) {

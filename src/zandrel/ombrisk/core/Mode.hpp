@@ -8,6 +8,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Signal.hpp"
 #include "platform/Timers.hpp"
+#include "zandrel/ombrisk/core/Broadphase.hpp"
 #include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/ModeConfig.hpp"
 
@@ -73,6 +74,10 @@ class Mode : public engine::Sprite {
   // Enemy touches and shot hits are tested in this update.
   bool checkBounds() const { return _checkBounds; }
   const std::string& music() const { return _music; }
+  // Shot hits and bomb blasts look up enemies in a grid (on by default) or scan the whole list;
+  // both give the same outcomes, the grid only sooner in a crowded arena.
+  bool broadphase() const { return _useBroadphase; }
+  void setBroadphase(bool on) { _useBroadphase = on; }
   // Raised once with the score when the game ends; listeners may dispose the world.
   platform::Signal<int>& onGameOver() { return _onGameOver; }
 
@@ -101,6 +106,8 @@ class Mode : public engine::Sprite {
   void _respawn();
   void _endGame();
   void _addScore(const Enemy& enemy);
+  void _shotHits(objects::PlayerAmmo& shot);
+  void _blast(const objects::Bomb& bomb);
 
   platform::SoundChannel _musicChannel;
   bool _initialized = false;
@@ -129,6 +136,10 @@ class Mode : public engine::Sprite {
   engine::TiledImage* _backgroundWhite = nullptr;
   platform::Signal<int> _onGameOver;
   platform::Timers::Id _respawnTimer = 0;
+  bool _useBroadphase = true;
+  // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
+  Broadphase _grid;
+  std::vector<std::uint8_t> _marks;
 };
 
 }  // namespace zandrel::ombrisk::core

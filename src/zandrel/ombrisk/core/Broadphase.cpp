@@ -1,0 +1,142 @@
+#include "zandrel/ombrisk/core/Broadphase.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "zandrel/ombrisk/core/Enemy.hpp"
+
+namespace zandrel::ombrisk::core {
+
+namespace {
+// Enough cells for a crowded arena; a scene spread wider gets larger cells instead.
+constexpr int maxCellsPerAxis = 256;
+}  // namespace
+
+int Broadphase::Axis::cellOf(double v) const {
+  const double c = std::floor((v - origin) / cell);
+  if (!(c >= 0)) return -1;  // also NaN
+  if (c >= count) return count;
+  return int(c);
+}
+
+int Broadphase::Axis::clampedCellOf(double v) const {
+  return std::clamp(cellOf(v), 0, count - 1);
+}
+
+void Broadphase::fitAxis(Axis& axis, double low, double high) {
+  axis.origin = low;
+  axis.cell = cellSize;
+  double span = high - low;
+  if (span / axis.cell >= maxCellsPerAxis) axis.cell = span / (maxCellsPerAxis - 1);
+  // The cell of `high` is the last one; a point there or beyond lies in no box.
+  axis.count = int(std::floor(span / axis.cell)) + 1;
+  axis.count = std::clamp(axis.count, 1, maxCellsPerAxis + 1);
+}
+
+void Broadphase::clear() {
+  _built = false;
+  _size = 0;
+}
+
+void Broadphase::build(const std::vector<Enemy*>& enemies) {
+  _built = false;
+  _size = enemies.size();
+  _scratch.clear();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  double boxLow[2] = {inf, inf}, boxHigh[2] = {-inf, -inf};
+  double centreLow[2] = {inf, inf}, centreHigh[2] = {-inf, -inf};
+  _boxes.clear();
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const Enemy& e = *enemies[i];
+    if (!e.canBeKilled()) continue;
+    // The same arithmetic as the plain point-in-box test.
+    const auto& r = e.collisionBounds();
+    const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
+    _boxes.push_back({left, top, left + r.width, top + r.height, std::uint32_t(i)});
+    const Box& b = _boxes.back();
+    boxLow[0] = std::min(boxLow[0], b.left);
+    boxLow[1] = std::min(boxLow[1], b.top);
+    boxHigh[0] = std::max(boxHigh[0], b.right);
+    boxHigh[1] = std::max(boxHigh[1], b.bottom);
+    centreLow[0] = std::min(centreLow[0], double(e.x()));
+    centreLow[1] = std::min(centreLow[1], double(e.y()));
+    centreHigh[0] = std::max(centreHigh[0], double(e.x()));
+    centreHigh[1] = std::max(centreHigh[1], double(e.y()));
+  }
+  for (double v : {boxLow[0], boxLow[1], boxHigh[0], boxHigh[1]}) {
+    if (std::isfinite(v)) continue;
+    // Nothing killable, or a position gone astray: an empty grid. In the second case it
+    // indexes nothing at all, so that callers scan the whole list.
+    if (!_boxes.empty()) _size = 0;
+    _bx.count = _by.count = _cx.count = _cy.count = 0;
+    _boxStart.assign(1, 0);
+    _centreStart.assign(1, 0);
+    _centres.clear();
+    _boxes.clear();
+    _built = true;
+    return;
+  }
+  fitAxis(_bx, boxLow[0], boxHigh[0]);
+  fitAxis(_by, boxLow[1], boxHigh[1]);
+  fitAxis(_cx, centreLow[0], centreHigh[0]);
+  fitAxis(_cy, centreLow[1], centreHigh[1]);
+
+  // Boxes: counted per covered cell, then laid out cell by cell, each cell in list order.
+  const std::size_t cells = std::size_t(_bx.count) * std::size_t(_by.count);
+  _boxStart.assign(cells + 1, 0);
+  for (const Box& b : _boxes) {
+    const int x0 = _bx.clampedCellOf(b.left), x1 = _bx.clampedCellOf(b.right);
+    const int y0 = _by.clampedCellOf(b.top), y1 = _by.clampedCellOf(b.bottom);
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) ++_boxStart[std::size_t(y) * _bx.count + x + 1];
+    }
+  }
+  for (std::size_t c = 0; c < cells; ++c) _boxStart[c + 1] += _boxStart[c];
+  _laid.resize(_boxStart[cells]);
+  _fill.assign(_boxStart.begin(), _boxStart.end() - 1);
+  for (const Box& b : _boxes) {
+    const int x0 = _bx.clampedCellOf(b.left), x1 = _bx.clampedCellOf(b.right);
+    const int y0 = _by.clampedCellOf(b.top), y1 = _by.clampedCellOf(b.bottom);
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) _laid[_fill[std::size_t(y) * _bx.count + x]++] = b;
+    }
+  }
+
+  // Centres: one cell each.
+  const std::size_t centreCells = std::size_t(_cx.count) * std::size_t(_cy.count);
+  _centreStart.assign(centreCells + 1, 0);
+  _scratch.resize(_boxes.size());
+  for (std::size_t k = 0; k < _boxes.size(); ++k) {
+    const Enemy& e = *enemies[_boxes[k].index];
+    const std::uint32_t cell = std::uint32_t(_cy.clampedCellOf(e.y()) * _cx.count +
+                                             _cx.clampedCellOf(e.x()));
+    _scratch[k] = cell;
+    ++_centreStart[cell + 1];
+  }
+  for (std::size_t c = 0; c < centreCells; ++c) _centreStart[c + 1] += _centreStart[c];
+  _centres.resize(_boxes.size());
+  _fill.assign(_centreStart.begin(), _centreStart.end() - 1);
+  for (std::size_t k = 0; k < _boxes.size(); ++k) _centres[_fill[_scratch[k]]++] = _boxes[k].index;
+
+  _boxes.swap(_laid);
+  _built = true;
+}
+
+void Broadphase::markCentresNear(double x, double y, double radius,
+                                 std::vector<std::uint8_t>& marks) const {
+  marks.assign(_size, 0);
+  if (!_built || _centres.empty()) return;
+  // One point of slack, so that rounding at the edge of the square cannot leave a centre out.
+  const double reach = radius + 1;
+  const int x0 = std::max(_cx.cellOf(x - reach), 0), x1 = std::min(_cx.cellOf(x + reach), _cx.count - 1);
+  const int y0 = std::max(_cy.cellOf(y - reach), 0), y1 = std::min(_cy.cellOf(y + reach), _cy.count - 1);
+  for (int cy = y0; cy <= y1; ++cy) {
+    const std::size_t row = std::size_t(cy) * std::size_t(_cx.count);
+    for (std::uint32_t i = _centreStart[row + x0], end = _centreStart[row + x1 + 1]; i < end; ++i) {
+      marks[_centres[i]] = 1;
+    }
+  }
+}
+
+}  // namespace zandrel::ombrisk::core

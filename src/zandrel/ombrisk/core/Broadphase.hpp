@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zandrel::ombrisk::core {
+
+class Enemy;
+
+// A uniform grid over the killable enemies of one moment of an update, so that a shot's point or
+// a bomb's blast looks only at the enemies near it. It hands candidates back in list order and
+// leaves out only enemies that the plain test would reject, so every kill, score, sound and
+// fragment comes out exactly as a scan of the whole list gives it.
+//
+// The grid is a snapshot: it is valid while no enemy moves and none is removed from the list.
+// Enemies appended after the build (a Splitty's fragments) are not in it: callers scan the tail
+// of the list from size() on. Enemies that stop being killable stay in it; callers test
+// canBeKilled as the plain scan does.
+class Broadphase {
+ public:
+  // Indexes the killable enemies of `enemies` by the cells their hit boxes cover and by the cell
+  // of their centre.
+  void build(const std::vector<Enemy*>& enemies);
+  void clear();
+  bool built() const { return _built; }
+  // The length of the list at the build; later entries are not indexed. 0 when the grid could
+  // not be laid out (a position that is not finite), so that callers scan everything.
+  std::size_t size() const { return _size; }
+
+  // Calls fn(index) for every indexed enemy whose box contains (px, py), by ascending index.
+  template <class Fn>
+  void forEachBoxAt(double px, double py, Fn&& fn) const;
+  // Marks in `marks` (resized to size()) every indexed enemy whose centre may lie within
+  // `radius` of (x, y); the others lie farther away for sure.
+  void markCentresNear(double x, double y, double radius, std::vector<std::uint8_t>& marks) const;
+
+  // Points per cell side.
+  static constexpr double cellSize = 64;
+
+ private:
+  struct Box {
+    double left, top, right, bottom;
+    std::uint32_t index;
+  };
+  struct Axis {
+    double origin = 0;
+    double cell = cellSize;
+    int count = 0;
+    // The cell of v, or -1 / count when it lies before or after the grid.
+    int cellOf(double v) const;
+    int clampedCellOf(double v) const;
+  };
+  static void fitAxis(Axis& axis, double low, double high);
+
+  bool _built = false;
+  std::size_t _size = 0;
+  Axis _bx, _by;                        // the grid of hit boxes
+  std::vector<std::uint32_t> _boxStart;  // per cell, into _boxes; one more at the end
+  std::vector<Box> _boxes;
+  Axis _cx, _cy;                          // the grid of centres
+  std::vector<std::uint32_t> _centreStart;
+  std::vector<std::uint32_t> _centres;
+  // Reused from build to build.
+  std::vector<Box> _laid;
+  std::vector<std::uint32_t> _fill;
+  std::vector<std::uint32_t> _scratch;
+};
+
+template <class Fn>
+void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {
+  if (!_built) return;
+  const int cx = _bx.cellOf(px), cy = _by.cellOf(py);
+  if (cx < 0 || cy < 0 || cx >= _bx.count || cy >= _by.count) return;
+  const std::size_t cell = std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx);
+  for (std::uint32_t i = _boxStart[cell], end = _boxStart[cell + 1]; i < end; ++i) {
+    const Box& b = _boxes[i];
+    if (b.left <= px && px < b.right && b.top <= py && py < b.bottom) fn(b.index);
+  }
+}
+
+}  // namespace zandrel::ombrisk::core

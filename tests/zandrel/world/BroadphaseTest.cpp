@@ -1,0 +1,194 @@
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "WorldFixture.hpp"
+#include "zandrel/ombrisk/core/Broadphase.hpp"
+#include "zandrel/ombrisk/enemies/Bouncy.hpp"
+#include "zandrel/ombrisk/enemies/Followy.hpp"
+#include "zandrel/ombrisk/enemies/Lineary.hpp"
+#include "zandrel/ombrisk/enemies/Rapidy.hpp"
+#include "zandrel/ombrisk/enemies/Smarty.hpp"
+#include "zandrel/ombrisk/enemies/Splitty.hpp"
+#include "zandrel/ombrisk/enemies/SplittyParticle.hpp"
+#include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "zandrel/ombrisk/objects/Bomb.hpp"
+#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+
+using namespace world_test;
+using namespace zandrel::ombrisk;
+
+namespace {
+
+// A box that need not hold its own centre.
+class Offset : public Enemy {
+ public:
+  Offset(double x, double y, engine::Rect box) : Enemy(x, y) { _spawn(box, 3, "", 0, 0, ""); }
+  void kill(bool) override { _beginKill(0x123456); }
+};
+
+struct EnemyState {
+  float x, y;
+  bool canBeKilled, canHurt, disposeOnUpdate;
+  std::size_t children;
+  auto tie() const { return std::tie(x, y, canBeKilled, canHurt, disposeOnUpdate, children); }
+};
+
+struct Outcome {
+  int score = 0;
+  int gameOvers = 0;
+  bool shipDown = false;
+  std::vector<EnemyState> enemies;
+  std::vector<std::tuple<float, float, double>> shots;
+  std::vector<bool> bombs;
+  double nextDraw = 0;
+};
+
+void expectSame(const Outcome& a, const Outcome& b, int scene, int frame) {
+  const auto where = testing::Message() << "scene " << scene << " frame " << frame;
+  EXPECT_EQ(a.score, b.score) << where;
+  EXPECT_EQ(a.gameOvers, b.gameOvers) << where;
+  EXPECT_EQ(a.shipDown, b.shipDown) << where;
+  ASSERT_EQ(a.enemies.size(), b.enemies.size()) << where;
+  for (std::size_t i = 0; i < a.enemies.size(); ++i) {
+    EXPECT_TRUE(a.enemies[i].tie() == b.enemies[i].tie()) << where << " enemy " << i;
+  }
+  EXPECT_EQ(a.shots, b.shots) << where;
+  EXPECT_EQ(a.bombs, b.bombs) << where;
+  EXPECT_EQ(a.nextDraw, b.nextDraw) << where;  // the same number of draws was made
+}
+
+// Plays one random scene for a few frames, with the grid or with the plain scan, and notes the
+// outcome after every frame.
+std::vector<Outcome> play(int scene, bool grid) {
+  platform::setRandom(std::make_unique<platform::SystemRandom>(std::uint64_t(scene)));
+  std::mt19937 layout(unsigned(scene) * 7919u + 1);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto in = [&](double low, double high) { return low + (high - low) * unit(layout); };
+
+  auto root = std::make_unique<engine::Sprite>();
+  auto* world = root->addChild(std::make_unique<Scripted<>>());
+  world->setBroadphase(grid);
+  world->config.bombsInterval = scene % 3 == 0 ? 0 : 2147483647;
+  world->config.playerLives = 1;
+  world->initialize();
+  world->start();
+  int gameOvers = 0;
+  world->onGameOver().connect([&](int) { ++gameOvers; });
+
+  // Crowded scenes, sometimes beyond the arena's edges, with boxes of every kind.
+  const int enemies = 20 + int(in(0, 120));
+  const int shots = 10 + int(in(0, 50));
+  const double spread = scene % 4 == 0 ? 1600 : 600;
+  for (int i = 0; i < enemies; ++i) {
+    const double x = in(600 - spread, 600 + spread), y = in(400 - spread / 1.5, 400 + spread / 1.5);
+    std::unique_ptr<Enemy> e;
+    switch (int(in(0, 9))) {
+      case 0: e = enemies::Staty::create(x, y, {}); break;
+      case 1: e = enemies::Followy::create(x, y, {}); break;
+      case 2: e = enemies::Lineary::create(x, y, {}); break;
+      case 3: e = enemies::Rapidy::create(x, y, {}); break;
+      case 4: e = enemies::Splitty::create(x, y, {}); break;
+      case 5: e = enemies::Bouncy::create(x, y, {}); break;
+      case 6: e = enemies::Smarty::create(x, y, {}); break;
+      case 7: e = enemies::SplittyParticle::create(x, y, {}); break;
+      default:
+        e = std::make_unique<Offset>(
+            x, y, engine::Rect{float(in(-80, 40)), float(in(-80, 40)), float(in(1, 90)), float(in(1, 90))});
+    }
+    world->addEnemy(std::move(e));
+  }
+  for (int i = 0; i < shots; ++i) {
+    world->addAmmo(std::make_unique<objects::PlayerAmmo>(in(600 - spread, 600 + spread),
+                                                         in(400 - spread, 400 + spread),
+                                                         in(-std::numbers::pi, std::numbers::pi)));
+  }
+  // Some scenes wake their enemies, so the ship can die among them.
+  double now = platform::timers().now();
+  if (scene % 5 == 0) engine::juggler().advance(1.0);
+
+  std::vector<Outcome> outcomes;
+  for (int f = 0; f < 8 && gameOvers == 0; ++f) {
+    if (f == 3) world->right = {1, 0.5};  // volleys of its own join the shots
+    if (!world->exitUpdatePlayer() && !world->bombs().empty() && !world->bombs().back()->exploded()) {
+      world->player()->setPosition(world->bombs().back()->x(), world->bombs().back()->y());
+    }
+    now += 1000.0 / 60;
+    platform::timers().fireDue(now);
+    engine::juggler().advance(1.0 / 60);
+    world->update(1.0 / 60);
+    engine::flushReleases();
+
+    Outcome o;
+    o.score = world->score();
+    o.gameOvers = gameOvers;
+    o.shipDown = world->exitUpdatePlayer();
+    for (const Enemy* e : world->enemies()) {
+      o.enemies.push_back(
+          {e->x(), e->y(), e->canBeKilled(), e->canHurt(), e->disposeOnUpdate(), e->numChildren()});
+    }
+    for (const auto* s : world->ammos()) o.shots.emplace_back(s->x(), s->y(), s->lifetime);
+    for (const auto* b : world->bombs()) o.bombs.push_back(b->exploded());
+    o.nextDraw = platform::random().next();
+    outcomes.push_back(std::move(o));
+  }
+  world->dispose();
+  root.reset();
+  engine::flushReleases();
+  // Let the tweens of this scene end before the next one starts.
+  engine::juggler().advance(10);
+  platform::timers().fireDue(now + 10000);
+  platform::setRandom(nullptr);
+  return outcomes;
+}
+
+}  // namespace
+
+TEST(Broadphase, EveryOutcomeEqualsThePlainScanOnManyRandomScenes) {
+  int kills = 0;
+  for (int scene = 1; scene <= 60; ++scene) {
+    const auto plain = play(scene, false);
+    const auto grid = play(scene, true);
+    ASSERT_EQ(plain.size(), grid.size()) << scene;
+    for (std::size_t f = 0; f < plain.size(); ++f) expectSame(plain[f], grid[f], scene, int(f));
+    if (!plain.empty()) kills += plain.back().score;
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(kills, 0);  // the scenes did kill
+}
+
+TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
+  std::vector<std::unique_ptr<Enemy>> owned;
+  std::vector<Enemy*> list;
+  auto add = [&](double x, double y, engine::Rect box) {
+    owned.push_back(std::make_unique<Offset>(x, y, box));
+    list.push_back(owned.back().get());
+  };
+  add(100, 100, {-10, -10, 20, 20});
+  add(5000, 100, {-10, -10, 20, 20});  // far away: the cells grow, nothing breaks
+  add(105, 100, {-200, -10, 400, 20});
+  add(100, 100, {-10, -10, 20, 20});
+  owned[3]->kill(true);  // not killable: left out
+  core::Broadphase grid;
+  grid.build(list);
+  ASSERT_TRUE(grid.built());
+  EXPECT_EQ(grid.size(), 4u);
+  std::vector<std::uint32_t> found;
+  grid.forEachBoxAt(100, 100, [&](std::uint32_t j) { found.push_back(j); });
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 2}));
+  found.clear();
+  grid.forEachBoxAt(110, 100, [&](std::uint32_t j) { found.push_back(j); });  // right edge: out
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{2}));
+  found.clear();
+  grid.forEachBoxAt(-1000, 100, [&](std::uint32_t j) { found.push_back(j); });
+  EXPECT_TRUE(found.empty());
+
+  std::vector<std::uint8_t> marks;
+  grid.markCentresNear(100, 100, 10, marks);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_TRUE(marks[0] && marks[2]);
+  EXPECT_FALSE(marks[1] || marks[3]);
+  engine::flushReleases();
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
@@ -58,6 +60,28 @@ TEST_F(LoadingTest, ABarThatReachedZeroStillGrows) {
   screen.setProgress(1);
   wait(0.25);
   EXPECT_FLOAT_EQ(screen.bar()->width(), 960);
+}
+
+TEST_F(LoadingTest, TheBarMovesWhenReportsComeEveryFrameFromTheJugglersPass) {
+  // The asset loader steps from delayed calls, one step a frame, and reports after each.
+  Loading screen(host);
+  std::vector<double> reports = {0.2, 0.4, 0.6, 0.8};
+  std::size_t next = 0;
+  std::function<void()> step = [&] {
+    if (next + 1 < reports.size()) engine::juggler().delayedCall(0, step, screen.lifetime());
+    screen.setProgress(reports[next++]);
+  };
+  engine::juggler().delayedCall(0, step, screen.lifetime());
+  float last = screen.bar()->width();
+  for (int frame = 0; frame < 6; ++frame) {
+    wait(1.0 / 60);
+    if (frame >= 2) {
+      EXPECT_GT(screen.bar()->width(), last) << "frame " << frame;
+    }
+    last = screen.bar()->width();
+  }
+  wait(0.25);
+  EXPECT_FLOAT_EQ(screen.bar()->width(), 768);
 }
 
 }  // namespace

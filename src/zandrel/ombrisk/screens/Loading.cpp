@@ -1,5 +1,7 @@
 #include "zandrel/ombrisk/screens/Loading.hpp"
 
+#include <algorithm>
+
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "ui/Label.hpp"
@@ -10,6 +12,8 @@ namespace zandrel::ombrisk::screens {
 namespace {
 constexpr double barSeconds = 0.25;
 constexpr float labelAboveBar = 50;
+// Longer than any loading; the clock tween is removed once the bar has arrived.
+constexpr double clockSpan = 1e6;
 }  // namespace
 
 Loading::Loading() : Loading(std::make_shared<GameHost>()) {}
@@ -34,12 +38,30 @@ void Loading::setProgress(double ratio) {
   if (_labelOwned) addChild(std::move(_labelOwned));
   _progressDisplay->setY(viewport->height / 2);
   _label->setY(viewport->height / 2 - labelAboveBar);
-  // The bar is one point wide unscaled, so its width is its horizontal scale; tweening the
-  // scale keeps a bar that once reached 0 able to grow again.
-  engine::Quad* bar = _progressDisplay;
-  engine::juggler().tween(bar, bar->lifetime(), barSeconds,
-                          {{"width", [bar] { return double(bar->scaleX()); },
-                            [bar](double w) { bar->setScaleX(float(w)); }, viewport->width * ratio}});
+  easeBarTo(viewport->width * ratio);
+}
+
+void Loading::easeBarTo(double width) {
+  // The bar is one point wide unscaled, so its width is its horizontal scale (which, unlike
+  // the width, can grow again from 0).
+  _easeFrom = _progressDisplay->scaleX();
+  _easeTo = width;
+  _easeTime = 0;
+  // The loader reports from inside the juggler's pass, once per frame: a fresh tween per report
+  // would be taken over by the next report before it ever moved the bar. One clock tween runs
+  // while the bar eases, and each report only restarts the ease from where the bar stands.
+  if (engine::juggler().contains(_clock)) return;
+  _clockSeconds = 0;
+  _clock = engine::juggler().tween(
+      &_clockSeconds, _progressDisplay->lifetime(), clockSpan,
+      {{"clock", [this] { return _clockSeconds; }, [this](double seconds) { tick(seconds); }, clockSpan}});
+}
+
+void Loading::tick(double clockSeconds) {
+  _easeTime = std::min(barSeconds, _easeTime + (clockSeconds - _clockSeconds));
+  _clockSeconds = clockSeconds;
+  _progressDisplay->setScaleX(float(_easeFrom + (_easeTo - _easeFrom) * _easeTime / barSeconds));
+  if (_easeTime >= barSeconds) engine::juggler().remove(_clock);
 }
 
 }  // namespace zandrel::ombrisk::screens

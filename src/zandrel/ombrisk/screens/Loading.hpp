@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ui/Screen.hpp"
@@ -33,6 +34,9 @@ class Loading : public ui::Screen {
   engine::Quad* bar() const { return _progressDisplay; }
 
  private:
+  void easeBarTo(double width);
+  void tick(double clockSeconds);
+
   std::shared_ptr<ScreenHost> _host;
   double _progress = 0;
   // Made with the screen, owned here until the first drawn report puts them on the screen.
@@ -40,6 +44,10 @@ class Loading : public ui::Screen {
   std::unique_ptr<engine::Quad> _barOwned;
   ui::Label* _label;
   engine::Quad* _progressDisplay;
+  // The bar's ease: from, to, and the seconds of it gone, driven by a clock tween.
+  double _easeFrom = 0, _easeTo = 0, _easeTime = 0;
+  double _clockSeconds = 0;
+  std::uint64_t _clock = 0;
 };
 
 }  // namespace zandrel::ombrisk::screens

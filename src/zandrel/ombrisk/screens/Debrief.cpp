@@ -69,6 +69,8 @@ std::unique_ptr<ui::LayoutGroup> Debrief::makeBlock() const {
 }
 
 void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore) {
+  // One result per screen: a second call would find its items taken.
+  if (!_returnOwned) return;
   const std::vector<ModeEntry>& modes = _host->modes();
   const ModeEntry* entry = modeID >= 0 && std::size_t(modeID) < modes.size() ? &modes[std::size_t(modeID)] : nullptr;
   if (entry) {

@@ -14,7 +14,11 @@
 namespace {
 const std::filesystem::path& folder() {
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("ombrisk-fuzz-save-" + std::to_string(::getpid()));
+    // Every input is saved and flushed to disk twice; in memory that costs little.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                                : std::filesystem::temp_directory_path();
+    auto d = base / ("ombrisk-fuzz-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d;
   }();

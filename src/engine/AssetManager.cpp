@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/Atlas.hpp"
 #include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
 
@@ -20,6 +21,15 @@ std::string lowerExtension(const fs::path& p) {
 }
 }  // namespace
 
+struct AssetManager::Group {
+  std::unique_ptr<Atlas> atlas;
+  std::vector<std::string> names;
+  std::vector<fs::path> files;
+  std::vector<float> scales;
+};
+
+void AssetManager::SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
 AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio) : _renderer(renderer), _audio(audio) {
   _placeholder = Texture::placeholder(renderer);
 }
@@ -31,6 +41,7 @@ void AssetManager::enqueue(const fs::path& folder) { _folders.push_back(folder);
 void AssetManager::loadQueue(std::function<void(double)> onProgress) {
   _onProgress = std::move(onProgress);
   _files.clear();
+  _folderEnds.clear();
   _loaded = 0;
   for (const fs::path& folder : _folders) {
     std::error_code ec;
@@ -44,6 +55,7 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
     }
     std::sort(inFolder.begin(), inFolder.end());
     _files.insert(_files.end(), inFolder.begin(), inFolder.end());
+    _folderEnds.push_back(_files.size());
   }
   _folders.clear();
   _loading = true;
@@ -51,7 +63,10 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
 }
 
 void AssetManager::step() {
-  for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) loadFile(_files[_loaded++]);
+  for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
+    loadFile(_files[_loaded++]);
+    if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end()) packPending();
+  }
   bool done = _loaded >= _files.size();
   double ratio = done ? 1.0 : double(_loaded) / double(_files.size());
   if (done) _loading = false;
@@ -70,6 +85,7 @@ void AssetManager::loadQueueNow() {
     if (ec) platform::log("asset folder missing: " + folder.string());
     std::sort(inFolder.begin(), inFolder.end());
     for (const auto& f : inFolder) loadFile(f);
+    packPending();
   }
   _folders.clear();
 }
@@ -83,16 +99,12 @@ void AssetManager::loadFile(const fs::path& file) {
       name.resize(name.size() - 3);
       scale = 1;
     }
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_Load(file.string().c_str()), SDL_FreeSurface);
-    std::unique_ptr<Texture> texture;
-    if (surface) texture = Texture::fromSurface(_renderer, surface.get(), scale);
-    if (!texture) {
+    Surface surface(IMG_Load(file.string().c_str()));
+    if (!surface) {
       platform::log("cannot read texture " + file.string() + ": " + IMG_GetError());
       return;
     }
-    texture->setLinearFiltering(true);
-    _textures[name] = std::move(texture);
-    _textureFiles[name] = file;
+    _pending.push_back({name, file, scale, std::move(surface)});
   } else if (ext == ".wav") {
     if (!_audio) return;
     if (auto chunk = _audio->loadChunk(file.string())) _chunks[name] = std::move(chunk);
@@ -102,14 +114,88 @@ void AssetManager::loadFile(const fs::path& file) {
   }
 }
 
+void AssetManager::packPending() {
+  if (_pending.empty()) return;
+  std::vector<Pending> pending = std::move(_pending);
+  _pending.clear();
+  std::vector<std::pair<int, int>> sizes;
+  std::vector<SDL_Surface*> pictures;
+  for (const Pending& p : pending) {
+    sizes.emplace_back(p.surface->w, p.surface->h);
+    pictures.push_back(p.surface.get());
+  }
+  auto group = std::make_unique<Group>();
+  group->atlas = std::make_unique<Atlas>(sizes, Atlas::pageSideFor(_renderer));
+  const std::vector<Texture::Shared> pages = group->atlas->upload(_renderer, pictures);
+  const std::size_t groupIndex = _groups.size();
+  for (const Pending& p : pending) {
+    group->names.push_back(p.name);
+    group->files.push_back(p.file);
+    group->scales.push_back(p.scale);
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
+    const Atlas::Spot& spot = group->atlas->spots()[i];
+    std::unique_ptr<Texture> texture;
+    if (spot.page >= 0) {
+      if (pages[spot.page])
+        texture = std::make_unique<Texture>(pages[spot.page], group->atlas->placement(i), p.surface->w,
+                                            p.surface->h, p.scale);
+    } else {
+      texture = Texture::fromSurface(_renderer, p.surface.get(), p.scale);
+      if (texture) texture->setLinearFiltering(true);
+    }
+    if (!texture) {
+      platform::log("cannot read texture " + p.file.string() + ": " + SDL_GetError());
+      continue;
+    }
+    // A name read again keeps its Texture object, so images drawing it follow.
+    auto& slot = _textures[p.name];
+    if (slot) {
+      slot->replaceWith(std::move(*texture));
+    } else {
+      slot = std::move(texture);
+    }
+    if (spot.page >= 0) {
+      _packedIn[p.name] = groupIndex;
+      _textureFiles.erase(p.name);
+    } else {
+      _packedIn.erase(p.name);
+      _textureFiles[p.name] = p.file;
+    }
+  }
+  _groups.push_back(std::move(group));
+}
+
 void AssetManager::reloadTextures() {
   for (auto& [name, file] : _textureFiles) {
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_Load(file.string().c_str()), SDL_FreeSurface);
+    Surface surface(IMG_Load(file.string().c_str()));
     auto it = _textures.find(name);
     if (!surface || it == _textures.end()) continue;
     if (auto fresh = Texture::fromSurface(_renderer, surface.get(), it->second->scale())) {
       it->second->replaceWith(std::move(*fresh));
       it->second->setLinearFiltering(true);
+    }
+  }
+  // The pages are built again from the files, each picture at the spot it had.
+  for (std::size_t g = 0; g < _groups.size(); ++g) {
+    Group& group = *_groups[g];
+    std::vector<Surface> surfaces;
+    std::vector<SDL_Surface*> pictures;
+    for (const fs::path& file : group.files) {
+      surfaces.emplace_back(IMG_Load(file.string().c_str()));
+      pictures.push_back(surfaces.back().get());
+    }
+    const std::vector<Texture::Shared> pages = group.atlas->upload(_renderer, pictures);
+    for (std::size_t i = 0; i < group.names.size(); ++i) {
+      const Atlas::Spot& spot = group.atlas->spots()[i];
+      auto owner = _packedIn.find(group.names[i]);
+      auto it = _textures.find(group.names[i]);
+      if (spot.page < 0 || !pages[spot.page] || !surfaces[i] || owner == _packedIn.end() || owner->second != g ||
+          it == _textures.end())
+        continue;
+      Texture fresh(pages[spot.page], group.atlas->placement(i), surfaces[i]->w, surfaces[i]->h, group.scales[i]);
+      it->second->replaceWith(std::move(fresh));
     }
   }
   if (auto fresh = Texture::placeholder(_renderer); fresh && _placeholder) _placeholder->replaceWith(std::move(*fresh));

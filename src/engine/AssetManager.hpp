@@ -12,6 +12,7 @@
 #include "platform/Audio.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -19,6 +20,11 @@ namespace engine {
 // folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
 // saved at its point size is named "name@1x.png". A missing or unreadable file is logged by name
 // and served as a visible placeholder picture, or as silence.
+//
+// The pictures of each folder are packed onto a few atlas pages once the folder is read (a
+// folder's pictures are served from then on), so that a frame costs about one draw call per page
+// and blend mode. A texture is then a region of its page; its size and coordinates stay those of
+// the picture.
 class AssetManager {
  public:
   // Both are borrowed; either may be nullptr (no pictures / no sound).
@@ -52,7 +58,22 @@ class AssetManager {
   void stop(const platform::SoundChannel& channel);
 
  private:
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+  };
+  using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+  // A picture read from its file, waiting for the rest of its folder to be packed with it.
+  struct Pending {
+    std::string name;
+    std::filesystem::path file;
+    float scale;
+    Surface surface;
+  };
+  // The pictures packed together, kept to build the pages again after a device reset.
+  struct Group;
+
   void loadFile(const std::filesystem::path& file);
+  void packPending();
   void step();
 
   SDL_Renderer* _renderer;  // borrowed from the app
@@ -64,7 +85,11 @@ class AssetManager {
   int _filesPerStep = 8;
   std::function<void(double)> _onProgress;
   std::map<std::string, std::unique_ptr<Texture>> _textures;
-  std::map<std::string, std::filesystem::path> _textureFiles;
+  std::map<std::string, std::filesystem::path> _textureFiles;  // pictures left alone
+  std::vector<Pending> _pending;
+  std::vector<std::unique_ptr<Group>> _groups;
+  std::map<std::string, std::size_t> _packedIn;  // name -> group
+  std::vector<std::size_t> _folderEnds;          // of the loading queue, in _files
   std::map<std::string, platform::Audio::Chunk> _chunks;
   std::map<std::string, platform::Audio::Music> _musics;
   std::unique_ptr<Texture> _placeholder;

@@ -21,14 +21,45 @@ void Painter::begin(const Matrix& toScreen) {
   _quads = 0;
   _vertices.clear();
   _indices.clear();
-  _texture = nullptr;
+  _key = nullptr;
+  _sdl = nullptr;
+  _whiteU = _whiteV = -1;
 }
 
 void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1,
                        float v1, unsigned rgb, float alpha, BlendMode blend) {
   if (alpha <= 0) return;
-  if (!_vertices.empty() && (texture != _texture || blend != _blend)) flush();
-  _texture = texture;
+  if (texture) {
+    const void* key = texture->sdl() ? static_cast<const void*>(texture->sdl()) : texture;
+    if (!_vertices.empty() && blend == _blend && !_key && texture->hasWhite()) {
+      // The solid quads pending so far are drawn from the white pixel of this page.
+      for (Vertex& vertex : _vertices) {
+        vertex.u = texture->whiteU();
+        vertex.v = texture->whiteV();
+      }
+    } else if (!_vertices.empty() && (key != _key || blend != _blend)) {
+      flush();
+    }
+    if (key != _key) {
+      _key = key;
+      _sdl = texture->sdl();
+      _whiteU = texture->whiteU();
+      _whiteV = texture->whiteV();
+    }
+    const Rect& r = texture->region();
+    u0 = r.x + u0 * r.width;
+    u1 = r.x + u1 * r.width;
+    v0 = r.y + v0 * r.height;
+    v1 = r.y + v1 * r.height;
+  } else if (!_vertices.empty() && blend == _blend && _key && _whiteU >= 0) {
+    u0 = u1 = _whiteU;
+    v0 = v1 = _whiteV;
+  } else {
+    if (!_vertices.empty() && (_key || blend != _blend)) flush();
+    _key = nullptr;
+    _sdl = nullptr;
+    _whiteU = _whiteV = -1;
+  }
   _blend = blend;
   const Matrix s = _toScreen * m;
   const auto r = static_cast<std::uint8_t>((rgb >> 16) & 0xFF);
@@ -50,7 +81,7 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
 void Painter::flush() {
   if (_vertices.empty()) return;
   if (_renderer) {
-    SDL_Texture* sdlTexture = _texture ? _texture->sdl() : nullptr;
+    SDL_Texture* sdlTexture = _sdl;
     SDL_BlendMode mode = _blend == BlendMode::None  ? SDL_BLENDMODE_NONE
                          : _blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                                     : SDL_BLENDMODE_BLEND;

@@ -15,8 +15,9 @@ class Texture;
 enum class BlendMode : std::uint8_t { Normal, None, Add };
 
 // Collects textured and solid quads and sends them to the renderer in as few
-// SDL_RenderGeometry calls as possible: consecutive quads that share a texture and a blend mode
-// go out as one batch.
+// SDL_RenderGeometry calls as possible: consecutive quads that share a renderer texture (one
+// picture, or an atlas page holding many) and a blend mode go out as one batch. Solid quads join
+// the batch of a page that has a white pixel, drawn from that pixel.
 class Painter {
  public:
   // The renderer is borrowed; nullptr makes a painter that only counts (for tests without video).
@@ -49,7 +50,11 @@ class Painter {
 
   SDL_Renderer* _renderer;  // borrowed
   Matrix _toScreen;
-  const Texture* _texture = nullptr;
+  // What the pending batch draws from: the renderer texture, or the texture itself when it has
+  // none (painters without a renderer); nullptr for solid quads.
+  const void* _key = nullptr;
+  SDL_Texture* _sdl = nullptr;
+  float _whiteU = -1, _whiteV = -1;  // of the pending batch's page; negative: none
   BlendMode _blend = BlendMode::Normal;
   std::vector<Vertex> _vertices;
   std::vector<int> _indices;

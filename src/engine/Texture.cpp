@@ -6,11 +6,32 @@
 
 namespace engine {
 
-void Texture::Deleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+void Texture::Deleter::operator()(SDL_Texture* texture) const {
+  if (texture) SDL_DestroyTexture(texture);
+}
 
 Texture::Texture(Handle handle, int pixelWidth, int pixelHeight, float scale)
-    : _handle(std::move(handle)), _pixelWidth(pixelWidth), _pixelHeight(pixelHeight), _scale(scale > 0 ? scale : 1) {
+    : _handle(handle.release(), Deleter{}),
+      _pixelWidth(pixelWidth),
+      _pixelHeight(pixelHeight),
+      _scale(scale > 0 ? scale : 1) {
   if (_handle) SDL_SetTextureBlendMode(_handle.get(), SDL_BLENDMODE_BLEND);
+}
+
+Texture::Texture(Shared page, const Placement& at, int pixelWidth, int pixelHeight, float scale)
+    : _handle(std::move(page)),
+      _pixelWidth(pixelWidth),
+      _pixelHeight(pixelHeight),
+      _scale(scale > 0 ? scale : 1),
+      _isRegion(true) {
+  if (at.pageWidth > 0 && at.pageHeight > 0) {
+    const float pw = float(at.pageWidth), ph = float(at.pageHeight);
+    _region = {float(at.x) / pw, float(at.y) / ph, float(pixelWidth) / pw, float(pixelHeight) / ph};
+    if (at.whiteX >= 0 && at.whiteY >= 0) {
+      _whiteU = (float(at.whiteX) + 0.5f) / pw;
+      _whiteV = (float(at.whiteY) + 0.5f) / ph;
+    }
+  }
 }
 
 std::unique_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float scale) {
@@ -56,6 +77,10 @@ void Texture::replaceWith(Texture&& other) {
   _pixelWidth = other._pixelWidth;
   _pixelHeight = other._pixelHeight;
   _scale = other._scale;
+  _region = other._region;
+  _isRegion = other._isRegion;
+  _whiteU = other._whiteU;
+  _whiteV = other._whiteV;
 }
 
 }  // namespace engine

@@ -13,14 +13,29 @@ namespace engine {
 
 // A picture on the renderer. Its size is in stage points: pixel size / scale, so a picture drawn
 // at twice its point size (scale 2) stays sharp on HiDPI screens.
+//
+// A texture either owns its renderer texture or is a region of an atlas page that it shares with
+// other pictures. Texture coordinates given to the painter are always in [0, 1] over the picture;
+// region() maps them onto the renderer texture.
 class Texture {
  public:
   struct Deleter {
     void operator()(SDL_Texture* texture) const;
   };
   using Handle = std::unique_ptr<SDL_Texture, Deleter>;
+  using Shared = std::shared_ptr<SDL_Texture>;
+
+  // Where a picture sits on a shared page, in page pixels.
+  struct Placement {
+    int x = 0, y = 0;
+    int pageWidth = 0, pageHeight = 0;
+    // A pixel of opaque white on the page (its centre is sampled for solid quads); -1: none.
+    int whiteX = -1, whiteY = -1;
+  };
 
   Texture(Handle handle, int pixelWidth, int pixelHeight, float scale);
+  // A region of a shared page.
+  Texture(Shared page, const Placement& placement, int pixelWidth, int pixelHeight, float scale);
 
   // Uploads a surface (any format) to the renderer; nullptr when the renderer refuses it.
   static std::unique_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float scale);
@@ -30,22 +45,34 @@ class Texture {
   // The magenta-and-black checker served in place of a texture that could not be loaded.
   static std::unique_ptr<Texture> placeholder(SDL_Renderer* renderer);
 
+  // The renderer texture: the picture's own, or the page it is part of.
   SDL_Texture* sdl() const { return _handle.get(); }
   float width() const { return _pixelWidth / _scale; }
   float height() const { return _pixelHeight / _scale; }
   int pixelWidth() const { return _pixelWidth; }
   int pixelHeight() const { return _pixelHeight; }
   float scale() const { return _scale; }
+  // The picture's rectangle on sdl() in texture coordinates (0, 0, 1, 1 for a picture alone).
+  const Rect& region() const { return _region; }
+  bool isRegion() const { return _isRegion; }
+  // Texture coordinates of opaque white on sdl(), so that solid quads can join the same batch.
+  bool hasWhite() const { return _whiteU >= 0; }
+  float whiteU() const { return _whiteU; }
+  float whiteV() const { return _whiteV; }
+  // On a region this filters the whole page.
   void setLinearFiltering(bool linear);
   // Takes the picture of another texture in place, so that every image drawing this one keeps
   // its pointer (used when the renderer lost its textures).
   void replaceWith(Texture&& other);
 
  private:
-  Handle _handle;
+  Shared _handle;
   int _pixelWidth;
   int _pixelHeight;
   float _scale;
+  Rect _region{0, 0, 1, 1};
+  bool _isRegion = false;
+  float _whiteU = -1, _whiteV = -1;
 };
 
 }  // namespace engine

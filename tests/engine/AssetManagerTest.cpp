@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/AssetManager.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
 
@@ -92,4 +94,103 @@ TEST_F(Assets, ADeviceResetUploadsThePicturesAgainBehindTheSamePointers) {
   EXPECT_EQ(assets.texture("staty"), staty);
   EXPECT_NE(staty->sdl(), before);
   EXPECT_FLOAT_EQ(staty->width(), 59);
+}
+
+namespace {
+
+// A picture of one colour per quarter, saved at its point size.
+void writeQuarters(const fs::path& path, int side, const Uint32 (&argb)[4]) {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
+      SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  const int h = side / 2;
+  SDL_Rect quarters[4] = {{0, 0, h, h}, {h, 0, h, h}, {0, h, h, h}, {h, h, h, h}};
+  for (int i = 0; i < 4; ++i) SDL_FillRect(s.get(), &quarters[i], argb[i]);
+  IMG_SavePNG(s.get(), path.string().c_str());
+}
+
+}  // namespace
+
+TEST_F(Assets, PicturesOfDifferentFilesShareAPageAndDrawInOneCallWithoutBleeding) {
+  fs::create_directories(dir / "packed");
+  writeQuarters(dir / "packed" / "red@1x.png", 16, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000});
+  writeQuarters(dir / "packed" / "blue@1x.png", 16, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
+  // A floor tile whose edges differ from each other: repeated, each edge must meet its opposite.
+  writeQuarters(dir / "packed" / "tile@1x.png", 16, {0xFF00FF00, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF});
+
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> target{
+      SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> canvas{SDL_CreateSoftwareRenderer(target.get()),
+                                                                SDL_DestroyRenderer};
+  auto rgb = [&](int x, int y) {
+    auto* p = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+  };
+
+  engine::AssetManager assets(canvas.get(), nullptr);
+  assets.enqueue(dir / "packed");
+  assets.loadQueueNow();
+  const engine::Texture* red = assets.texture("red");
+  const engine::Texture* blue = assets.texture("blue");
+  const engine::Texture* tile = assets.texture("tile");
+  ASSERT_TRUE(red->isRegion());
+  EXPECT_EQ(red->sdl(), blue->sdl());
+  EXPECT_EQ(red->sdl(), tile->sdl());
+  EXPECT_FLOAT_EQ(red->width(), 16);
+
+  engine::Engine e(canvas.get(), nullptr, 128, 64);
+  e.setViewport({0, 0, 128, 64});
+  e.stage().addChild(std::make_unique<engine::TiledImage>(tile, 64, 64));  // four tiles, opaque
+  auto* r = e.stage().addChild(std::make_unique<engine::Image>(red));
+  r->setPosition(72, 8);
+  auto* quad = e.stage().addChild(std::make_unique<engine::Quad>(8, 8, 0x808080));  // solid, same batch
+  quad->setPosition(92, 12);
+  auto* b = e.stage().addChild(std::make_unique<engine::Image>(blue));
+  b->setPosition(104, 8);
+  auto* big = e.stage().addChild(std::make_unique<engine::Image>(blue));  // scaled up: filtered
+  big->setPosition(72, 32);
+  big->setScaleX(3);
+  big->setScaleY(1.5f);
+  big->setBlendMode(engine::BlendMode::Normal);
+  EXPECT_EQ(e.draw(), 2);  // the floor without blending, then everything else
+  EXPECT_EQ(e.painter().quads(), 16 + 4);
+
+  for (int y = 8; y < 24; ++y) {
+    EXPECT_EQ(rgb(72, y), 0xFF0000u);
+    EXPECT_EQ(rgb(87, y), 0xFF0000u);
+    EXPECT_EQ(rgb(104, y), 0x0000FFu);
+    EXPECT_EQ(rgb(119, y), 0x0000FFu);
+  }
+  EXPECT_EQ(rgb(95, 15), 0x808080u);
+  EXPECT_EQ(rgb(71, 15), 0x000000u);  // nothing drawn around the pictures
+  EXPECT_EQ(rgb(88, 15), 0x000000u);
+  // The scaled picture's border rows and columns are its own blue, never a neighbour's colour.
+  for (int x = 72; x < 120; ++x) {
+    EXPECT_EQ(rgb(x, 32), 0x0000FFu) << x;
+    EXPECT_EQ(rgb(x, 55), 0x0000FFu) << x;
+  }
+  // Each tile's quarters, up to the seams between tiles.
+  for (int t : {0, 16, 32, 48}) {
+    EXPECT_EQ(rgb(t, 0), 0x00FF00u) << t;
+    EXPECT_EQ(rgb(t + 15, 0), 0xFFFF00u) << t;
+    EXPECT_EQ(rgb(t, 15), 0x00FFFFu) << t;
+    EXPECT_EQ(rgb(t + 15, 31), 0xFF00FFu) << t;
+    EXPECT_EQ(rgb(t, 16), 0x00FF00u) << t;
+  }
+
+  // Around the tile on its page lie copies of its edge pixels, which linear filtering reads.
+  int pageW = 0, pageH = 0;
+  SDL_QueryTexture(tile->sdl(), nullptr, nullptr, &pageW, &pageH);
+  const engine::Rect& at = tile->region();
+  SDL_Rect cell{int(at.x * pageW + 0.5f) - 2, int(at.y * pageH + 0.5f) - 2, 20, 20};
+  SDL_Rect copy{0, 0, 20, 20};
+  SDL_SetRenderDrawColor(canvas.get(), 0, 0, 0, 255);
+  SDL_RenderClear(canvas.get());
+  SDL_SetTextureBlendMode(tile->sdl(), SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(canvas.get(), tile->sdl(), &cell, &copy);
+  EXPECT_EQ(rgb(0, 0), 0x00FF00u);
+  EXPECT_EQ(rgb(19, 0), 0xFFFF00u);
+  EXPECT_EQ(rgb(0, 19), 0x00FFFFu);
+  EXPECT_EQ(rgb(19, 19), 0xFF00FFu);
+  EXPECT_EQ(rgb(10, 0), 0xFFFF00u);
+  EXPECT_EQ(rgb(19, 5), 0xFFFF00u);
 }

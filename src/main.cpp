@@ -182,7 +182,12 @@ int main(int argc, char** argv) {
     if (!o.autoplay.empty()) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
           zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots},
-          [&app](const std::string& path) { return app.saveScreenshot(path); });
+          [&app, &host](const std::string& path) {
+            host.drawNow();
+            return app.saveScreenshot(path);
+          });
+      // Nobody watches a headless bot: frames are drawn only for its screenshots.
+      if (o.headless && o.screenshot.empty()) host.setDrawing(false);
     }
     std::string shotError;
     auto wallStart = std::chrono::steady_clock::now();

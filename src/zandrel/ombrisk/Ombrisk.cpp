@@ -152,8 +152,12 @@ void Ombrisk::_feedSticks() {
   _keysAimed = aim.active;
 }
 
+void Ombrisk::drawNow() {
+  if (_engine) _engine->draw();
+}
+
 void Ombrisk::_onEnterFrame() {
-  _engine->draw();
+  if (_drawing) _engine->draw();
   Game* game = Game::instance();
   if (game && !game->viewport) game->viewport = _viewport;
 }

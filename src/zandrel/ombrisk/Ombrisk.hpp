@@ -51,6 +51,11 @@ class Ombrisk {
   void shutdown();
   void logon();
 
+  // Headless runs that nobody watches can skip drawing; drawNow() draws the current frame on
+  // demand (for a screenshot).
+  void setDrawing(bool drawing) { _drawing = drawing; }
+  void drawNow();
+
   engine::Engine* engine() const { return _engine.get(); }
   Zandrellogo* logo() const { return _logo.get(); }
   const engine::Rect& screenViewport() const { return _screenViewport; }
@@ -75,6 +80,7 @@ class Ombrisk {
   engine::Juggler _nativeJuggler;  // the logo's fade runs before the engine exists
   engine::Rect _screenViewport;
   engine::Rect _viewport{0, 0, 960, 540};
+  bool _drawing = true;
   bool _keysMoved = false;  // the keyboard or a pad drove a stick in the last frame
   bool _keysAimed = false;
   std::shared_ptr<int> _life = std::make_shared<int>(0);

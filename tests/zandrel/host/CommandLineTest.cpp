@@ -36,7 +36,7 @@ struct CommandLine : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   std::string common() const {
     return "--headless --no-intro --assets '" + (dir / "install").string() + "' --storage '" +
-           (dir / "storage").string() + "'";
+           (dir / "storage").string() + "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
   }
 };
 
@@ -60,6 +60,15 @@ TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
   Outcome r = ombrisk(common() + " --frames 2 --screenshot '" + (dir / "no" / "such" / "shot.png").string() + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, NamesASettingsFileItCannotUse) {
+  fs::path bad = dir / "settings.json";
+  std::ofstream(bad) << "{ not json";
+  Outcome r = ombrisk("--headless --no-intro --frames 2 --storage '" + (dir / "storage").string() + "' --settings '" +
+                      bad.string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, WritesTheLastHeadlessFrameAtTheWindowSize) {

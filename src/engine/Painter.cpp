@@ -10,92 +10,131 @@ namespace engine {
 
 static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex layout");
 
-Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
-  _vertices.reserve(4 * 1024);
-  _indices.reserve(6 * 1024);
-}
+Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 void Painter::begin(const Matrix& toScreen) {
   _toScreen = toScreen;
   _drawCalls = 0;
   _quads = 0;
-  _vertices.clear();
-  _indices.clear();
-  _key = nullptr;
-  _sdl = nullptr;
-  _whiteU = _whiteV = -1;
+  for (std::size_t i = 0; i < _pending; ++i) {
+    _batches[i].vertices.clear();
+    _batches[i].indices.clear();
+  }
+  _pending = 0;
+}
+
+Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture) {
+  if (_pending == _batches.size()) {
+    _batches.emplace_back();
+    _batches.back().vertices.reserve(4 * 256);
+    _batches.back().indices.reserve(6 * 256);
+  }
+  Batch& batch = _batches[_pending++];
+  batch.key = key;
+  batch.sdl = sdl;
+  batch.blend = blend;
+  batch.whiteU = texture ? texture->whiteU() : -1;
+  batch.whiteV = texture ? texture->whiteV() : -1;
+  batch.page = texture && texture->isRegion();
+  batch.x0 = batch.y0 = 1e30f;
+  batch.x1 = batch.y1 = -1e30f;
+  return batch;
+}
+
+Painter::Batch* Painter::joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1) {
+  const std::size_t last = _pending - 1;
+  const std::size_t stop = _pending > std::size_t(lookBack) ? _pending - std::size_t(lookBack) - 1 : 0;
+  for (std::size_t i = last; i-- > stop;) {
+    const Batch& later = _batches[i + 1];
+    if (x0 < later.x1 && later.x0 < x1 && y0 < later.y1 && later.y0 < y1) return nullptr;  // drawn over
+    Batch& candidate = _batches[i];
+    if (candidate.key == key && candidate.blend == blend) return &candidate;
+  }
+  return nullptr;
 }
 
 void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1,
                        float v1, unsigned rgb, float alpha, BlendMode blend) {
   if (alpha <= 0) return;
+  const Matrix s = _toScreen * m;
+  const float xs[4] = {s.tx, s.a * w + s.tx, s.a * w + s.c * h + s.tx, s.c * h + s.tx};
+  const float ys[4] = {s.ty, s.b * w + s.ty, s.b * w + s.d * h + s.ty, s.d * h + s.ty};
+  const float x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+  const float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+  const float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+  const float y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+
+  Batch* batch = _pending ? &_batches[_pending - 1] : nullptr;
   if (texture) {
     const void* key = texture->sdl() ? static_cast<const void*>(texture->sdl()) : texture;
-    if (!_vertices.empty() && blend == _blend && !_key && texture->hasWhite()) {
-      // The solid quads pending so far are drawn from the white pixel of this page.
-      for (Vertex& vertex : _vertices) {
+    if (batch && batch->blend == blend && !batch->key && texture->hasWhite()) {
+      // The solid quads of the last batch are drawn from the white pixel of this page.
+      for (Vertex& vertex : batch->vertices) {
         vertex.u = texture->whiteU();
         vertex.v = texture->whiteV();
       }
-    } else if (!_vertices.empty() && (key != _key || blend != _blend)) {
-      flush();
-    }
-    if (key != _key) {
-      _key = key;
-      _sdl = texture->sdl();
-      _whiteU = texture->whiteU();
-      _whiteV = texture->whiteV();
+      batch->key = key;
+      batch->sdl = texture->sdl();
+      batch->whiteU = texture->whiteU();
+      batch->whiteV = texture->whiteV();
+      batch->page = true;
+    } else if (!batch || batch->key != key || batch->blend != blend) {
+      Batch* earlier = texture->isRegion() && batch ? joinable(key, blend, x0, y0, x1, y1) : nullptr;
+      batch = earlier ? earlier : &open(key, texture->sdl(), blend, texture);
     }
     const Rect& r = texture->region();
     u0 = r.x + u0 * r.width;
     u1 = r.x + u1 * r.width;
     v0 = r.y + v0 * r.height;
     v1 = r.y + v1 * r.height;
-  } else if (!_vertices.empty() && blend == _blend && _key && _whiteU >= 0) {
-    u0 = u1 = _whiteU;
-    v0 = v1 = _whiteV;
+  } else if (batch && batch->blend == blend && (!batch->key || batch->whiteU >= 0)) {
+    if (batch->key) {
+      u0 = u1 = batch->whiteU;
+      v0 = v1 = batch->whiteV;
+    }
   } else {
-    if (!_vertices.empty() && (_key || blend != _blend)) flush();
-    _key = nullptr;
-    _sdl = nullptr;
-    _whiteU = _whiteV = -1;
+    batch = &open(nullptr, nullptr, blend, nullptr);
   }
-  _blend = blend;
-  const Matrix s = _toScreen * m;
+  batch->x0 = std::min(batch->x0, x0);
+  batch->y0 = std::min(batch->y0, y0);
+  batch->x1 = std::max(batch->x1, x1);
+  batch->y1 = std::max(batch->y1, y1);
+
   const auto r = static_cast<std::uint8_t>((rgb >> 16) & 0xFF);
   const auto g = static_cast<std::uint8_t>((rgb >> 8) & 0xFF);
   const auto b = static_cast<std::uint8_t>(rgb & 0xFF);
   const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-  const int base = static_cast<int>(_vertices.size());
-  auto put = [&](float x, float y, float u, float v) {
-    _vertices.push_back({s.a * x + s.c * y + s.tx, s.b * x + s.d * y + s.ty, r, g, b, a, u, v});
-  };
-  put(0, 0, u0, v0);
-  put(w, 0, u1, v0);
-  put(w, h, u1, v1);
-  put(0, h, u0, v1);
-  for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+  const int base = static_cast<int>(batch->vertices.size());
+  batch->vertices.push_back({xs[0], ys[0], r, g, b, a, u0, v0});
+  batch->vertices.push_back({xs[1], ys[1], r, g, b, a, u1, v0});
+  batch->vertices.push_back({xs[2], ys[2], r, g, b, a, u1, v1});
+  batch->vertices.push_back({xs[3], ys[3], r, g, b, a, u0, v1});
+  for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
   ++_quads;
 }
 
 void Painter::flush() {
-  if (_vertices.empty()) return;
-  if (_renderer) {
-    SDL_Texture* sdlTexture = _sdl;
-    SDL_BlendMode mode = _blend == BlendMode::None  ? SDL_BLENDMODE_NONE
-                         : _blend == BlendMode::Add ? SDL_BLENDMODE_ADD
-                                                    : SDL_BLENDMODE_BLEND;
-    if (sdlTexture) {
-      SDL_SetTextureBlendMode(sdlTexture, mode);
-    } else {
-      SDL_SetRenderDrawBlendMode(_renderer, mode);
+  for (std::size_t i = 0; i < _pending; ++i) {
+    Batch& batch = _batches[i];
+    if (batch.vertices.empty()) continue;
+    if (_renderer) {
+      SDL_BlendMode mode = batch.blend == BlendMode::None  ? SDL_BLENDMODE_NONE
+                           : batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                                           : SDL_BLENDMODE_BLEND;
+      if (batch.sdl) {
+        SDL_SetTextureBlendMode(batch.sdl, mode);
+      } else {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+      }
+      SDL_RenderGeometry(_renderer, batch.sdl, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
+                         static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                         static_cast<int>(batch.indices.size()));
     }
-    SDL_RenderGeometry(_renderer, sdlTexture, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
-                       static_cast<int>(_vertices.size()), _indices.data(), static_cast<int>(_indices.size()));
+    ++_drawCalls;
+    batch.vertices.clear();
+    batch.indices.clear();
   }
-  ++_drawCalls;
-  _vertices.clear();
-  _indices.clear();
+  _pending = 0;
 }
 
 void Painter::clear(unsigned rgb) {

@@ -17,7 +17,10 @@ enum class BlendMode : std::uint8_t { Normal, None, Add };
 // Collects textured and solid quads and sends them to the renderer in as few
 // SDL_RenderGeometry calls as possible: consecutive quads that share a renderer texture (one
 // picture, or an atlas page holding many) and a blend mode go out as one batch. Solid quads join
-// the batch of a page that has a white pixel, drawn from that pixel.
+// the batch of a page that has a white pixel, drawn from that pixel. A quad of an atlas page may
+// also join an earlier batch of its page when nothing drawn since touches its rectangle on
+// screen (a HUD of icons and numbers costs two calls, not one per icon), which leaves every
+// pixel as it would be in plain order. Batches go out on flush(), clear() and end().
 class Painter {
  public:
   // The renderer is borrowed; nullptr makes a painter that only counts (for tests without video).
@@ -48,16 +51,28 @@ class Painter {
   };
   static_assert(sizeof(Vertex) == 20, "layout of SDL_Vertex");
 
+  struct Batch {
+    // What the batch draws from: the renderer texture, or the texture itself when it has none
+    // (painters without a renderer); nullptr for solid quads.
+    const void* key = nullptr;
+    SDL_Texture* sdl = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    float whiteU = -1, whiteV = -1;  // of the batch's page; negative: none
+    bool page = false;               // an atlas page: later quads may join it out of order
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen rectangle around its quads
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+  };
+  // How many pending batches a quad of a page looks back over for one of its page.
+  static constexpr int lookBack = 4;
+
+  Batch& open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture);
+  Batch* joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1);
+
   SDL_Renderer* _renderer;  // borrowed
   Matrix _toScreen;
-  // What the pending batch draws from: the renderer texture, or the texture itself when it has
-  // none (painters without a renderer); nullptr for solid quads.
-  const void* _key = nullptr;
-  SDL_Texture* _sdl = nullptr;
-  float _whiteU = -1, _whiteV = -1;  // of the pending batch's page; negative: none
-  BlendMode _blend = BlendMode::Normal;
-  std::vector<Vertex> _vertices;
-  std::vector<int> _indices;
+  std::vector<Batch> _batches;  // kept with their storage from frame to frame
+  std::size_t _pending = 0;     // batches in use
   int _drawCalls = 0;
   int _quads = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -103,7 +105,14 @@ void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
 }
 
 void Sprite::dispose() {
-  for (auto& child : _children) child->dispose();
+  // A child's dispose may take itself or a sibling off this sprite (a screen closing its alert on
+  // the stage): walk a copy, and skip the children that are already gone or moved elsewhere.
+  std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> children;
+  children.reserve(_children.size());
+  for (const auto& child : _children) children.emplace_back(child.get(), child->lifetime());
+  for (auto& [child, life] : children) {
+    if (!life.expired() && child->parent() == this) child->dispose();
+  }
   DisplayObject::dispose();
 }
 

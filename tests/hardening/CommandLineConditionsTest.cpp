@@ -1,0 +1,135 @@
+// The game binary started on missing, empty, half-empty, unreachable and full folders: each run
+// gives a clear message and an exit code, or carries on and keeps what was saved before.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // the game's log lines
+  std::string err;  // its messages
+};
+
+std::string contentOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CommandLineConditions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ombrisk-conditions-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    // Reachable by the unprivileged user the unreadable-storage run may switch to.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override {
+    if (!mountPoint.empty()) ::umount2(mountPoint.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::permissions(dir / "storage", fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs the game for a few headless frames; `prefix` goes before the program (setpriv ...).
+  Outcome ombrisk(const std::string& args, const std::string& prefix = "") {
+    fs::path out = dir / "run.out", err = dir / "run.err";
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" + OMBRISK_BINARY +
+                      "' --headless --no-intro --frames 120 " + args + " >'" + out.string() + "' 2>'" +
+                      err.string() + "'";
+    int status = std::system(cmd.c_str());
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out), contentOf(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+  std::string storageArg() const { return "--storage '" + (dir / "storage").string() + "'"; }
+
+  fs::path dir;
+  fs::path mountPoint;
+};
+
+}  // namespace
+
+TEST_F(CommandLineConditions, AssetsFolderThatIsMissingOrEmptyStopsWithAMessage) {
+  fs::create_directories(dir / "empty" / "assets");
+  fs::create_directories(dir / "settings-only" / "assets");
+  fs::copy_file(fs::path(OMBRISK_SOURCE_DIR) / "assets" / "settings.json",
+                dir / "settings-only" / "assets" / "settings.json");
+  struct Case {
+    const char* folder;
+    int code;
+    const char* message;  // in the errors for an exit code 1, in the log otherwise
+  };
+  for (const Case& c : {Case{"missing", 1, "cannot find the assets directory"},
+                        Case{"empty", 1, "settings.json: cannot be read"},
+                        Case{"settings-only", 0, "asset folder missing"}}) {
+    SCOPED_TRACE(c.folder);
+    Outcome r = ombrisk("--assets '" + (dir / c.folder).string() + "' " + storageArg());
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE((c.code ? r.err : r.out).find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CommandLineConditions, StorageOutOfReachKeepsItsSaveAndTheGameRuns) {
+  ASSERT_EQ(ombrisk(storageArg()).code, 0);
+  const std::string saved = contentOf(dir / "storage" / "hviuqnzafinessye");
+  ASSERT_FALSE(saved.empty());
+  fs::permissions(dir / "storage", fs::perms::none);
+  // Permissions do not stop root: that run switches to an unprivileged user first.
+  std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  Outcome r = ombrisk(storageArg(), prefix);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("SAVE FAILED: "), std::string::npos) << r.out.substr(0, 2000);
+  fs::permissions(dir / "storage", fs::perms::owner_all);
+  EXPECT_EQ(contentOf(dir / "storage" / "hviuqnzafinessye"), saved);
+}
+
+TEST_F(CommandLineConditions, StorageThatCannotBeMadeStopsWithAMessage) {
+  std::ofstream(dir / "a-file") << "in the way";
+  Outcome r = ombrisk("--storage '" + (dir / "a-file" / "storage").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot use the storage directory"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
+  fs::create_directories(dir / "storage");
+  if (::mount("tmpfs", (dir / "storage").c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): " << std::strerror(errno);
+  mountPoint = dir / "storage";
+  ASSERT_EQ(ombrisk(storageArg()).code, 0);
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir / "storage"))
+    before[entry.path().filename().string()] = contentOf(entry.path());
+  ASSERT_EQ(before.count("hviuqnzafinessye"), 1u);
+  {
+    std::ofstream filler(dir / "storage" / "filler", std::ios::binary);
+    std::string block(4096, 'f');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+  }
+
+  Outcome r = ombrisk(storageArg());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("SAVE FAILED: "), std::string::npos);
+  for (const auto& [name, content] : before) EXPECT_EQ(contentOf(dir / "storage" / name), content) << name;
+  for (const auto& entry : fs::directory_iterator(dir / "storage")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(before.count(name) || name == "filler") << "left behind: " << name;
+  }
+}

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/Atlas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
@@ -83,4 +84,43 @@ TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
   e.start();
   e.advanceTime(0.5);
   EXPECT_NEAR(e.root()->x(), 30, 1e-3);
+}
+
+TEST(Painter, APagePictureJoinsAnEarlierBatchOfItsPageOnlyWhenNothingBetweenCoversIt) {
+  Canvas canvas(120, 60);
+  auto solid = [](unsigned argb) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
+        SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    SDL_FillRect(s.get(), nullptr, argb);
+    return s;
+  };
+  auto red = solid(0xFFFF0000), blue = solid(0xFF0000FF);
+  engine::Atlas atlas({{10, 10}, {10, 10}});
+  auto pages = atlas.upload(canvas.renderer.get(), {red.get(), blue.get()});
+  ASSERT_EQ(pages.size(), 1u);
+  engine::Texture redIcon(pages[0], atlas.placement(0), 10, 10, 1);
+  engine::Texture blueIcon(pages[0], atlas.placement(1), 10, 10, 1);
+  auto label = engine::Texture::solid(canvas.renderer.get(), 30, 10, 0xFF00FF00);  // a texture of its own
+
+  engine::Engine e(canvas.renderer.get(), nullptr, 120, 60);
+  e.setViewport({0, 0, 120, 60});
+  // Icon, label, icon, label on two rows, as a HUD draws them: the page and the label once each.
+  auto* i1 = e.stage().addChild(std::make_unique<engine::Image>(&redIcon));
+  auto* l1 = e.stage().addChild(std::make_unique<engine::Image>(label.get()));
+  l1->setPosition(15, 0);
+  auto* i2 = e.stage().addChild(std::make_unique<engine::Image>(&blueIcon));
+  i2->setPosition(0, 20);
+  auto* l2 = e.stage().addChild(std::make_unique<engine::Image>(label.get()));
+  l2->setPosition(15, 20);
+  (void)i1;
+  EXPECT_EQ(e.draw(), 2);
+  EXPECT_EQ(canvas.rgb(5, 5), 0xFF0000u);
+  EXPECT_EQ(canvas.rgb(5, 25), 0x0000FFu);
+  EXPECT_EQ(canvas.rgb(20, 25), 0x00FF00u);
+
+  // The second icon under the first label: it must stay above it, in a batch of its own.
+  i2->setPosition(20, 2);
+  EXPECT_EQ(e.draw(), 4);
+  EXPECT_EQ(canvas.rgb(25, 5), 0x0000FFu);
+  EXPECT_EQ(canvas.rgb(40, 5), 0x00FF00u);
 }

@@ -46,11 +46,12 @@ class CommandLineConditions : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
-  // Runs the game for a few headless frames; `prefix` goes before the program (setpriv ...).
+  // Runs the game headless, for a few frames unless the arguments say otherwise; `prefix` goes
+  // before the program (setpriv ...).
   Outcome ombrisk(const std::string& args, const std::string& prefix = "") {
     fs::path out = dir / "run.out", err = dir / "run.err";
     std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" + OMBRISK_BINARY +
-                      "' --headless --no-intro --frames 120 " + args + " >'" + out.string() + "' 2>'" +
+                      "' --headless --no-intro " + (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args + " >'" + out.string() + "' 2>'" +
                       err.string() + "'";
     int status = std::system(cmd.c_str());
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out), contentOf(err)};
@@ -92,6 +93,8 @@ TEST_F(CommandLineConditions, StorageOutOfReachKeepsItsSaveAndTheGameRuns) {
   ASSERT_FALSE(saved.empty());
   fs::permissions(dir / "storage", fs::perms::none);
   // Permissions do not stop root: that run switches to an unprivileged user first.
+  if (::geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "running as root without setpriv to give it up";
   std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
   Outcome r = ombrisk(storageArg(), prefix);
   EXPECT_EQ(r.code, 0) << r.err;
@@ -112,11 +115,14 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   if (::mount("tmpfs", (dir / "storage").c_str(), "tmpfs", 0, "size=64k") != 0)
     GTEST_SKIP() << "cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): " << std::strerror(errno);
   mountPoint = dir / "storage";
-  ASSERT_EQ(ombrisk(storageArg()).code, 0);
+  // A played game leaves both the save file and the local game-services file.
+  const std::string game = "--autoplay Vovevazaruv --games 1 " + storageArg();
+  ASSERT_EQ(ombrisk(game).code, 0);
   std::map<std::string, std::string> before;
   for (const auto& entry : fs::directory_iterator(dir / "storage"))
     before[entry.path().filename().string()] = contentOf(entry.path());
   ASSERT_EQ(before.count("hviuqnzafinessye"), 1u);
+  ASSERT_EQ(before.count("gameservices.json"), 1u);
   {
     std::ofstream filler(dir / "storage" / "filler", std::ios::binary);
     std::string block(4096, 'f');
@@ -124,9 +130,10 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
     }
   }
 
-  Outcome r = ombrisk(storageArg());
+  Outcome r = ombrisk(game);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("SAVE FAILED: "), std::string::npos);
+  EXPECT_NE(r.out.find("cannot write gameservices.json"), std::string::npos);
   for (const auto& [name, content] : before) EXPECT_EQ(contentOf(dir / "storage" / name), content) << name;
   for (const auto& entry : fs::directory_iterator(dir / "storage")) {
     std::string name = entry.path().filename().string();

@@ -70,67 +70,72 @@ Juggler::Id Juggler::add(std::unique_ptr<Tween> tween) {
   tween->id = ++_nextId;
   if (!tween->delayOnly) takeOver(*tween);
   Id id = tween->id;
+  _byId[id] = tween.get();
+  if (!tween->delayOnly) _byKey[tween->key].push_back(tween.get());
   (_advancing ? _pending : _tweens).push_back(std::move(tween));
   return id;
 }
 
-void Juggler::takeOver(const Tween& fresh) {
-  auto strip = [&](std::vector<std::unique_ptr<Tween>>& list) {
-    for (auto& t : list) {
-      if (t->finished || t->key != fresh.key || t->delayOnly) continue;
-      bool anyLeft = false;
-      for (auto& c : t->channels) {
-        for (const auto& f : fresh.channels) {
-          if (c.active && c.property.name == f.property.name) c.active = false;
-        }
-        anyLeft = anyLeft || c.active;
-      }
-      if (!anyLeft) t->finished = true;
-    }
-  };
-  strip(_tweens);
-  strip(_pending);
+void Juggler::forget(const Tween& tween) {
+  _byId.erase(tween.id);
+  if (tween.delayOnly) return;
+  auto it = _byKey.find(tween.key);
+  if (it == _byKey.end()) return;
+  std::erase(it->second, &tween);
+  if (it->second.empty()) _byKey.erase(it);
 }
 
-void Juggler::remove(Id id) {
-  for (auto* list : {&_tweens, &_pending}) {
-    for (auto& t : *list) {
-      if (t->id == id) t->finished = true;
+void Juggler::takeOver(const Tween& fresh) {
+  auto it = _byKey.find(fresh.key);
+  if (it == _byKey.end()) return;
+  for (Tween* t : it->second) {
+    if (t->finished) continue;
+    bool anyLeft = false;
+    for (auto& c : t->channels) {
+      for (const auto& f : fresh.channels) {
+        if (c.active && c.property.name == f.property.name) c.active = false;
+      }
+      anyLeft = anyLeft || c.active;
     }
+    if (!anyLeft) t->finished = true;
   }
 }
 
+void Juggler::remove(Id id) {
+  auto it = _byId.find(id);
+  if (it != _byId.end()) it->second->finished = true;
+}
+
 void Juggler::removeTweens(const void* key) {
-  for (auto* list : {&_tweens, &_pending}) {
-    for (auto& t : *list) {
-      if (t->key == key) t->finished = true;
+  auto it = _byKey.find(key);
+  if (it != _byKey.end()) {
+    for (Tween* t : it->second) t->finished = true;
+  }
+  // Delayed calls carry no object key; a null key names them all.
+  if (key == nullptr) {
+    for (auto& [id, t] : _byId) {
+      if (t->key == nullptr) t->finished = true;
     }
   }
 }
 
 bool Juggler::contains(Id id) const {
-  for (auto* list : {&_tweens, &_pending}) {
-    for (auto& t : *list) {
-      if (t->id == id && !t->finished) return true;
-    }
-  }
-  return false;
+  auto it = _byId.find(id);
+  return it != _byId.end() && !it->second->finished;
 }
 
 bool Juggler::hasTweens(const void* key) const {
-  for (auto* list : {&_tweens, &_pending}) {
-    for (auto& t : *list) {
-      if (t->key == key && !t->finished && !t->life.expired()) return true;
-    }
+  auto it = _byKey.find(key);
+  if (it == _byKey.end()) return false;
+  for (const Tween* t : it->second) {
+    if (!t->finished && !t->life.expired()) return true;
   }
   return false;
 }
 
 std::size_t Juggler::size() const {
   std::size_t n = 0;
-  for (auto* list : {&_tweens, &_pending}) {
-    for (auto& t : *list) n += (!t->finished && !t->life.expired()) ? 1 : 0;
-  }
+  for (auto& [id, t] : _byId) n += (!t->finished && !t->life.expired()) ? 1 : 0;
   return n;
 }
 
@@ -160,7 +165,10 @@ void Juggler::advance(double seconds) {
     }
   }
   _advancing = false;
-  std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->finished; });
+  std::erase_if(_tweens, [this](const std::unique_ptr<Tween>& t) {
+    if (t->finished) forget(*t);
+    return t->finished;
+  });
   for (auto& t : _pending) _tweens.push_back(std::move(t));
   _pending.clear();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -65,9 +66,14 @@ class Juggler {
   };
   void takeOver(const Tween& fresh);
   Id add(std::unique_ptr<Tween> tween);
+  void forget(const Tween& tween);
 
   std::vector<std::unique_ptr<Tween>> _tweens;
   std::vector<std::unique_ptr<Tween>> _pending;
+  // Every tween of both lists by id, and the property tweens by object, so that a new tween's
+  // take-over looks at that object's tweens only (a burst starts dozens of tweens at once).
+  std::unordered_map<Id, Tween*> _byId;
+  std::unordered_map<const void*, std::vector<Tween*>> _byKey;
   Id _nextId = 0;
   bool _advancing = false;
 };

@@ -1,0 +1,109 @@
+// Replays every input kept in fuzz/corpus/<target>/ (the seeds, and each input a fuzz run found to
+// crash) through the reader its target fuzzes, with the same checks, so that a fixed crash stays
+// fixed in the ordinary test run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Log.hpp"
+#include "platform/Storage.hpp"
+#include "zandrel/lang/Lang.hpp"
+#include "zandrel/ombrisk/Record.hpp"
+#include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
+#include "zandrel/utils/XORcipher.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zandrel::ombrisk::Record;
+using zandrel::ombrisk::SaveFile;
+using zandrel::ombrisk::Settings;
+
+std::vector<fs::path> corpus(const std::string& target) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(OMBRISK_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
+    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') files.push_back(entry.path());
+  }
+  return files;
+}
+
+class FuzzCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ombrisk-corpus-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    previousSink = platform::setLogSink([](std::string_view) {});
+    previousKey = zandrel::utils::XORcipher::key();
+  }
+  void TearDown() override {
+    zandrel::utils::XORcipher::setKey(previousKey);
+    platform::setLogSink(std::move(previousSink));
+    fs::remove_all(dir);
+  }
+
+  fs::path dir;
+  platform::LogSink previousSink;
+  std::string previousKey;
+};
+
+}  // namespace
+
+TEST_F(FuzzCorpus, SaveFilesReadSaveAndReadAgainUnchanged) {
+  std::string error;
+  auto settings = Settings::load(fs::path(OMBRISK_SOURCE_DIR) / "assets" / "settings.json", error);
+  ASSERT_TRUE(settings) << error;
+  zandrel::utils::XORcipher::setKey(settings->saveKey());
+  platform::Storage storage(dir);
+  auto files = corpus("savefile");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& input : files) {
+    SCOPED_TRACE(input.filename().string());
+    fs::copy_file(input, dir / SaveFile::defaultName, fs::copy_options::overwrite_existing);
+    SaveFile file(storage);
+    Record record;
+    file.load(record);
+    record.counter("totalPoints");
+    record.option("music");
+    record.fillDefaults();
+    ASSERT_TRUE(file.save(record));
+    Record again;
+    EXPECT_EQ(file.load(again), SaveFile::Read::Loaded);
+    EXPECT_EQ(again.toJson(), record.toJson());
+  }
+}
+
+TEST_F(FuzzCorpus, LanguageFilesLoadOrSayWhy) {
+  auto files = corpus("lang");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& input : files) {
+    SCOPED_TRACE(input.filename().string());
+    zandrel::lang::Lang lang;
+    std::string error;
+    if (!lang.load(input, &error)) {
+      EXPECT_FALSE(error.empty());
+    }
+    lang.getLang("Duzevivaz-help");
+    lang.getLang("");
+  }
+}
+
+TEST_F(FuzzCorpus, SettingsLoadWithAWholeKeyOrSayWhy) {
+  auto files = corpus("settings");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& input : files) {
+    SCOPED_TRACE(input.filename().string());
+    std::string error;
+    if (auto settings = Settings::load(input, error)) {
+      EXPECT_EQ(settings->saveKey().size(), 112u);
+      settings->trackingUrl();
+      settings->modeIds("crescendo");
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}

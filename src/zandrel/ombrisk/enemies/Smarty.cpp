@@ -27,7 +27,10 @@ void Smarty::update(core::Mode& world, double passedTime) {
     // Only the first shot within reach counts, wherever it is going.
     const objects::PlayerAmmo* threat = nullptr;
     for (const auto* shot : world.ammos()) {
-      if (std::hypot(double(shot->x()) - x(), double(shot->y()) - y()) < 200) {
+      const double dx = double(shot->x()) - x(), dy = double(shot->y()) - y();
+      // A shot 200 points away on either axis is out of reach; only near ones need the distance.
+      if (std::abs(dx) >= 200 || std::abs(dy) >= 200) continue;
+      if (std::hypot(dx, dy) < 200) {
         threat = shot;
         break;
       }

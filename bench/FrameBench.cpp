@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,9 @@ void FrameEngine(benchmark::State& state) {
   }
   state.counters["drawCalls"] = calls;
   state.counters["quads"] = f.engine->painter().quads();
+  std::set<SDL_Texture*> pages;
+  for (const std::string& name : f.assets->textureNames()) pages.insert(f.assets->texture(name)->sdl());
+  state.counters["textures"] = double(pages.size());  // renderer textures holding every picture
 }
 
 void FrameDirect(benchmark::State& state) {

@@ -41,8 +41,17 @@ std::vector<fs::path> filesIn(const char* folder, const char* extension) {
   return files;
 }
 
-// One start of the program with an empty storage folder (a first start); returns its frames.
-int startToWelcome(const fs::path& storage) {
+using Clock = std::chrono::steady_clock;
+
+struct Start {
+  Clock::duration toWelcome;  // from the first line of the program to the Welcome screen up
+  int frames;
+};
+
+// One start of the program with an empty storage folder (a first start). Closing it down
+// afterwards is not part of the start.
+Start startToWelcome(const fs::path& storage) {
+  const auto begin = Clock::now();
   platform::App app({true, 960, 540, "Ombrisk"});
   platform::Audio audio;
   engine::AssetManager assets(app.renderer(), &audio);
@@ -62,7 +71,7 @@ int startToWelcome(const fs::path& storage) {
     app.run([&host](double seconds) { host.onNativeFrame(seconds); }, 1);
     ++frames;
   }
-  return frames;
+  return {Clock::now() - begin, frames};
 }
 
 // Decodes every picture and sound the game loads, and throws them away.
@@ -105,10 +114,9 @@ void StartupToWelcome(benchmark::State& state) {
   Storage storage;
   int frames = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const fs::path& dir = storage.fresh();
-    state.ResumeTiming();
-    frames = startToWelcome(dir);
+    Start start = startToWelcome(storage.fresh());
+    state.SetIterationTime(std::chrono::duration<double>(start.toWelcome).count());
+    frames = start.frames;
   }
   state.counters["frames"] = frames;
 }
@@ -121,20 +129,15 @@ void DecodeAssets(benchmark::State& state) {
 // Both in turn, start after start, so that drift in the machine's speed hits both alike.
 void StartupRatio(benchmark::State& state) {
   Storage storage;
-  using Clock = std::chrono::steady_clock;
   Clock::duration start{}, decode{};
   for (auto _ : state) {
-    const fs::path& dir = storage.fresh();
-    auto t0 = Clock::now();
-    startToWelcome(dir);
-    auto t1 = Clock::now();
+    start += startToWelcome(storage.fresh()).toWelcome;
     {
       platform::Audio audio;
       auto t2 = Clock::now();
       decodeAssets();
       decode += Clock::now() - t2;
     }
-    start += t1 - t0;
   }
   const double n = double(state.iterations());
   state.counters["startupMs"] = std::chrono::duration<double, std::milli>(start).count() / n;
@@ -144,6 +147,6 @@ void StartupRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(StartupToWelcome)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToWelcome)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(DecodeAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupRatio)->Unit(benchmark::kMillisecond)->Iterations(5);

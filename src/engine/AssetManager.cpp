@@ -215,6 +215,9 @@ std::vector<std::string> AssetManager::textureNames() const {
 }
 
 const Texture* AssetManager::addTexture(const std::string& name, std::unique_ptr<Texture> texture) {
+  // Not from a file: a device reset leaves it as it is.
+  _packedIn.erase(name);
+  _textureFiles.erase(name);
   auto& slot = _textures[name];
   slot = std::move(texture);
   return slot.get();

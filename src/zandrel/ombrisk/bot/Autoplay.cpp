@@ -36,7 +36,14 @@ constexpr double alertDelay = 0.4;
 constexpr double playShotInterval = 30;
 
 // How near a danger must be before the ship turns away from it, in arena points.
-constexpr double dangerRadius = 260;
+constexpr double dangerRadius = 170;
+// A person looks again about every tenth of a second, and their aim wavers by a few degrees.
+constexpr int thinkFrames = 9;
+constexpr double aimWaver = 0.45;
+// Attention wanes with the length of a game: lapses of a second and a half come more often the
+// longer it lasts (once a minute after ten minutes), so that games end as a person's would.
+constexpr double lapseSeconds = 1.5;
+constexpr double lapsesPerSecondAtTenMinutes = 1.0 / 60;
 constexpr double wallMargin = 140;
 
 struct Vec {
@@ -187,7 +194,14 @@ void Autoplay::steer(core::Mode& world) {
   ui::Joystick* left = game->joystickL();
   ui::Joystick* right = game->joystickR();
   if (!left || !right || !world.player()) return;
+  if (--_thinkIn > 0) return;  // the sticks stay where they were put
+  _thinkIn = thinkFrames;
+  std::uniform_real_distribution<double> unitDice(-1, 1);
   Vec ship{world.player()->x(), world.player()->y()};
+  double thinkSeconds = thinkFrames / 60.0;
+  _lapse = std::max(0.0, _lapse - thinkSeconds);
+  double lapseChance = lapsesPerSecondAtTenMinutes * (world.totalTime() / 600) * thinkSeconds;
+  if (_lapse <= 0 && (unitDice(_dice) + 1) / 2 < lapseChance) _lapse = lapseSeconds;
 
   // Away from every danger near the ship, harder the nearer it is.
   Vec away;
@@ -245,10 +259,12 @@ void Autoplay::steer(core::Mode& world) {
   }
   if (length(move) < 0.15) move = unit(Vec{width / 2, height / 2} - ship) * 0.3;
   Vec stick = length(move) > 1 ? unit(move) : move;
-  left->setExternalVelocity(stick.x, stick.y);
+  if (_lapse <= 0) left->setExternalVelocity(stick.x, stick.y);
 
   if (target && world.config.playerCanShoot) {
     Vec aim = unit(Vec{target->x(), target->y()} - ship);
+    double waver = aimWaver * unitDice(_dice);
+    aim = {aim.x * std::cos(waver) - aim.y * std::sin(waver), aim.x * std::sin(waver) + aim.y * std::cos(waver)};
     // The ship fires only while both components of the aim are off the centre.
     if (std::abs(aim.x) < 1e-3) aim.x = 1e-3;
     if (std::abs(aim.y) < 1e-3) aim.y = 1e-3;
@@ -256,7 +272,7 @@ void Autoplay::steer(core::Mode& world) {
   } else {
     right->setExternalVelocity(0, 0);
   }
-  if (int(_frames) % 240 == 0) _dodgeTurn = -_dodgeTurn;
+  if (unitDice(_dice) > 0.9) _dodgeTurn = -_dodgeTurn;
 }
 
 void Autoplay::takeShot(const std::string& reason) {

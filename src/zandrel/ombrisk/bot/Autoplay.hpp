@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ class Autoplay {
   std::vector<double> _updateMs;
   std::vector<double> _frameMs;
   double _dodgeTurn = 1;
+  // The bot's own dice (the game's random source stays the game's): a person's aim wavers and
+  // their eyes are not on every enemy at once.
+  std::mt19937 _dice{20261222};
+  int _thinkIn = 0;
+  double _lapse = 0;  // seconds left in which the bot's eyes are off the dangers
 };
 
 }  // namespace zandrel::ombrisk::bot

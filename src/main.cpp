@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/AssetManager.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
@@ -36,6 +38,7 @@ constexpr const char* usage =
     "  --seconds S         stop the bot after S seconds of game time\n"
     "  --report FILE       write the bot's results and the run's figures as JSON\n"
     "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
+    "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -54,6 +57,7 @@ struct Options {
   double seconds = 0;
   std::string report;
   std::string shots;
+  bool chaos = false;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -84,6 +88,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       o.headless = true;
     } else if (arg == "--no-intro") {
       o.intro = false;
+    } else if (arg == "--chaos") {
+      o.chaos = true;
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" || arg == "--storage" ||
                arg == "--assets" || arg == "--settings" || arg == "--lang" || arg == "--autoplay" ||
                arg == "--games" || arg == "--seconds" || arg == "--report" || arg == "--shots") {
@@ -126,8 +132,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       return fail("unknown option '" + arg + "'");
     }
   }
-  if ((!o.report.empty() || !o.shots.empty() || o.games != 1 || o.seconds > 0) && o.autoplay.empty())
-    return fail("--games, --seconds, --report and --shots go with --autoplay");
+  if ((!o.report.empty() || !o.shots.empty() || o.games != 1 || o.seconds > 0 || o.chaos) && o.autoplay.empty())
+    return fail("--games, --seconds, --report, --shots and --chaos go with --autoplay");
   // The bot runs until its games are over; headless runs otherwise stop after 600 frames.
   if (o.headless && o.frames < 0 && o.autoplay.empty()) o.frames = 600;
   return o;
@@ -181,11 +187,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
     if (!o.autoplay.empty()) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
-          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots},
+          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots, o.chaos},
           [&app, &host](const std::string& path) {
             host.drawNow();
             return app.saveScreenshot(path);
-          });
+          },
+          zandrel::ombrisk::bot::Autoplay::Hooks{[&app] {
+                                                   platform::KeyEvent back;
+                                                   back.scancode = SDL_SCANCODE_AC_BACK;
+                                                   app.dispatchKey(back);
+                                                 },
+                                                 [&app] { app.onDeactivate.emit(); },
+                                                 [&app] { app.onActivate.emit(); }});
       // Nobody watches a headless bot: frames are drawn only for its screenshots.
       if (o.headless && o.screenshot.empty()) host.setDrawing(false);
     }

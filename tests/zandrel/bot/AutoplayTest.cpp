@@ -93,3 +93,25 @@ TEST_F(Autoplay, ItsOptionsNeedTheBot) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--autoplay"), std::string::npos) << r.err;
 }
+
+TEST_F(Autoplay, ASoakOfBothModesWithTroubleAtRandomMomentsEndsCleanly) {
+  // The short form of scripts/soak.sh: under the sanitizers of the test build any report or leak
+  // makes the program exit with an error.
+  Outcome r = ombrisk("--autoplay Duzevivaz,Vovevazaruv --chaos --games 1000 --seconds 900 --report '" +
+                      (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  nlohmann::json rep = report();
+  EXPECT_NEAR(rep["run"]["simulatedSeconds"].get<double>(), 900, 1);
+  EXPECT_GT(rep["run"]["chaosEvents"].get<int>(), 0);
+  ASSERT_GE(rep["games"].size(), 2u);
+  EXPECT_EQ(rep["games"][0]["mode"], "Duzevivaz");
+  EXPECT_EQ(rep["games"][1]["mode"], "Vovevazaruv");
+  std::string error;
+  auto settings = zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
+  ASSERT_TRUE(settings) << error;
+  zandrel::utils::XORcipher::setKey(settings->saveKey());
+  platform::Storage storage(dir / "storage");
+  auto saved = zandrel::ombrisk::SaveFile(storage).getSavedDatas();
+  EXPECT_EQ(saved.read, zandrel::ombrisk::SaveFile::Read::Loaded);
+  EXPECT_GE(saved.record.counter("modes"), (long long)rep["games"].size());
+}

@@ -76,10 +76,17 @@ int levelOf(int score, double seconds) {
 }
 }  // namespace
 
-Autoplay::Autoplay(Options options, Screenshot screenshot)
-    : _options(std::move(options)), _screenshot(std::move(screenshot)) {
+Autoplay::Autoplay(Options options, Screenshot screenshot, Hooks hooks)
+    : _options(std::move(options)), _screenshot(std::move(screenshot)), _hooks(std::move(hooks)) {
   if (_options.games < 1) _options.games = 1;
+  std::string rest = _options.modeName;
+  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest = rest.substr(comma + 1)) {
+    _modes.push_back(rest.substr(0, comma));
+  }
+  _modes.push_back(rest);
 }
+
+const std::string& Autoplay::modeToPlay() const { return _modes[_results.size() % _modes.size()]; }
 
 void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   if (_finished) return;
@@ -103,14 +110,11 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   core::Mode* world = game->mode();
   if (world && world != _world) beginGame(*world);
 
-  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts();
-  if (!alerts.empty()) {
-    // Help and notices are closed with their only button; a person reads them first.
-    if (_screenSeconds >= alertDelay && !alerts.back()->press("OK")) {
-      platform::log("autoplay: an alert without an OK button is in the way");
-      _error = "an alert without an OK button stopped the bot";
-      _finished = true;
-    }
+  if (_options.chaos) makeTrouble();
+  if (_awayFor > 0) {
+    // In the background nothing is pressed; the frames go on.
+  } else if (std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(); !alerts.empty()) {
+    if (_screenSeconds >= alertDelay) answerAlert(*alerts.back());
   } else if (world && id == "Playing") {
     onPlaying(*world);
   } else if (!world && id == "Welcome") {
@@ -123,17 +127,57 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   if (outOfTime || (int(_results.size()) >= _options.games && !game->mode())) _finished = true;
 }
 
+void Autoplay::answerAlert(ui::Alert& alert) {
+  // Help and notices are closed with their only button; a person reads them first. The pause
+  // dialog is answered with its continue button, or its cancel button for a quit.
+  if (alert.press("OK")) return;
+  const auto& labels = alert.buttonLabels();
+  if (labels.size() == 2) {
+    alert.press(labels[_quitNext ? 1 : 0]);
+    _quitNext = false;
+    return;
+  }
+  _error = "an alert the bot cannot answer is in the way: " + alert.message();
+  _finished = true;
+}
+
+void Autoplay::makeTrouble() {
+  std::uniform_real_distribution<double> chance(0, 1);
+  double step = 1.0 / 60;
+  if (_awayFor > 0) {
+    _awayFor -= step;
+    if (_awayFor <= 0 && _hooks.foreground) _hooks.foreground();
+    return;
+  }
+  // Each about once a minute, at any moment, on any screen.
+  if (chance(_dice) < step / 60 && _hooks.backKey) {
+    ++_chaosEvents;
+    _hooks.backKey();
+  }
+  if (chance(_dice) < step / 60 && _hooks.background) {
+    ++_chaosEvents;
+    _hooks.background();
+    _awayFor = 0.5 + 2 * chance(_dice);
+  }
+  if (chance(_dice) < step / 90 && Game::instance() && Game::instance()->mode() && _hooks.backKey) {
+    ++_chaosEvents;
+    _quitNext = true;
+    if (!Game::instance()->worldPaused()) _hooks.backKey();
+  }
+}
+
 void Autoplay::onWelcome() {
   if (_screenSeconds < welcomeDelay || int(_results.size()) >= _options.games) return;
   auto* welcome = dynamic_cast<screens::Welcome*>(Game::instance()->navigator().activeScreen());
   if (!welcome) return;
   const auto& modes = Game::instance()->modes();
-  auto entry = std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == _options.modeName; });
-  ui::Button* launch = entry == modes.end() ? nullptr : welcome->launchButton(_options.modeName);
+  const std::string& name = modeToPlay();
+  auto entry = std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == name; });
+  ui::Button* launch = entry == modes.end() ? nullptr : welcome->launchButton(name);
   if (!launch) {
     std::string names;
     for (const ModeEntry& m : modes) names += (names.empty() ? "" : ", ") + m.name;
-    _error = "no mode named \"" + _options.modeName + "\" (the modes are " + names + ")";
+    _error = "no mode named \"" + name + "\" (the modes are " + names + ")";
     _finished = true;
     return;
   }
@@ -151,7 +195,7 @@ void Autoplay::onDebrief() {
 void Autoplay::beginGame(core::Mode& world) {
   _world = &world;
   _current = GameResult{};
-  _current.mode = _options.modeName;
+  _current.mode = modeToPlay();
   _wasDown = false;
   _countersAtStart.clear();
   Game* game = Game::instance();
@@ -174,7 +218,12 @@ void Autoplay::endGame(core::Mode& world, int score) {
 
 void Autoplay::onPlaying(core::Mode& world) {
   if (world.paused()) {
-    Game::instance()->pauseWorld(false);
+    // Paused by the back key: a person presses it again to play on.
+    if (!_quitNext && _hooks.backKey) {
+      _hooks.backKey();
+    } else if (!_quitNext) {
+      Game::instance()->pauseWorld(false);
+    }
     return;
   }
   if (world.exitUpdatePlayer() && !_wasDown) ++_current.deaths;
@@ -305,6 +354,7 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"maxShots", _maxShots},
             {"worldUpdateMs", {{"median", percentile(_updateMs, 0.5)}, {"p99", percentile(_updateMs, 0.99)}}},
             {"frameMs", {{"median", percentile(_frameMs, 0.5)}, {"p99", percentile(_frameMs, 0.99)}}},
+            {"chaosEvents", _chaosEvents},
             {"peakResidentMB", peakResidentMegabytes()}}}};
 }
 

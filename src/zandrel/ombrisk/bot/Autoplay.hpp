@@ -11,6 +11,9 @@
 namespace zandrel::ombrisk::core {
 class Mode;
 }
+namespace ui {
+class Alert;
+}
 
 namespace zandrel::ombrisk::bot {
 
@@ -21,15 +24,23 @@ namespace zandrel::ombrisk::bot {
 class Autoplay {
  public:
   struct Options {
-    std::string modeName;  // the catalogue name of the mode to play
+    std::string modeName;  // the catalogue names of the modes to play, comma-separated, in turn
     int games = 1;
     double seconds = 0;    // simulated seconds; 0: no limit
     std::string shotsDir;  // empty: no screenshots
+    // Soak runs: back-key presses, quits and trips to the background at random moments.
+    bool chaos = false;
+  };
+  // What the bot does to the app from outside, as the system would.
+  struct Hooks {
+    std::function<void()> backKey;
+    std::function<void()> background;
+    std::function<void()> foreground;
   };
   // Saves a PNG of the current frame; returns an error text or "".
   using Screenshot = std::function<std::string(const std::string& path)>;
 
-  Autoplay(Options options, Screenshot screenshot);
+  Autoplay(Options options, Screenshot screenshot, Hooks hooks = {});
 
   // Called after every native frame with its simulated step and the wall time it took.
   void afterFrame(double seconds, double frameMilliseconds);
@@ -58,9 +69,17 @@ class Autoplay {
   void endGame(core::Mode& world, int score);
   void steer(core::Mode& world);
   void takeShot(const std::string& reason);
+  void answerAlert(ui::Alert& alert);
+  void makeTrouble();
+  const std::string& modeToPlay() const;
 
   Options _options;
   Screenshot _screenshot;
+  Hooks _hooks;
+  std::vector<std::string> _modes;
+  double _awayFor = 0;     // seconds left in the background
+  bool _quitNext = false;  // the next pause dialog is answered with a quit
+  long long _chaosEvents = 0;
   bool _finished = false;
   std::string _error;
 

@@ -1,0 +1,78 @@
+#include <SDL.h>
+
+#include "GameFixture.hpp"
+#include "ui/Joystick.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+#include "zandrel/ombrisk/screens/Playing.hpp"
+#include "zandrel/ombrisk/screens/Welcome.hpp"
+
+using namespace game_test;
+
+namespace {
+
+class DesktopPlay : public GameFixture {
+ protected:
+  void startGame() {
+    boot();
+    game().setGlobalVar("score-crescendo", 5);  // no first-play help
+    screen<zandrel::ombrisk::screens::Welcome>().launchButton("Duzevivaz")->trigger();
+    frames(2);
+    ASSERT_NE(game().mode(), nullptr);
+  }
+};
+
+TEST_F(DesktopPlay, TheHandedOverViewportIsTheStage) {
+  boot();
+  ASSERT_TRUE(game().viewport);
+  EXPECT_EQ(game().viewport->x, 0);
+  EXPECT_EQ(game().viewport->y, 0);
+  EXPECT_EQ(game().viewport->width, 960);
+  EXPECT_EQ(game().viewport->height, 540);
+}
+
+TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  startGame();
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(pad, nullptr);
+
+  float x0 = game().mode()->player()->x();
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 16000);
+  seconds(0.5);
+  EXPECT_NEAR(game().joystickL()->velocityX(), -1, 1e-3);
+  EXPECT_LT(game().mode()->player()->x(), x0 - 100);  // 400 points a second to the left
+  EXPECT_FALSE(game().mode()->ammos().empty());       // the right stick fires
+
+  // Letting go centres the sticks once; Start pauses and opens the dialog, as the back key does.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  frames(2);
+  EXPECT_EQ(game().joystickL()->velocityX(), 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  frames(2);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+  frames(1);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
+  SDL_JoystickDetachVirtual(device);
+  frames(1);
+}
+
+TEST_F(DesktopPlay, LosingFocusPausesTheGameAndComingBackLeavesItPaused) {
+  startGame();
+  app.onDeactivate.emit();
+  frames(3);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
+  app.onActivate.emit();
+  frames(3);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_EQ(ui::Alert::openAlerts().size(), 1u);
+}
+
+}  // namespace

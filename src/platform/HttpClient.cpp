@@ -18,11 +18,6 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct HttpClient::Request {
@@ -30,8 +25,22 @@ struct HttpClient::Request {
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr,
                                                                        &curl_slist_free_all};
   std::string received;
+  std::size_t maxReceived = 0;
+  bool tooLong = false;
   char error[CURL_ERROR_SIZE] = {};
   Completion onDone;
+
+  // Keeps the answer's bytes; past the bound it keeps nothing more and stops the transfer.
+  static std::size_t append(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<Request*>(target);
+    const std::size_t bytes = size * count;
+    if (bytes > request->maxReceived - request->received.size()) {
+      request->tooLong = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    request->received.append(data, bytes);
+    return bytes;
+  }
 };
 
 void HttpClient::MultiDeleter::operator()(void* multi) const { curl_multi_cleanup(multi); }
@@ -79,6 +88,7 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   }
   auto request = std::make_unique<Request>();
   request->onDone = std::move(onDone);
+  request->maxReceived = _limits.maxAnswerBytes;
   request->easy.reset(curl_easy_init());
   CURL* easy = request->easy.get();
   if (!easy || !_multi) {
@@ -103,8 +113,8 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // A name lookup still running when a request ends is left behind instead of waited for.
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->received);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::append);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
 
   if (_active.size() < _limits.maxActive) {
@@ -166,7 +176,9 @@ void HttpClient::poll() {
     Response response;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(request->received);
-    if (result != CURLE_OK) {
+    if (request->tooLong) {
+      response.error = "the answer is longer than " + std::to_string(request->maxReceived) + " bytes";
+    } else if (result != CURLE_OK) {
       response.error = request->error[0] ? request->error : curl_easy_strerror(result);
     } else if (response.status >= 400) {
       response.error = "HTTP status " + std::to_string(response.status);

@@ -20,7 +20,8 @@ namespace platform {
 // HTTPS requests check the server's certificate and name; only http and https URLs are
 // accepted, and redirects are not followed. At most `maxActive` requests are under way at once;
 // the rest wait in a queue of at most `maxQueued`, and a request beyond that is dropped (and
-// logged). No request is retried.
+// logged). No request is retried. An answer longer than `maxAnswerBytes` ends its request with a
+// failure, so that a server pouring out bytes cannot fill the memory.
 class HttpClient {
  public:
   using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -36,6 +37,7 @@ class HttpClient {
   struct Limits {
     std::size_t maxActive = 4;
     std::size_t maxQueued = 16;
+    std::size_t maxAnswerBytes = 64 * 1024;
   };
 
   explicit HttpClient(Limits limits);

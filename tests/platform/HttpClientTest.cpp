@@ -80,6 +80,22 @@ TEST(HttpClient, AnErrorStatusIsAFailureThatStillCarriesTheAnswer) {
   EXPECT_FALSE(done->error.empty());
 }
 
+TEST(HttpClient, AnAnswerLongerThanTheBoundIsAFailureAndIsNotKeptWhole) {
+  LoopbackServer server;
+  HttpClient client(HttpClient::Limits{4, 16, 1000});
+  for (std::size_t length : {std::size_t(1000), std::size_t(1001), std::size_t(4u << 20)}) {
+    server.answer(std::string(length, 'x'));
+    std::optional<HttpClient::Response> done;
+    client.postForm(server.url() + "/x", {}, 5000, [&](const HttpClient::Response& r) { done = r; });
+    ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); })) << length;
+    EXPECT_EQ(done->ok, length <= 1000) << length << ": " << done->error;
+    EXPECT_LE(done->body.size(), 1000u) << length;
+    if (length > 1000) {
+      EXPECT_EQ(done->error, "the answer is longer than 1000 bytes");
+    }
+  }
+}
+
 // If poll() waited for an answer, this test would hang: the server answers only when released.
 TEST(HttpClient, AServerThatNeverAnswersHoldsNoPollBack) {
   LoopbackServer server;

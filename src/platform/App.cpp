@@ -20,6 +20,11 @@ constexpr double longestStep = 0.25;
 
 bool KeyEvent::isBack() const { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
 bool KeyEvent::isA() const { return scancode == SDL_SCANCODE_A; }
+bool KeyEvent::isConfirm() const {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER || scancode == SDL_SCANCODE_SPACE;
+}
+bool KeyEvent::isLeft() const { return scancode == SDL_SCANCODE_LEFT; }
+bool KeyEvent::isRight() const { return scancode == SDL_SCANCODE_RIGHT; }
 
 void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -157,6 +162,10 @@ void App::handleEvent(const SDL_Event& e) {
       // Start and B act as the back key.
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
         dispatchKey({SDL_SCANCODE_AC_BACK, false});
+      // The pad walks the menus as the keyboard does.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) dispatchKey({SDL_SCANCODE_RETURN, false});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) dispatchKey({SDL_SCANCODE_LEFT, false});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) dispatchKey({SDL_SCANCODE_RIGHT, false});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -47,6 +47,11 @@ struct KeyEvent {
   bool isBack() const;
   // The A key, read by position so that it is the same key on every layout.
   bool isA() const;
+  // Menu keys: Enter, keypad Enter or Space (a pad's A button) confirms; the arrow keys (a pad's
+  // d-pad) step left and right.
+  bool isConfirm() const;
+  bool isLeft() const;
+  bool isRight() const;
 };
 
 // The app runtime on SDL2: a window (or an off-screen surface), its renderer, the native frame

@@ -15,6 +15,7 @@
 #include "platform/Random.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Alert.hpp"
+#include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
 #include "ui/OmbriskTheme.hpp"
 #include "ui/ScreenNavigator.hpp"
@@ -450,6 +451,35 @@ void Game::removeWorldAndSticks() {
     (*object)->dispose();
     engine::releaseLater(std::move(*object));
   }
+}
+
+// ---- menus from the keyboard and pads
+
+bool Game::menuKey(MenuKey key) {
+  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts();
+  if (!alerts.empty()) {
+    if (key != MenuKey::Confirm) return false;
+    std::vector<std::string> labels = alerts.back()->buttonLabels();
+    return !labels.empty() && alerts.back()->press(labels.front());
+  }
+  if (_world) return false;  // in play the arrows steer the ship
+  if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) {
+    if (key == MenuKey::Left) welcome->previousPage();
+    if (key == MenuKey::Right) welcome->nextPage();
+    if (key == MenuKey::Confirm) {
+      if (welcome->index() < 0 || welcome->index() >= int(_modes.size())) return false;
+      ui::Button* launch = welcome->launchButton(_modes[std::size_t(welcome->index())].name);
+      if (!launch) return false;
+      launch->trigger();
+    }
+    return true;
+  }
+  if (auto* debrief = dynamic_cast<screens::Debrief*>(_navigator->activeScreen())) {
+    if (key != MenuKey::Confirm || !debrief->backButton()) return false;
+    debrief->backButton()->trigger();
+    return true;
+  }
+  return false;
 }
 
 // ---- game services

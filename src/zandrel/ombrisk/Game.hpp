@@ -122,6 +122,12 @@ class Game : public engine::Sprite {
   void _returnToWelcome();
   void _gameover(int score);
   void _helpClosed();
+  // Menus without a pointer (keyboard, gamepad): confirm presses the screen's main button (an
+  // open alert's first button, the page's launch button, the debrief's button); left and right
+  // turn the Welcome screen's pages. Returns whether the key did something.
+  enum class MenuKey { Confirm, Left, Right };
+  bool menuKey(MenuKey key);
+
   // How long the world's update of the last frame took, or -1 when no world update ran.
   double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
   // The alert shown over everything (help, damaged save), or nullptr.

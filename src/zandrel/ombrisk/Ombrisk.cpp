@@ -100,6 +100,7 @@ void Ombrisk::_start() {
   _app.onDeactivate.connect([this] { shutdown(); });
   _app.onActivate.connect([this] { logon(); });
   _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); });
+  _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleMenuKeys(e); });
 }
 
 void Ombrisk::onNativeFrame(double seconds) {
@@ -172,6 +173,15 @@ void Ombrisk::shutdown() {
 void Ombrisk::logon() {
   if (_engine) _engine->start();
   _audio.setMasterVolume(1);
+}
+
+bool Ombrisk::_handleMenuKeys(const platform::KeyEvent& event) {
+  Game* game = Game::instance();
+  if (!game || event.repeat) return false;
+  if (event.isConfirm()) return game->menuKey(Game::MenuKey::Confirm);
+  if (event.isLeft()) return game->menuKey(Game::MenuKey::Left);
+  if (event.isRight()) return game->menuKey(Game::MenuKey::Right);
+  return false;
 }
 
 bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {

@@ -67,6 +67,7 @@ class Ombrisk {
   void _start();
   void _onEnterFrame();
   bool _handleBackButton(const platform::KeyEvent& event);
+  bool _handleMenuKeys(const platform::KeyEvent& event);
   void fitViewport(int screenWidth, int screenHeight);
   // Keyboard, gamepad and right-mouse aim drive the game's sticks on desktop.
   void _feedSticks();

@@ -76,3 +76,39 @@ TEST_F(DesktopPlay, LosingFocusPausesTheGameAndComingBackLeavesItPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key as the app runtime hands it over.
+platform::KeyEvent key(int scancode) {
+  platform::KeyEvent event;
+  event.scancode = scancode;
+  return event;
+}
+
+TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
+  boot();
+  // Right to the second page, Enter launches its mode, Enter closes the help.
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RIGHT)));
+  frames(40);
+  EXPECT_EQ(screen<zandrel::ombrisk::screens::Welcome>().index(), 1);
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(2);
+  ASSERT_NE(game().mode(), nullptr);
+  EXPECT_EQ(game().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(2);
+  EXPECT_FALSE(game().mode()->paused());
+  // In play the arrows are the ship's, not the menu's.
+  EXPECT_FALSE(app.dispatchKey(key(SDL_SCANCODE_LEFT)));
+  // Escape pauses; Enter then answers the dialog with its first button, continue.
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  frames(1);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(1);
+  EXPECT_FALSE(game().mode()->paused());
+}
+
+}  // namespace

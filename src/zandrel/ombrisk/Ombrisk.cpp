@@ -142,12 +142,13 @@ void Ombrisk::_feedSticks() {
     engine::Point at = ship->localToGlobal({0, 0});
     float dx = pointer.x - at.x, dy = pointer.y - at.y;
     float length = std::hypot(dx, dy);
-    if (length > 1) {
-      aim = {dx / length, dy / length, true};
-      // The ship fires only while both components are off the centre.
-      if (std::abs(aim.x) < 1e-3f) aim.x = 1e-3f;
-      if (std::abs(aim.y) < 1e-3f) aim.y = 1e-3f;
-    }
+    if (length > 1) aim = {dx / length, dy / length, true};
+  }
+  if (aim.active) {
+    // The ship fires only while both components are off the centre, which a finger always is
+    // and a key held straight up is not.
+    if (std::abs(aim.x) < 1e-3f) aim.x = 1e-3f;
+    if (std::abs(aim.y) < 1e-3f) aim.y = 1e-3f;
   }
   if (aim.active || _keysAimed) game->joystickR()->setExternalVelocity(aim.x, aim.y);
   _keysAimed = aim.active;

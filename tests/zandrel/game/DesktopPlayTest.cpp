@@ -40,8 +40,8 @@ TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
 
   float x0 = game().mode()->player()->x();
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
-  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
-  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 16000);
+  // Straight up, as a key would hold it: it still fires.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
   seconds(0.5);
   EXPECT_NEAR(game().joystickL()->velocityX(), -1, 1e-3);
   EXPECT_LT(game().mode()->player()->x(), x0 - 100);  // 400 points a second to the left

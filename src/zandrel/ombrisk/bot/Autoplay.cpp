@@ -92,11 +92,11 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   if (_finished) return;
   ++_frames;
   _simulated += seconds;
-  _frameMs.push_back(frameMilliseconds);
+  sample(_frameMs, frameMilliseconds);
 
   Game* game = Game::instance();
   if (!game) return;  // the intro still plays
-  if (game->lastWorldUpdateMs() >= 0) _updateMs.push_back(game->lastWorldUpdateMs());
+  if (game->lastWorldUpdateMs() >= 0) sample(_updateMs, game->lastWorldUpdateMs());
 
   const std::string& id = game->navigator().activeScreenID();
   if (id != _screenID) {
@@ -164,6 +164,18 @@ void Autoplay::makeTrouble() {
     _quitNext = true;
     if (!Game::instance()->worldPaused()) _hooks.backKey();
   }
+}
+
+void Autoplay::sample(Samples& samples, double value) {
+  constexpr std::size_t kept = 100000;
+  ++samples.seen;
+  if (samples.values.size() < kept) {
+    samples.values.push_back(value);
+    return;
+  }
+  std::uniform_int_distribution<long long> slot(0, samples.seen - 1);
+  long long at = slot(_dice);
+  if (at < (long long)kept) samples.values[std::size_t(at)] = value;
 }
 
 void Autoplay::onWelcome() {
@@ -352,8 +364,8 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"wallSeconds", wallSeconds},
             {"maxEnemies", _maxEnemies},
             {"maxShots", _maxShots},
-            {"worldUpdateMs", {{"median", percentile(_updateMs, 0.5)}, {"p99", percentile(_updateMs, 0.99)}}},
-            {"frameMs", {{"median", percentile(_frameMs, 0.5)}, {"p99", percentile(_frameMs, 0.99)}}},
+            {"worldUpdateMs", {{"median", percentile(_updateMs.values, 0.5)}, {"p99", percentile(_updateMs.values, 0.99)}}},
+            {"frameMs", {{"median", percentile(_frameMs.values, 0.5)}, {"p99", percentile(_frameMs.values, 0.99)}}},
             {"chaosEvents", _chaosEvents},
             {"peakResidentMB", peakResidentMegabytes()}}}};
 }

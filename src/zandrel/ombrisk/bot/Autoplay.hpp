@@ -99,8 +99,15 @@ class Autoplay {
 
   std::size_t _maxEnemies = 0;
   std::size_t _maxShots = 0;
-  std::vector<double> _updateMs;
-  std::vector<double> _frameMs;
+  // Samples of the times, at most a fixed number each (a uniform sample of a long run), so that a
+  // soak of many hours measures itself in constant memory.
+  struct Samples {
+    std::vector<double> values;
+    long long seen = 0;
+  };
+  void sample(Samples& samples, double value);
+  Samples _updateMs;
+  Samples _frameMs;
   double _dodgeTurn = 1;
   // The bot's own dice (the game's random source stays the game's): a person's aim wavers and
   // their eyes are not on every enemy at once.

@@ -328,8 +328,12 @@ class HostileGame : public game_test::GameFixture, public testing::WithParamInte
     std::ofstream(settingsFile) << settings.dump(2);
   }
   void TearDown() override {
+    // The test's name holds a "/": the storage folder sits in a folder of its own.
+    const std::filesystem::path parent = storage.parent_path();
     GameFixture::TearDown();
     std::filesystem::remove(settingsFile);
+    std::error_code ignored;
+    if (parent != std::filesystem::temp_directory_path()) std::filesystem::remove(parent, ignored);
   }
 
   void frame() { clock.time([this] { frames(1); }); }

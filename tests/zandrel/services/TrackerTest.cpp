@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,8 +74,9 @@ TEST_F(TrackerTest, AReportPostsItsSixFieldsInOrderAndTheServerReadsThemBackUnch
     EXPECT_EQ(param(r, "os"), "Linux 6.1 (Debian & co)");
     EXPECT_EQ(param(r, "manufacturer"), "A+B=C Ltd.");
   }
-  EXPECT_EQ(param(received[0], "event"), "initGame");
-  EXPECT_EQ(param(received[1], "event"), "Vovevazaruv");
+  // Two reports travel on two connections at once, so they may arrive in either order.
+  std::multiset<std::string> events{param(received[0], "event"), param(received[1], "event")};
+  EXPECT_EQ(events, (std::multiset<std::string>{"initGame", "Vovevazaruv"}));
   EXPECT_TRUE(logged.empty()) << "a report logs nothing";
 }
 

@@ -157,9 +157,14 @@ void Welcome::addOptionsPage(std::size_t n) {
   auto title = std::make_unique<ui::Button>(_host->text("options"), ui::Theme::labelStyle);
   title->setTouchable(false);
   page->addChild(std::move(title));
-  _checkMusic = addOptionRow(*page, "option_music", "music", _labelMusic);
-  _checkSounds = addOptionRow(*page, "option_sounds", "sounds", _labelSounds);
-  _checkInvert = addOptionRow(*page, "option_invert", "invert", _labelInvert);
+  // The rows stand in one column, their boxes one above the other, centred as a whole.
+  auto column = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
+  column->setGap(itemGap);
+  column->setHorizontalAlign(ui::LayoutGroup::HorizontalAlign::Left);
+  _checkMusic = addOptionRow(*column, "option_music", "music", _labelMusic);
+  _checkSounds = addOptionRow(*column, "option_sounds", "sounds", _labelSounds);
+  _checkInvert = addOptionRow(*column, "option_invert", "invert", _labelInvert);
+  page->addChild(std::move(column));
   _mainGroup->addChild(std::move(page));
 }
 

@@ -42,7 +42,7 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
                                  float stageWidth, float stageHeight) {
   setName("leaderboardView");
   auto dim = std::make_unique<engine::Quad>(stageWidth, stageHeight, dimColor);
-  dim->setAlpha(0.88f);
+  dim->setAlpha(0.94f);
   addChild(std::move(dim));
 
   const float margin = 40, gap = 30;
@@ -56,7 +56,7 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
   for (int column = 0; column < 2; ++column) {
     auto panel = std::make_unique<engine::Quad>(panelWidth, panelHeight, panelColor);
     panel->setPosition(margin + column * (panelWidth + gap), panelTop);
-    panel->setAlpha(0.9f);
+    panel->setAlpha(1.0f);
     panel->setTouchable(false);
     addChild(std::move(panel));
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite.
+# UndefinedBehaviorSanitizer, and runs the whole suite; then each fuzz target for a short while
+# (OMBRISK_FUZZ_SECONDS each, 15 by default; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -11,3 +12,18 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" "$@"
+
+FUZZ_SECONDS=${OMBRISK_FUZZ_SECONDS:-15}
+if [[ "$FUZZ_SECONDS" != "0" ]]; then
+  for target in savefile lang settings; do
+    log="build-fuzz/$target.log"
+    mkdir -p build-fuzz
+    if ./scripts/fuzz.sh "$target" "$FUZZ_SECONDS" >"$log" 2>&1; then
+      echo "fuzz $target: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -1 || echo done) in ${FUZZ_SECONDS} s, no crash"
+    else
+      tail -n 40 "$log"
+      echo "fuzz $target: FAILED (input kept in fuzz/crashes/$target/)" >&2
+      exit 1
+    fi
+  done
+fi

@@ -1,6 +1,9 @@
 #include "zandrel/ombrisk/core/Enemy.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <numbers>
 
 #include "engine/Image.hpp"
@@ -57,8 +60,20 @@ void Enemy::_end() {
 }
 
 void Enemy::_launchParticles() {
+  // Each particle flies out and fades over its own random time. One tween drives the whole burst
+  // (a kill would otherwise start 25 of them); it hands each particle the share of its own time
+  // that has passed, so every particle moves exactly as a tween of its own would move it.
+  struct Particle {
+    engine::Quad* quad;
+    float fromX, fromY, fromAlpha;
+    float toX, toY;
+    double duration;
+  };
+  auto particles = std::make_shared<std::vector<Particle>>();
+  particles->reserve(std::size_t(_numParticles));
   auto burst = std::make_unique<engine::Sprite>();
   auto& random = platform::random();
+  double longest = 0;
   for (int i = 0; i < _numParticles; ++i) {
     auto* quad = burst->addChild(std::make_unique<engine::Quad>(15.f, 4.f, _color));
     double a = random.next() * 2 * std::numbers::pi;
@@ -66,10 +81,26 @@ void Enemy::_launchParticles() {
     double r1 = random.next();
     double r2 = random.next();
     quad->setPosition(float(std::cos(a) * (10 + 40 * r1)), float(std::sin(a) * (10 + 40 * r2)));
-    double duration = random.next();
-    engine::juggler().tween(*quad, duration,
-                            {{"alpha", 0}, {"x", std::cos(a) * 250}, {"y", std::sin(a) * 250}});
+    double duration = std::max(0.0, random.next());
+    longest = std::max(longest, duration);
+    particles->push_back({quad, quad->x(), quad->y(), quad->alpha(), float(std::cos(a) * 250),
+                          float(std::sin(a) * 250), duration});
   }
+  engine::Sprite* owner = burst.get();
+  engine::juggler().tween(owner, owner->lifetime(), longest,
+                          {{"burst", [] { return 0.0; },
+                            [particles](double elapsed) {
+                              for (const Particle& p : *particles) {
+                                double ratio = p.duration <= 0 ? 1.0 : std::min(1.0, elapsed / p.duration);
+                                auto at = [ratio](float from, float to) {
+                                  return ratio >= 1.0 ? to : float(from + (double(to) - from) * ratio);
+                                };
+                                p.quad->setAlpha(at(p.fromAlpha, 0));
+                                p.quad->setX(at(p.fromX, p.toX));
+                                p.quad->setY(at(p.fromY, p.toY));
+                              }
+                            },
+                            longest}});
   _particles = addChild(std::move(burst));
 }
 

@@ -329,9 +329,9 @@ def with_lead_in(audio):
 
 
 def load_song(name):
-    spec = importlib.util.spec_from_file_location("song_" + name, os.path.join(SONGS, name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    source = importlib.util.spec_from_file_location("song_" + name, os.path.join(SONGS, name + ".py"))
+    module = importlib.util.module_from_spec(source)
+    source.loader.exec_module(module)
     return module.SONG
 
 

@@ -6,23 +6,7 @@
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "engine/Texture.hpp"
-
-namespace {
-
-// A software renderer drawing into a surface, as headless runs do.
-struct Canvas {
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
-  Canvas(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface),
-        renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer) {}
-  unsigned rgb(int x, int y) const {
-    auto* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
-  }
-};
-
-}  // namespace
+#include "support/Canvas.hpp"
 
 TEST(Painter, DrawsAThousandImagesOfOneTextureInOneBatch) {
   Canvas canvas(320, 180);

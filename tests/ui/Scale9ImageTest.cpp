@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Canvas.hpp"
+#include "support/Canvas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
 #include "engine/Texture.hpp"

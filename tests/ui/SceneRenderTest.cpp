@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Canvas.hpp"
+#include "support/Canvas.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.hpp"
+#include "support/Canvas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Font.hpp"
 #include "engine/FontLibrary.hpp"

@@ -329,10 +329,7 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  ui::Alert* alert = ui::Alert::show(message, {"OK"});
-  _alert = alert;
-  alert->onClose.connect([this, alert, onClosed](const std::string&) {
-    if (_alert == alert) _alert = nullptr;
+  ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
     if (onClosed) onClosed();
   });
 }

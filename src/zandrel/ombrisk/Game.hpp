@@ -17,7 +17,6 @@
 namespace ui {
 class ScreenNavigator;
 class Joystick;
-class Alert;
 }  // namespace ui
 
 namespace zandrel::lang {
@@ -130,8 +129,6 @@ class Game : public engine::Sprite {
 
   // How long the world's update of the last frame took, or -1 when no world update ran.
   double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
-  // The alert shown over everything (help, damaged save), or nullptr.
-  ui::Alert* alert() const { return _alert; }
 
  private:
   void _update(double seconds);
@@ -152,7 +149,6 @@ class Game : public engine::Sprite {
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
-  ui::Alert* _alert = nullptr;
   std::optional<platform::SoundChannel> _music;
   bool _gameServicesEnabled = false;
   bool _gameServiceInitialized = false;

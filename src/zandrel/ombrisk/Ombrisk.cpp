@@ -1,18 +1,18 @@
 #include "zandrel/ombrisk/Ombrisk.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.hpp"
 #include "engine/FrameClip.hpp"
 #include "engine/Stage.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
+#include "ui/Joystick.hpp"
 #include "zandrel/Zandrellogo.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
-#include "ui/Joystick.hpp"
-#include <cmath>
 
 namespace zandrel::ombrisk {
 

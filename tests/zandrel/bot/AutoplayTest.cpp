@@ -38,6 +38,15 @@ struct Autoplay : ::testing::Test {
     text << in.rdbuf();
     return {WEXITSTATUS(status), text.str()};
   }
+  // The save file the run left, read with the shipped settings' key.
+  zandrel::ombrisk::SaveFile::SavedDatas savedDatas() {
+    std::string error;
+    auto settings = zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
+    EXPECT_TRUE(settings) << error;
+    if (settings) zandrel::utils::XORcipher::setKey(settings->saveKey());
+    platform::Storage storage(dir / "storage");
+    return zandrel::ombrisk::SaveFile(storage).getSavedDatas();
+  }
   nlohmann::json report() {
     std::ifstream in(dir / "report.json");
     return nlohmann::json::parse(in);
@@ -68,12 +77,7 @@ TEST_F(Autoplay, PlaysAGameToItsEndAndReportsItAndTheRun) {
   EXPECT_GT(game["totalTime"].get<double>(), 0);
 
   // The save file holds the game's results.
-  std::string error;
-  auto settings = zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
-  ASSERT_TRUE(settings) << error;
-  zandrel::utils::XORcipher::setKey(settings->saveKey());
-  platform::Storage storage(dir / "storage");
-  auto saved = zandrel::ombrisk::SaveFile(storage).getSavedDatas();
+  auto saved = savedDatas();
   EXPECT_EQ(saved.record.counter("modes"), 1);
   EXPECT_EQ(saved.record.counter("deaths"), 1);
   if (game["score"].get<int>() > 0) {
@@ -106,12 +110,7 @@ TEST_F(Autoplay, ASoakOfBothModesWithTroubleAtRandomMomentsEndsCleanly) {
   ASSERT_GE(rep["games"].size(), 2u);
   EXPECT_EQ(rep["games"][0]["mode"], "Duzevivaz");
   EXPECT_EQ(rep["games"][1]["mode"], "Vovevazaruv");
-  std::string error;
-  auto settings = zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
-  ASSERT_TRUE(settings) << error;
-  zandrel::utils::XORcipher::setKey(settings->saveKey());
-  platform::Storage storage(dir / "storage");
-  auto saved = zandrel::ombrisk::SaveFile(storage).getSavedDatas();
+  auto saved = savedDatas();
   EXPECT_EQ(saved.read, zandrel::ombrisk::SaveFile::Read::Loaded);
   EXPECT_GE(saved.record.counter("modes"), (long long)rep["games"].size());
 }

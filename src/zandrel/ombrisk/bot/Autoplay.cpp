@@ -14,6 +14,7 @@
 #include "ui/Joystick.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
 #include "zandrel/ombrisk/core/Item.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
@@ -26,8 +27,6 @@
 namespace zandrel::ombrisk::bot {
 
 namespace {
-// The enemy kinds with a kill counter in the record.
-const char* const killCounters[] = {"statys", "followys", "linearys", "rapidys", "splittys", "bouncys", "smartys"};
 
 // A person needs a moment to read a screen before pressing its button.
 constexpr double welcomeDelay = 0.6;
@@ -211,7 +210,10 @@ void Autoplay::beginGame(core::Mode& world) {
   _wasDown = false;
   _countersAtStart.clear();
   Game* game = Game::instance();
-  for (const char* counter : killCounters) _countersAtStart[counter] = game->counter(counter);
+  for (std::string_view kind : Settings::killCounters) {
+    std::string counter(kind);
+    _countersAtStart[counter] = game->counter(counter);
+  }
   // The root listens first and tears the world down; the world's memory lasts until the frame ends.
   world.onGameOver().connect([this, &world](int score) { endGame(world, score); });
 }
@@ -222,7 +224,10 @@ void Autoplay::endGame(core::Mode& world, int score) {
   _current.totalTime = world.totalTime();
   _current.highestLevel = std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
   Game* game = Game::instance();
-  for (const char* counter : killCounters) _current.kills[counter] = game->counter(counter) - _countersAtStart[counter];
+  for (std::string_view kind : Settings::killCounters) {
+    std::string counter(kind);
+    _current.kills[counter] = game->counter(counter) - _countersAtStart[counter];
+  }
   if (score == 0) _current.score = 0;
   _results.push_back(_current);
   _world = nullptr;

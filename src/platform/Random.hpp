@@ -41,8 +41,13 @@ class ScriptedRandom : public Random {
   std::size_t _drawn = 0;
 };
 
-// The source every caller draws from.
+// The source every draw that changes the game comes from.
 Random& random();
+// The source of looks that never change the game (burst angles, particle jitter), kept apart
+// from the game's own so that drawing or skipping a frame cannot change a result.
+Random& looksRandom();
+// Installs a source of looks (tests); nullptr restores a fresh system source.
+std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source);
 // Installs a source (tests); nullptr restores a fresh system source. Returns the previous one.
 std::unique_ptr<Random> setRandom(std::unique_ptr<Random> source);
 

@@ -20,7 +20,7 @@ TEST_F(Burst, EachParticleFliesOutAndFadesOverItsOwnTime) {
   auto* target = add<Bursting>(600, 200);
   // Per particle: heading, two spreads, duration. The first flies right for half a second, the
   // second down for a whole one; the rest take the fallback 0.5 of the script.
-  script({0, 0.5, 0.5, 0.5, 0.25, 0.5, 0.5, 1.0});
+  scriptLooks({0, 0.5, 0.5, 0.5, 0.25, 0.5, 0.5, 1.0});
   target->kill(true);
   ASSERT_NE(target->burst(), nullptr);
   ASSERT_EQ(target->burst()->numChildren(), 25u);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "WorldFixture.hpp"
 #include "engine/Image.hpp"
@@ -136,21 +138,79 @@ TEST_F(EnemyKinds, LinearyAndBouncyHeadingsComeFromOneDrawUnlessGiven) {
   EXPECT_EQ(random.drawn(), 0u);
 }
 
-TEST_F(EnemyKinds, LinearyTurnsBackAtTheBorderOncePerUpdateLookingAtItsPositionOnly) {
+TEST_F(EnemyKinds, LinearyTurnsBackOnlyWhenHeadingOutThroughABorder) {
   start();
   auto* a = static_cast<Awake<Lineary>*>(
       world->addEnemy(std::make_unique<Awake<Lineary>>(1200, 400, 1e-9)));
   a->wake();
   a->update(*world, 0.1);
   EXPECT_FLOAT_EQ(a->x(), 1185);  // turned at x = W, then flew left
-  // Beyond the corner: one turn per update, and still beyond after it, so it turns again.
+  a->update(*world, 0.1);
+  EXPECT_FLOAT_EQ(a->x(), 1170);  // heading in: no second turn
+  // Beyond the corner: it turns once on the axis it heads out along, then keeps coming in.
   auto* b = static_cast<Awake<Lineary>*>(
       world->addEnemy(std::make_unique<Awake<Lineary>>(1300, -50, 1e-9)));
   b->wake();
-  b->update(*world, 0.1);
-  EXPECT_FLOAT_EQ(b->x(), 1285);
-  b->update(*world, 0.1);
-  EXPECT_FLOAT_EQ(b->x(), 1300);
+  for (float x : {1285.f, 1270.f, 1255.f}) {
+    b->update(*world, 0.1);
+    EXPECT_FLOAT_EQ(b->x(), x);
+    EXPECT_FLOAT_EQ(b->y(), -50);
+  }
+  // Flying along a border is not heading out through it.
+  auto* c = static_cast<Awake<Lineary>*>(
+      world->addEnemy(std::make_unique<Awake<Lineary>>(0, 300, pi / 2)));
+  c->wake();
+  c->update(*world, 0.1);
+  EXPECT_NEAR(c->x(), 0, 1e-3);
+  EXPECT_NEAR(c->y(), 315, 1e-3);
+}
+
+TEST_F(EnemyKinds, LinearysNeverStayOutsideTheArena) {
+  start();
+  const double w = world->config.width, h = world->config.height;
+  // Spawns on every border and inside it, on each axis heading.
+  auto spawn = [&] {
+    std::vector<Awake<Lineary>*> row;
+    for (double t : {0.0, 0.37, 0.5, 1.0}) {
+      for (double heading : {1e-9, pi / 2, pi, 3 * pi / 2}) {
+        for (auto [x, y] : {std::pair{0.0, t * h}, {w, t * h}, {t * w, 0.0}, {t * w, h}}) {
+          auto l = std::make_unique<Awake<Lineary>>(x, y, heading);
+          l->wake();
+          row.push_back(static_cast<Awake<Lineary>*>(world->addEnemy(std::move(l))));
+        }
+      }
+    }
+    return row;
+  };
+  // How far outside the arena; one flying along a border may drift off it by the float
+  // heading's rounding only.
+  auto outside = [&](const Lineary& l) {
+    double x = l.x(), y = l.y();
+    double d = std::max({-x, x - w, -y, y - h, 0.0});
+    return d < 1e-3 ? 0.0 : d;
+  };
+  struct Case {
+    const char* name;
+    bool jittered;
+  } cases[] = {{"fixed 1/60 s", false}, {"jittered", true}};
+  for (const Case& c : cases) {
+    auto row = spawn();
+    std::vector<double> before(row.size(), 0);
+    std::vector<int> stepsOut(row.size(), 0);
+    for (int step = 0; step < 1200; ++step) {
+      double dt = c.jittered ? (0.5 + (step * 7919 % 100) / 100.0) / 60 : 1.0 / 60;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i]->update(*world, dt);
+        double d = outside(*row[i]);
+        stepsOut[i] = d > 0 ? stepsOut[i] + 1 : 0;
+        // Out by one step at most, and once out it heads straight back in.
+        ASSERT_LE(d, 150 * 1.5 / 60) << c.name << " lineary " << i;
+        if (before[i] > 0 && d > 0) ASSERT_LT(d, before[i]) << c.name << " lineary " << i;
+        if (!c.jittered) ASSERT_LE(stepsOut[i], 1) << c.name << " lineary " << i;
+        before[i] = d;
+      }
+    }
+  }
 }
 
 TEST_F(EnemyKinds, BouncyTurnsClockwiseAndSpeedsUpOnceOrTwiceAtAWall) {

@@ -175,12 +175,6 @@ class Prize : public Target {
 
 using ClassicGifts = WorldFixture<Scripted<modes::Classic>>;
 
-// A kill's burst takes 100 draws; the values that matter come after them.
-std::deque<double> afterOneBurst(std::deque<double> before, std::deque<double> after) {
-  before.insert(before.end(), 100, 0.5);
-  before.insert(before.end(), after.begin(), after.end());
-  return before;
-}
 using VovevazaruvWorld = WorldFixture<Scripted<modes::Vovevazaruv>>;
 
 }  // namespace
@@ -189,7 +183,7 @@ TEST_F(ClassicGifts, AScorePassingTwoThresholdsGetsBothGiftsInThatUpdate) {
   start();
   add<Prize>(1000, 400, 1000);
   world->addAmmo(std::make_unique<objects::PlayerAmmo>(990, 400, 0));
-  script(afterOneBurst({}, {0.25, 0.5, 0.75, 0.125}));
+  script({0.25, 0.5, 0.75, 0.125});
   update(0.01);
   EXPECT_EQ(world->score(), 10000);
   EXPECT_EQ(world->currentGift(), 2);
@@ -205,7 +199,7 @@ TEST_F(ClassicGifts, AGiftFollowsAnUpdateThatABlastEndedEarly) {
   world->config.bombsInterval = 1;
   start();
   add<Prize>(700, 400, 100);
-  script(afterOneBurst({0.5, 0.5}, {0.1, 0.1}));
+  script({0.5, 0.5, 0.1, 0.1});
   update(1);
   ASSERT_EQ(world->bombs().size(), 1u);
   EXPECT_TRUE(world->bombs()[0]->exploded());

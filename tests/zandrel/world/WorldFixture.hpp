@@ -60,12 +60,21 @@ class WorldFixture : public testing::Test {
     root.reset();
     engine::flushReleases();
     platform::setRandom(nullptr);
+    platform::setLooksRandom(nullptr);
   }
 
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();
     platform::setRandom(std::move(source));
+    return *raw;
+  }
+
+  // Scripts the draws of looks (kill bursts), which the game's own draws never see.
+  platform::ScriptedRandom& scriptLooks(std::deque<double> values, double fallback = 0.5) {
+    auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
+    auto* raw = source.get();
+    platform::setLooksRandom(std::move(source));
     return *raw;
   }
 

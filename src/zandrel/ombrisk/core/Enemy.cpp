@@ -72,7 +72,7 @@ void Enemy::_launchParticles() {
   auto particles = std::make_shared<std::vector<Particle>>();
   particles->reserve(std::size_t(_numParticles));
   auto burst = std::make_unique<engine::Sprite>();
-  auto& random = platform::random();
+  auto& random = platform::looksRandom();
   double longest = 0;
   for (int i = 0; i < _numParticles; ++i) {
     auto* quad = burst->addChild(std::make_unique<engine::Quad>(15.f, 4.f, _color));

@@ -1,5 +1,6 @@
 #include "zandrel/ombrisk/enemies/Lineary.hpp"
 
+#include <cmath>
 #include <numbers>
 
 #include "platform/Random.hpp"
@@ -26,11 +27,18 @@ std::unique_ptr<core::Enemy> Lineary::create(double x, double y, std::span<const
 
 void Lineary::update(core::Mode& world, double passedTime) {
   if (!_canHurt) return;
-  // The test looks at the position only: one still on a border turns again next time.
-  if (x() <= 0 || x() >= world.config.width || y() <= 0 || y() >= world.config.height) {
-    setRotation(float(rotation() + pi));
-  }
+  // It reverses only at or beyond a border while heading out through it, so one that ends a
+  // step on the border, or flies along it, is not turned back out again and always comes in.
+  if (headingOut(world)) setRotation(float(rotation() + pi));
   _move(rotation(), 150 * passedTime);
+}
+
+bool Lineary::headingOut(const core::Mode& world) const {
+  // The heading is stored as a float: a component this small is an axis-aligned zero.
+  constexpr double tiny = 1e-6;
+  double dx = std::cos(rotation()), dy = std::sin(rotation());
+  return (x() <= 0 && dx < -tiny) || (x() >= world.config.width && dx > tiny) ||
+         (y() <= 0 && dy < -tiny) || (y() >= world.config.height && dy > tiny);
 }
 
 void Lineary::kill(bool killedByPlayer) {

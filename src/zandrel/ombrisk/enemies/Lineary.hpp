@@ -17,6 +17,9 @@ class Lineary : public core::Enemy {
 
   void update(core::Mode& world, double passedTime) override;
   void kill(bool killedByPlayer) override;
+
+ private:
+  bool headingOut(const core::Mode& world) const;
 };
 
 }  // namespace zandrel::ombrisk::enemies

@@ -18,17 +18,22 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 
-struct HttpClient::Request {
-  std::unique_ptr<void, EasyDeleter> easy;
+struct Request {
+  std::unique_ptr<CURL, EasyDeleter> easy;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr,
                                                                        &curl_slist_free_all};
   std::string received;
   std::size_t maxReceived = 0;
   bool tooLong = false;
   char error[CURL_ERROR_SIZE] = {};
-  Completion onDone;
+  HttpClient::Completion onDone;
 
   // Keeps the answer's bytes; past the bound it keeps nothing more and stops the transfer.
   static std::size_t append(char* data, std::size_t size, std::size_t count, void* target) {
@@ -43,46 +48,37 @@ struct HttpClient::Request {
   }
 };
 
-void HttpClient::MultiDeleter::operator()(void* multi) const { curl_multi_cleanup(multi); }
-void HttpClient::EasyDeleter::operator()(void* easy) const { curl_easy_cleanup(easy); }
+}  // namespace
 
-HttpClient::HttpClient(Limits limits) : _limits(limits) {
+struct HttpClient::Impl {
+  std::unique_ptr<CURLM, MultiDeleter> multi;
+  std::map<CURL*, std::unique_ptr<Request>> active;  // by easy handle
+  std::deque<std::unique_ptr<Request>> queue;
+  std::vector<std::unique_ptr<Request>> unstarted;  // failed to start; reported by poll()
+
+  void start(std::unique_ptr<Request> request);
+  void startQueued(std::size_t maxActive);
+};
+
+HttpClient::HttpClient(Limits limits) : _limits(limits), _impl(std::make_unique<Impl>()) {
   if (_limits.maxActive == 0) _limits.maxActive = 1;
   initCurlOnce();
-  _multi.reset(curl_multi_init());
-  _escaper.reset(curl_easy_init());
+  _impl->multi.reset(curl_multi_init());
 }
 
 HttpClient::~HttpClient() {
-  for (auto& [easy, request] : _active) curl_multi_remove_handle(_multi.get(), easy);
-  _active.clear();
-  _queue.clear();
-  _unstarted.clear();
+  for (auto& [easy, request] : _impl->active) curl_multi_remove_handle(_impl->multi.get(), easy);
+  _impl->active.clear();
+  _impl->queue.clear();
+  _impl->unstarted.clear();
 }
 
-std::string HttpClient::_escape(std::string_view text) const {
-  if (text.empty()) return {};
-  char* escaped = curl_easy_escape(_escaper.get(), text.data(), static_cast<int>(text.size()));
-  if (!escaped) return {};
-  std::string out(escaped);
-  curl_free(escaped);
-  return out;
-}
-
-std::string HttpClient::encodeForm(const Fields& fields) const {
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body += '&';
-    body += _escape(name);
-    body += '=';
-    body += _escape(value);
-  }
-  return body;
-}
+std::size_t HttpClient::active() const { return _impl->active.size(); }
+std::size_t HttpClient::queued() const { return _impl->queue.size(); }
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
-  if (_active.size() >= _limits.maxActive && _queue.size() >= _limits.maxQueued) {
+  if (_impl->active.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
     log("HTTP: too many requests waiting, dropped the one to " + url);
     return false;
   }
@@ -91,7 +87,7 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   request->maxReceived = _limits.maxAnswerBytes;
   request->easy.reset(curl_easy_init());
   CURL* easy = request->easy.get();
-  if (!easy || !_multi) {
+  if (!easy || !_impl->multi) {
     log("HTTP: cannot set up a request to " + url);
     return false;
   }
@@ -117,61 +113,61 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
 
-  if (_active.size() < _limits.maxActive) {
-    _start(std::move(request));
+  if (_impl->active.size() < _limits.maxActive) {
+    _impl->start(std::move(request));
   } else {
-    _queue.push_back(std::move(request));
+    _impl->queue.push_back(std::move(request));
   }
   return true;
 }
 
-void HttpClient::_start(std::unique_ptr<Request> request) {
-  void* easy = request->easy.get();
-  if (curl_multi_add_handle(_multi.get(), easy) != CURLM_OK) {
+void HttpClient::Impl::start(std::unique_ptr<Request> request) {
+  CURL* easy = request->easy.get();
+  if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
     // Accepted by postForm already, so it still ends with a failure, from the next poll.
     std::snprintf(request->error, sizeof request->error, "cannot start the request");
-    _unstarted.push_back(std::move(request));
+    unstarted.push_back(std::move(request));
     return;
   }
-  _active.emplace(easy, std::move(request));
+  active.emplace(easy, std::move(request));
 }
 
-void HttpClient::_startQueued() {
-  while (!_queue.empty() && _active.size() < _limits.maxActive) {
-    auto request = std::move(_queue.front());
-    _queue.pop_front();
-    _start(std::move(request));
+void HttpClient::Impl::startQueued(std::size_t maxActive) {
+  while (!queue.empty() && active.size() < maxActive) {
+    auto request = std::move(queue.front());
+    queue.pop_front();
+    start(std::move(request));
   }
 }
 
 void HttpClient::poll() {
-  if (!_multi) return;
-  _startQueued();
+  if (!_impl->multi) return;
+  _impl->startQueued(_limits.maxActive);
   // Collect first and call back afterwards: a completion may post a new request.
   std::vector<std::pair<Completion, Response>> finished;
-  for (auto& request : _unstarted) {
+  for (auto& request : _impl->unstarted) {
     Response response;
     response.error = request->error;
     if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
   }
-  _unstarted.clear();
-  if (_active.empty()) {
+  _impl->unstarted.clear();
+  if (_impl->active.empty()) {
     for (auto& [onDone, response] : finished) onDone(response);
     return;
   }
   int running = 0;
-  curl_multi_perform(_multi.get(), &running);
+  curl_multi_perform(_impl->multi.get(), &running);
 
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(_multi.get(), &left)) {
+  while (CURLMsg* message = curl_multi_info_read(_impl->multi.get(), &left)) {
     if (message->msg != CURLMSG_DONE) continue;
-    void* easy = message->easy_handle;
+    CURL* easy = message->easy_handle;
     const CURLcode result = message->data.result;
-    auto it = _active.find(easy);
-    if (it == _active.end()) continue;
+    auto it = _impl->active.find(easy);
+    if (it == _impl->active.end()) continue;
     std::unique_ptr<Request> request = std::move(it->second);
-    _active.erase(it);
-    curl_multi_remove_handle(_multi.get(), easy);
+    _impl->active.erase(it);
+    curl_multi_remove_handle(_impl->multi.get(), easy);
 
     Response response;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -186,7 +182,7 @@ void HttpClient::poll() {
     response.ok = response.error.empty();
     if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
   }
-  _startQueued();
+  _impl->startQueued(_limits.maxActive);
   for (auto& [onDone, response] : finished) onDone(response);
 }
 
@@ -195,10 +191,10 @@ bool HttpClient::finish(long maxWaitMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
   for (;;) {
     poll();
-    if (_active.empty() && _queue.empty() && _unstarted.empty()) return true;
+    if (_impl->active.empty() && _impl->queue.empty() && _impl->unstarted.empty()) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || !_multi) return false;
-    curl_multi_poll(_multi.get(), nullptr, 0, int(std::min<long long>(left, 50)), nullptr);
+    if (left <= 0 || !_impl->multi) return false;
+    curl_multi_poll(_impl->multi.get(), nullptr, 0, int(std::min<long long>(left, 50)), nullptr);
   }
 }
 

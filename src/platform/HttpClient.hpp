@@ -61,33 +61,22 @@ class HttpClient {
   // passed, waiting on the sockets in between. Returns whether all of them ended.
   bool finish(long maxWaitMs);
 
-  std::size_t active() const { return _active.size(); }
-  std::size_t queued() const { return _queue.size(); }
+  // Requests under way, and requests waiting for a free slot.
+  std::size_t active() const;
+  std::size_t queued() const;
   const Limits& limits() const { return _limits; }
 
-  // The form body of `fields`: name=value pairs joined by "&", each part percent-encoded (a
-  // space becomes %20, which form parsers read back as a space).
-  std::string encodeForm(const Fields& fields) const;
+  // The form body of `fields`: name=value pairs joined by "&", each part percent-encoded (every
+  // byte but letters, digits and "-._~" as %XX; a space becomes %20, which form parsers read
+  // back as a space). The same on every platform.
+  static std::string encodeForm(const Fields& fields);
 
  private:
-  struct Request;
-  struct MultiDeleter {
-    void operator()(void* multi) const;
-  };
-  struct EasyDeleter {
-    void operator()(void* easy) const;
-  };
-
-  void _start(std::unique_ptr<Request> request);
-  void _startQueued();
-  std::string _escape(std::string_view text) const;
+  // One per platform, each in a source file of its own: libcurl on the desktop.
+  struct Impl;
 
   Limits _limits;
-  std::unique_ptr<void, MultiDeleter> _multi;
-  std::unique_ptr<void, EasyDeleter> _escaper;  // curl_easy_escape wants a handle
-  std::map<void*, std::unique_ptr<Request>> _active;  // by easy handle
-  std::deque<std::unique_ptr<Request>> _queue;
-  std::vector<std::unique_ptr<Request>> _unstarted;  // failed to start; reported by poll()
+  std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace platform

@@ -42,6 +42,23 @@ void Sprite::removeChildren(bool dispose) {
   while (!_children.empty()) removeChildAt(_children.size() - 1, dispose);
 }
 
+std::size_t Sprite::removeDisposedChildren() {
+  std::size_t kept = 0;
+  const std::size_t count = _children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (_children[i]->disposed()) {
+      _children[i]->_parent = nullptr;
+      releaseLater(std::move(_children[i]));
+    } else if (kept != i) {
+      _children[kept++] = std::move(_children[i]);
+    } else {
+      ++kept;
+    }
+  }
+  _children.resize(kept);
+  return count - kept;
+}
+
 DisplayObject* Sprite::childAt(std::size_t index) const {
   return index < _children.size() ? _children[index].get() : nullptr;
 }

@@ -31,6 +31,9 @@ class Sprite : public DisplayObject {
   std::unique_ptr<DisplayObject> removeChild(DisplayObject* child, bool dispose = true);
   std::unique_ptr<DisplayObject> removeChildAt(std::size_t index, bool dispose = true);
   void removeChildren(bool dispose = true);
+  // Takes every child that has been disposed off this sprite in one pass, keeping the order of
+  // the others, and frees them at the end of the frame. Returns how many went.
+  std::size_t removeDisposedChildren();
 
   std::size_t numChildren() const { return _children.size(); }
   DisplayObject* childAt(std::size_t index) const;

@@ -1,49 +1,110 @@
 #include "WorldFixture.hpp"
 
-#include "engine/Image.hpp"
+#include <numbers>
+
+#include "engine/Painter.hpp"
 
 using namespace world_test;
 
 namespace {
 
-// A target whose burst is its last child, once it dies.
-class Bursting : public Target {
- public:
-  using Target::Target;
-  engine::Sprite* burst() const { return dynamic_cast<engine::Sprite*>(childAt(numChildren() - 1)); }
-};
-
 using Burst = WorldFixture<>;
+using View = zandrel::ombrisk::core::ParticleSystem::View;
+
+std::vector<View> onlyBurst(const zandrel::ombrisk::core::Mode& world, const Target& target) {
+  auto bursts = world.bursts().burstsOf(target);
+  EXPECT_EQ(bursts.size(), 1u);
+  return bursts.empty() ? std::vector<View>{} : bursts[0];
+}
 
 TEST_F(Burst, EachParticleFliesOutAndFadesOverItsOwnTime) {
   start();
-  auto* target = add<Bursting>(600, 200);
+  auto* target = add<Target>(600, 200);
   // Per particle: heading, two spreads, duration. The first flies right for half a second, the
   // second down for a whole one; the rest take the fallback 0.5 of the script.
   scriptLooks({0, 0.5, 0.5, 0.5, 0.25, 0.5, 0.5, 1.0});
   target->kill(true);
-  ASSERT_NE(target->burst(), nullptr);
-  ASSERT_EQ(target->burst()->numChildren(), 25u);
-  auto* right = target->burst()->childAt(0);
-  auto* down = target->burst()->childAt(1);
-  EXPECT_FLOAT_EQ(right->x(), 30);  // cos 0 x (10 + 40 x 0.5)
-  EXPECT_NEAR(down->y(), 30, 1e-4);
+  auto views = onlyBurst(*world, *target);
+  ASSERT_EQ(views.size(), 25u);
+  EXPECT_EQ(views[0].color, 0xFFFFFFu);
+  EXPECT_FLOAT_EQ(views[0].x, 30);  // cos 0 x (10 + 40 x 0.5)
+  EXPECT_NEAR(views[1].y, 30, 1e-4);
+  EXPECT_NEAR(views[1].rotation, std::numbers::pi / 2, 1e-6);
+  EXPECT_FLOAT_EQ(views[0].alpha, 1);
 
-  engine::juggler().advance(0.25);
-  EXPECT_NEAR(right->x(), 30 + (250 - 30) * 0.5, 1e-3);
-  EXPECT_NEAR(right->alpha(), 0.5, 1e-6);
-  EXPECT_NEAR(down->y(), 30 + (250 - 30) * 0.25, 1e-3);
-  EXPECT_NEAR(down->alpha(), 0.75, 1e-6);
+  wait(0.25);
+  views = onlyBurst(*world, *target);
+  EXPECT_NEAR(views[0].x, 30 + (250 - 30) * 0.5, 1e-3);
+  EXPECT_NEAR(views[0].alpha, 0.5, 1e-6);
+  EXPECT_NEAR(views[1].y, 30 + (250 - 30) * 0.25, 1e-3);
+  EXPECT_NEAR(views[1].alpha, 0.75, 1e-6);
 
-  engine::juggler().advance(0.25);
-  EXPECT_FLOAT_EQ(right->x(), 250);
-  EXPECT_FLOAT_EQ(right->alpha(), 0);
-  EXPECT_NEAR(down->alpha(), 0.5, 1e-6);
+  wait(0.25);
+  views = onlyBurst(*world, *target);
+  EXPECT_FLOAT_EQ(views[0].x, 250);
+  EXPECT_FLOAT_EQ(views[0].alpha, 0);
+  EXPECT_NEAR(views[1].alpha, 0.5, 1e-6);
 
-  engine::juggler().advance(0.5);
-  EXPECT_NEAR(down->y(), 250, 1e-3);
-  EXPECT_FLOAT_EQ(down->alpha(), 0);
-  EXPECT_FALSE(engine::juggler().hasTweens(target->burst()));
+  wait(0.49);
+  views = onlyBurst(*world, *target);
+  EXPECT_NEAR(views[1].y, 250, 3);
+  // Once its last particle has faded the burst is over and its record goes back to the pool.
+  wait(0.02);
+  EXPECT_TRUE(world->bursts().burstsOf(*target).empty());
+  EXPECT_EQ(world->bursts().size(), 0u);
+}
+
+TEST_F(Burst, BurstsGoOnDuringAPauseAndVanishWithTheirEnemy) {
+  start();
+  auto* target = add<Target>(600, 200);
+  target->kill(true);
+  EXPECT_EQ(world->bursts().size(), 1u);
+  world->setPaused(true);
+  wait(0.1);
+  EXPECT_GT(world->bursts().clock(), 0.09);
+  world->setPaused(false);
+  // The enemy is removed once its fade is over; its burst goes with it, finished or not.
+  scriptLooks({}, 0.99);
+  target->kill(false);
+  wait(0.6);
+  update();
+  EXPECT_TRUE(world->enemies().empty());
+  wait(0.01);
+  EXPECT_EQ(world->bursts().size(), 0u);
+}
+
+TEST_F(Burst, KillsAllocateNoBurstOnceThePoolHasGrown) {
+  start();
+  std::vector<Target*> targets;
+  for (int i = 0; i < 40; ++i) targets.push_back(add<Target>(100 + i, 200));
+  for (auto* t : targets) t->kill(false);
+  const std::size_t grown = world->bursts().capacity();
+  wait(1.1);  // every burst is over
+  EXPECT_EQ(world->bursts().size(), 0u);
+  for (int i = 0; i < 40; ++i) add<Target>(300 + i, 200)->kill(false);
+  EXPECT_EQ(world->bursts().size(), 40u);
+  EXPECT_EQ(world->bursts().capacity(), grown);
+}
+
+TEST_F(Burst, EveryBurstIsDrawnInOneAdditiveBatch) {
+  start();
+  for (int i = 0; i < 30; ++i) {
+    auto* target = add<Target>(100 + 20 * i, 200);
+    target->activate();  // a burst dims with its enemy, which is invisible when it spawns
+    target->kill(true);
+  }
+  update();
+  // The scene draws nothing through a painter without a renderer but solid quads; the bursts
+  // add 30 x 25 particles and one batch.
+  engine::Painter plain(nullptr);
+  plain.begin({});
+  world->Sprite::render(plain, {}, 1);
+  const int sceneCalls = plain.end(), sceneQuads = plain.quads();
+  engine::Painter painter(nullptr);
+  painter.begin({});
+  world->render(painter, {}, 1);
+  EXPECT_EQ(painter.end(), sceneCalls + 1);
+  EXPECT_EQ(painter.quads(), sceneQuads + 30 * 25);
 }
 
 }  // namespace

@@ -71,11 +71,10 @@ TEST_F(EnemyKinds, EachKindHasItsBoxImageOffsetScoreKillColourAndBurst) {
     EXPECT_TRUE(enemy->canBeKilled()) << c.name;
     enemy->kill(false);
     EXPECT_FALSE(enemy->canBeKilled()) << c.name;
-    ASSERT_EQ(enemy->numChildren(), 2u) << c.name;
-    auto* burst = dynamic_cast<engine::Sprite*>(enemy->childAt(1));
-    ASSERT_NE(burst, nullptr);
-    EXPECT_EQ(burst->numChildren(), c.burst) << c.name;
-    EXPECT_EQ(static_cast<engine::Quad*>(burst->childAt(0))->color(), c.colour) << c.name;
+    auto bursts = world->bursts().burstsOf(*enemy);
+    ASSERT_EQ(bursts.size(), 1u) << c.name;
+    EXPECT_EQ(bursts[0].size(), c.burst) << c.name;
+    EXPECT_EQ(bursts[0][0].color, c.colour) << c.name;
   }
 }
 
@@ -85,7 +84,7 @@ TEST_F(EnemyKinds, ASecondKillBurstsAgainAndTheEnemyIsFlaggedWhenTheNewFadeEnds)
   staty->kill(true);
   wait(0.25);
   staty->kill(false);
-  EXPECT_EQ(staty->numChildren(), 3u);
+  EXPECT_EQ(world->bursts().burstsOf(*staty).size(), 2u);
   wait(0.3);  // the first fade would have ended here
   EXPECT_FALSE(staty->disposeOnUpdate());
   wait(0.25);

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
-#include <numbers>
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
-#include "platform/Random.hpp"
 #include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
 
 namespace zandrel::ombrisk::core {
+
+namespace {
+constexpr double killFadeSeconds = 0.5;
+}  // namespace
 
 Enemy::Enemy(double x, double y) {
   setPosition(float(x), float(y));
@@ -46,9 +47,27 @@ void Enemy::_beginKill(unsigned color) {
   _canBeKilled = false;
   _color = color;
   _launchParticles();
-  if (numChildren() > 0) {
-    engine::juggler().tween(*childAt(0), 0.5, {{"alpha", 0}}, [this] { _end(); });
+  if (numChildren() == 0) return;
+  if (auto* world = dynamic_cast<Mode*>(parent())) {
+    // A second kill starts the fade again from where the image is, as a new tween would.
+    _fadeFrom = childAt(0)->alpha();
+    _fadeElapsed = 0;
+    if (!_fading) world->runKillFade(*this);
+    _fading = true;
+  } else {
+    engine::juggler().tween(*childAt(0), killFadeSeconds, {{"alpha", 0}}, [this] { _end(); });
   }
+}
+
+bool Enemy::advanceKillFade(double seconds) {
+  if (!_fading || numChildren() == 0) return false;
+  _fadeElapsed += seconds;
+  const double ratio = std::min(1.0, _fadeElapsed / killFadeSeconds);
+  childAt(0)->setAlpha(ratio >= 1.0 ? 0.f : float(_fadeFrom + (0 - _fadeFrom) * ratio));
+  if (ratio < 1.0) return true;
+  _fading = false;
+  _end();
+  return false;
 }
 
 void Enemy::_countKill(bool killedByPlayer, const std::string& counterKey) {
@@ -60,48 +79,8 @@ void Enemy::_end() {
 }
 
 void Enemy::_launchParticles() {
-  // Each particle flies out and fades over its own random time. One tween drives the whole burst
-  // (a kill would otherwise start 25 of them); it hands each particle the share of its own time
-  // that has passed, so every particle moves exactly as a tween of its own would move it.
-  struct Particle {
-    engine::Quad* quad;
-    float fromX, fromY, fromAlpha;
-    float toX, toY;
-    double duration;
-  };
-  auto particles = std::make_shared<std::vector<Particle>>();
-  particles->reserve(std::size_t(_numParticles));
-  auto burst = std::make_unique<engine::Sprite>();
-  auto& random = platform::looksRandom();
-  double longest = 0;
-  for (int i = 0; i < _numParticles; ++i) {
-    auto* quad = burst->addChild(std::make_unique<engine::Quad>(15.f, 4.f, _color));
-    double a = random.next() * 2 * std::numbers::pi;
-    quad->setRotation(float(a));
-    double r1 = random.next();
-    double r2 = random.next();
-    quad->setPosition(float(std::cos(a) * (10 + 40 * r1)), float(std::sin(a) * (10 + 40 * r2)));
-    double duration = std::max(0.0, random.next());
-    longest = std::max(longest, duration);
-    particles->push_back({quad, quad->x(), quad->y(), quad->alpha(), float(std::cos(a) * 250),
-                          float(std::sin(a) * 250), duration});
-  }
-  engine::Sprite* owner = burst.get();
-  engine::juggler().tween(owner, owner->lifetime(), longest,
-                          {{"burst", [] { return 0.0; },
-                            [particles](double elapsed) {
-                              for (const Particle& p : *particles) {
-                                double ratio = p.duration <= 0 ? 1.0 : std::min(1.0, elapsed / p.duration);
-                                auto at = [ratio](float from, float to) {
-                                  return ratio >= 1.0 ? to : float(from + (double(to) - from) * ratio);
-                                };
-                                p.quad->setAlpha(at(p.fromAlpha, 0));
-                                p.quad->setX(at(p.fromX, p.toX));
-                                p.quad->setY(at(p.fromY, p.toY));
-                              }
-                            },
-                            longest}});
-  _particles = addChild(std::move(burst));
+  // The world draws every burst; an enemy outside a world has nobody to show it.
+  if (auto* world = dynamic_cast<Mode*>(parent())) world->bursts().launch(*this, _color, _numParticles);
 }
 
 void Enemy::_move(double heading, double distance) {

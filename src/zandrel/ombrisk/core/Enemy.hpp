@@ -11,7 +11,7 @@ class Mode;
 
 // The base of every enemy kind. An enemy fades in harmless for one second, turns dangerous, dies
 // with a burst of particles and a half-second fade, and then asks the world to remove it. The
-// kind's image is always the first child; bursts are added above it.
+// kind's image is always its first child; its bursts are drawn by the world's particle system.
 class Enemy : public engine::Sprite {
  public:
   Enemy(double x, double y);
@@ -27,6 +27,10 @@ class Enemy : public engine::Sprite {
   // The hit box relative to the position; it does not turn with the enemy.
   const engine::Rect& collisionBounds() const { return _collisionBounds; }
   int score() const { return _score; }
+
+  // The world runs a kill fade on the tween service's time: this moves it on by `seconds` and
+  // says whether it still runs (once over, the enemy is flagged).
+  bool advanceKillFade(double seconds);
 
  protected:
   // The common spawn sequence: hit box, score, image at its offset, fade-in, spawn sound (an
@@ -57,7 +61,10 @@ class Enemy : public engine::Sprite {
   int _numParticles = 25;
 
  private:
-  engine::Sprite* _particles = nullptr;
+  // The running kill fade of the image, from `_fadeFrom` to 0 over half a second.
+  double _fadeFrom = 1;
+  double _fadeElapsed = 0;
+  bool _fading = false;
 };
 
 }  // namespace zandrel::ombrisk::core

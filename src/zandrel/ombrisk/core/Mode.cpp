@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Image.hpp"
+#include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/Game.hpp"
@@ -47,17 +48,66 @@ engine::Rect viewport() {
   return {0, 0, 960, 540};
 }
 
-// Removes the entity at `index` from its list and from the display, disposing it.
-template <class T>
-void release(engine::Sprite& world, std::vector<T*>& list, std::size_t index) {
-  T* entity = list[index];
-  list.erase(list.begin() + std::ptrdiff_t(index));
-  world.removeChild(entity, true);
+enum class Visit { Keep, Drop, Stop };
+
+// Goes through `list` by index, re-reading its length, so that entities appended meanwhile are
+// visited too. A dropped entity is disposed at once and leaves the list; it leaves the display
+// with the others at the end of the update. Stop keeps the entity and everything after it. The
+// list is closed up once, in order. Returns false when the pass was stopped.
+template <class T, class Fn>
+bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
+  std::size_t kept = 0, i = 0;
+  bool stopped = false;
+  for (; i < list.size(); ++i) {
+    T* entity = list[i];
+    const Visit v = visit(*entity);
+    if (v == Visit::Drop) {
+      entity->dispose();
+      ++dropped;
+      continue;
+    }
+    list[kept++] = entity;
+    if (v == Visit::Stop) {
+      stopped = true;
+      ++i;
+      break;
+    }
+  }
+  if (kept != i) {
+    for (; i < list.size(); ++i) list[kept++] = list[i];
+    list.resize(kept);
+  }
+  return !stopped;
 }
 
 }  // namespace
 
-Mode::Mode() = default;
+Mode::Mode() {
+  engine::juggler().addTicker(lifetime(), [this](double seconds) { _tick(seconds); });
+}
+
+void Mode::_tick(double seconds) {
+  _bursts.advance(seconds);
+  for (std::size_t i = 0; i < _fades.size();) {
+    KillFade& fade = _fades[i];
+    if (!fade.life.expired() && fade.enemy->advanceKillFade(seconds)) {
+      ++i;
+      continue;
+    }
+    // A fade only sets its enemy's flag when it ends, so the order of the others does not matter.
+    fade = _fades.back();
+    _fades.pop_back();
+  }
+}
+
+void Mode::runKillFade(Enemy& enemy) {
+  _fades.push_back({&enemy, enemy.lifetime()});
+}
+
+void Mode::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+  Sprite::render(painter, m, alpha);
+  _bursts.render(painter, m, alpha);
+}
 
 Mode::~Mode() {
   if (_respawnTimer) platform::timers().cancel(_respawnTimer);
@@ -126,6 +176,15 @@ link::Stick Mode::_rightStick() const {
 }
 
 void Mode::update(double passedTime) {
+  _step(passedTime);
+  // The world may be gone with the game; its disposal took everything off the display.
+  if (_dropped > 0 && !_gone()) {
+    removeDisposedChildren();
+    _dropped = 0;
+  }
+}
+
+void Mode::_step(double passedTime) {
   if (!_initialized || _paused || !_started) return;
 
   _totalTime += passedTime;
@@ -188,21 +247,17 @@ bool Mode::_moveShip(double passedTime, const link::Stick& left, const link::Sti
 }
 
 bool Mode::_enemyPass(double passedTime) {
-  for (std::size_t i = 0; i < _enemis.size();) {
-    Enemy* enemy = _enemis[i];
-    enemy->update(*this, passedTime);
-    if (enemy->disposeOnUpdate()) {
-      release(*this, _enemis, i);
-      continue;
-    }
-    if (!_exitUpdatePlayer && _checkBounds && enemy->canHurt() &&
-        inBox(*enemy, enemy->collisionBounds(), _player->x(), _player->y())) {
-      _deathSequence();
-      return false;
-    }
-    ++i;
-  }
-  return true;
+  const bool test = !_exitUpdatePlayer && _checkBounds;
+  const double px = _player->x(), py = _player->y();
+  const bool alive = pass(_enemis, _dropped, [&](Enemy& enemy) {
+    enemy.update(*this, passedTime);
+    if (enemy.disposeOnUpdate()) return Visit::Drop;
+    if (test && enemy.canHurt() && inBox(enemy, enemy.collisionBounds(), px, py)) return Visit::Stop;
+    return Visit::Keep;
+  });
+  if (alive) return true;
+  _deathSequence();
+  return false;
 }
 
 void Mode::_spawn(double passedTime) {
@@ -263,16 +318,12 @@ void Mode::_addScore(const Enemy& enemy) {
 
 void Mode::_shotPass(double passedTime) {
   _grid.clear();
-  for (std::size_t i = 0; i < _ammos.size();) {
-    objects::PlayerAmmo* shot = _ammos[i];
-    shot->step(passedTime);
-    if (shot->lifetime >= config.ammoLifetime) {
-      release(*this, _ammos, i);
-      continue;
-    }
-    if (_checkBounds) _shotHits(*shot);
-    ++i;
-  }
+  pass(_ammos, _dropped, [&](objects::PlayerAmmo& shot) {
+    shot.step(passedTime);
+    if (shot.lifetime >= config.ammoLifetime) return Visit::Drop;
+    if (_checkBounds) _shotHits(shot);
+    return Visit::Keep;
+  });
 }
 
 void Mode::_shotHits(objects::PlayerAmmo& shot) {
@@ -302,23 +353,22 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
 }
 
 bool Mode::_bombPass() {
-  for (std::size_t i = 0; i < _bombs.size();) {
-    objects::Bomb* bomb = _bombs[i];
-    if (bomb->disposeOnUpdate()) {
-      release(*this, _bombs, i);
-      continue;
+  objects::Bomb* touched = nullptr;
+  pass(_bombs, _dropped, [&](objects::Bomb& bomb) {
+    if (bomb.disposeOnUpdate()) return Visit::Drop;
+    if (!_exitUpdatePlayer && !bomb.exploded() &&
+        inBox(bomb, bomb.collisionBounds(), _player->x(), _player->y())) {
+      touched = &bomb;
+      return Visit::Stop;
     }
-    if (!_exitUpdatePlayer && !bomb->exploded() &&
-        inBox(*bomb, bomb->collisionBounds(), _player->x(), _player->y())) {
-      bomb->explode();
-      link::playSound("bomb");
-      _blast(*bomb);
-      // One blast per update; the rest of the update is skipped.
-      return false;
-    }
-    ++i;
-  }
-  return true;
+    return Visit::Keep;
+  });
+  if (!touched) return true;
+  touched->explode();
+  link::playSound("bomb");
+  _blast(*touched);
+  // One blast per update; the rest of the update is skipped.
+  return false;
 }
 
 void Mode::_blast(const objects::Bomb& bomb) {
@@ -346,44 +396,33 @@ void Mode::_blast(const objects::Bomb& bomb) {
 }
 
 bool Mode::_trapPass(double passedTime) {
-  for (std::size_t i = 0; i < _traps.size();) {
-    Trap* trap = _traps[i];
-    trap->update(passedTime);
-    if (trap->disposeOnUpdate()) {
-      release(*this, _traps, i);
-      continue;
+  const bool alive = pass(_traps, _dropped, [&](Trap& trap) {
+    trap.update(passedTime);
+    if (trap.disposeOnUpdate()) return Visit::Drop;
+    if (_exitUpdatePlayer || !trap.active()) return Visit::Keep;
+    bool touched = false;
+    if (trap.collisionBounds()) {
+      touched = inBox(trap, *trap.collisionBounds(), _player->x(), _player->y());
+    } else if (trap.radius() != 0) {
+      touched = distance(*_player, trap) < trap.radius();
     }
-    if (!_exitUpdatePlayer && trap->active()) {
-      bool touched = false;
-      if (trap->collisionBounds()) {
-        touched = inBox(*trap, *trap->collisionBounds(), _player->x(), _player->y());
-      } else if (trap->radius() != 0) {
-        touched = distance(*_player, *trap) < trap->radius();
-      }
-      if (touched) {
-        _deathSequence();
-        return false;
-      }
-    }
-    ++i;
-  }
-  return true;
+    return touched ? Visit::Stop : Visit::Keep;
+  });
+  if (alive) return true;
+  _deathSequence();
+  return false;
 }
 
 void Mode::_itemPass() {
-  for (std::size_t i = 0; i < _items.size();) {
-    Item* item = _items[i];
-    if (item->disposeOnUpdate()) {
-      release(*this, _items, i);
-      continue;
-    }
-    if (!_exitUpdatePlayer && !item->used() &&
-        inBox(*item, item->collisionBounds(), _player->x(), _player->y())) {
-      item->useIt(*this);
+  pass(_items, _dropped, [&](Item& item) {
+    if (item.disposeOnUpdate()) return Visit::Drop;
+    if (!_exitUpdatePlayer && !item.used() &&
+        inBox(item, item.collisionBounds(), _player->x(), _player->y())) {
+      item.useIt(*this);
       link::playSound("item");
     }
-    ++i;
-  }
+    return Visit::Keep;
+  });
 }
 
 void Mode::_moveCamera() {
@@ -428,14 +467,19 @@ void Mode::_endGame() {
 }
 
 void Mode::dispose() {
-  for (auto* shot : _ammos) removeChild(shot, true);
-  for (auto* enemy : _enemis) removeChild(enemy, true);
-  for (auto* bomb : _bombs) removeChild(bomb, true);
-  for (auto* item : _items) removeChild(item, true);
+  for (auto* shot : _ammos) shot->dispose();
+  for (auto* enemy : _enemis) enemy->dispose();
+  for (auto* bomb : _bombs) bomb->dispose();
+  for (auto* item : _items) item->dispose();
   _ammos.clear();
   _enemis.clear();
   _bombs.clear();
   _items.clear();
+  // Those and the ones dropped earlier in this update leave the display in one pass.
+  removeDisposedChildren();
+  _dropped = 0;
+  _bursts.clear();
+  _fades.clear();
   if (_player) removeChild(_player, true);
   _player = nullptr;
   link::stop(_musicChannel);

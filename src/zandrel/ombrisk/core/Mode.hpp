@@ -11,6 +11,7 @@
 #include "zandrel/ombrisk/core/Broadphase.hpp"
 #include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/ModeConfig.hpp"
+#include "zandrel/ombrisk/core/ParticleSystem.hpp"
 
 namespace engine {
 class Quad;
@@ -45,6 +46,8 @@ class Mode : public engine::Sprite {
   // Releases every entity, stops the music and cancels a pending respawn; update() then does
   // nothing.
   void dispose() override;
+  // The scene, then every kill burst on top of it in one batch.
+  void render(engine::Painter& painter, const engine::Matrix& m, float alpha) override;
 
   // Creates the empty entity lists.
   void initialize();
@@ -54,6 +57,12 @@ class Mode : public engine::Sprite {
   Enemy* addEnemy(std::unique_ptr<Enemy> enemy);
   objects::PlayerAmmo* addAmmo(std::unique_ptr<objects::PlayerAmmo> ammo);
   Trap* addTrap(std::unique_ptr<Trap> trap);
+
+  // The kill bursts of this world's enemies.
+  ParticleSystem& bursts() { return _bursts; }
+  const ParticleSystem& bursts() const { return _bursts; }
+  // Runs an enemy's kill fade on the tween service's time until it ends.
+  void runKillFade(Enemy& enemy);
 
   ModeConfig config;
 
@@ -94,6 +103,9 @@ class Mode : public engine::Sprite {
   std::string _music = "loop1";
 
  private:
+  void _step(double passedTime);
+  // One tick of the tween service's time: bursts and kill fades.
+  void _tick(double seconds);
   bool _moveShip(double passedTime, const link::Stick& left, const link::Stick& right);
   bool _enemyPass(double passedTime);
   void _spawn(double passedTime);
@@ -140,6 +152,14 @@ class Mode : public engine::Sprite {
   // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
   Broadphase _grid;
   std::vector<std::uint8_t> _marks;
+  ParticleSystem _bursts;
+  struct KillFade {
+    Enemy* enemy;
+    std::weak_ptr<void> life;
+  };
+  std::vector<KillFade> _fades;
+  // Entities disposed during this update; they leave the display together at its end.
+  std::size_t _dropped = 0;
 };
 
 }  // namespace zandrel::ombrisk::core

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/Geometry.hpp"
+
+namespace engine {
+class DisplayObject;
+class Painter;
+}  // namespace engine
+
+namespace zandrel::ombrisk::core {
+
+// The kill bursts of one world: 15x4 rectangles in an enemy's kill colour that fly out from its
+// centre and fade, each over its own time. Every burst lives in one pooled array of plain
+// structs; the system's clock runs on the tween service's time (bursts go on during a pause),
+// and the whole array is drawn in one batch with additive blending, so overlapping bursts glow.
+// A burst belongs to its enemy: it moves, turns and dims with it and vanishes when the enemy is
+// disposed. Launching a burst allocates nothing once the pool has grown to the crowd's size.
+class ParticleSystem {
+ public:
+  static constexpr float particleWidth = 15;
+  static constexpr float particleHeight = 4;
+  // Points from the centre where every particle ends, along its own heading.
+  static constexpr double reach = 250;
+
+  // Where one particle is at the current clock, in its enemy's space.
+  struct View {
+    float x = 0, y = 0, rotation = 0, alpha = 0;
+    unsigned color = 0;
+  };
+
+  // Adds a burst of `count` particles around `owner`, whose position is the centre. The draws
+  // come from the source of looks, four per particle: heading, two spreads and duration.
+  void launch(const engine::DisplayObject& owner, unsigned color, int count);
+  // The one update: moves the clock on and drops the bursts that are over or whose enemy is gone.
+  void advance(double seconds);
+  // Draws every burst over `m` (the world's space to the screen), in one batch.
+  void render(engine::Painter& painter, const engine::Matrix& m, float alpha) const;
+  void clear();
+
+  double clock() const { return _clock; }
+  // Bursts still running (their enemy alive and a particle still visible).
+  std::size_t size() const;
+  // The bursts of one enemy, oldest first, and the particles of each.
+  std::vector<std::vector<View>> burstsOf(const engine::DisplayObject& owner) const;
+  // The number of burst records the pool holds without growing.
+  std::size_t capacity() const { return _bursts.capacity(); }
+
+ private:
+  static constexpr int perRecord = 25;
+  struct Particle {
+    float fromX, fromY, toX, toY;
+    float rotation, cosA, sinA;
+    float duration;
+  };
+  // Up to 25 particles of one burst; a larger burst takes several records.
+  struct Burst {
+    const engine::DisplayObject* owner = nullptr;
+    std::weak_ptr<void> life;  // the owner's lifetime token
+    double start = 0;
+    double end = 0;  // when its last particle has faded out
+    unsigned color = 0;
+    int count = 0;
+    std::array<Particle, perRecord> particles;
+  };
+  static bool alive(const Burst& burst);
+  View view(const Burst& burst, const Particle& p) const;
+
+  std::vector<Burst> _bursts;  // the pool; records past _used keep their storage
+  std::size_t _used = 0;
+  double _clock = 0;
+};
+
+}  // namespace zandrel::ombrisk::core

@@ -139,6 +139,11 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
   return o;
 }
 
+// Nobody sees a headless intro unless its frames are saved.
+bool showIntro(const Options& o) {
+  return o.intro && (!o.headless || !o.screenshot.empty() || !o.shots.empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +187,7 @@ int main(int argc, char** argv) {
     context.assets = &assets;
     zandrel::ombrisk::Ombrisk host(
         app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
-        o.intro ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
+        showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
     std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
     if (!o.autoplay.empty()) {
@@ -204,18 +209,23 @@ int main(int argc, char** argv) {
     }
     std::string shotError;
     auto wallStart = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point frameBegin;
+    double frameSeconds = 0;
     app.run(
         [&](double seconds) {
-          auto begin = std::chrono::steady_clock::now();
+          frameBegin = std::chrono::steady_clock::now();
+          frameSeconds = seconds;
           host.onNativeFrame(seconds);
           if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
             shotError = app.saveScreenshot(o.screenshot);
-          if (bot) {
-            bot->afterFrame(seconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-            if (bot->finished()) app.quit();
-          }
         },
-        o.frames);
+        o.frames,
+        [&] {
+          // The bot's frame time covers the whole frame, the present included.
+          if (!bot) return;
+          bot->afterFrame(frameSeconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegin).count());
+          if (bot->finished()) app.quit();
+        });
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;

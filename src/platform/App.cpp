@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Timers.hpp"
 
@@ -16,6 +17,8 @@ App* currentApp = nullptr;
 constexpr double fixedStep = 1.0 / 60.0;
 // A longer gap (a breakpoint, a suspended laptop) is not simulated in one step.
 constexpr double longestStep = 0.25;
+constexpr const char* noDisplay =
+    "no display to open a window on (no X11 or Wayland display); use --headless to run without one";
 }  // namespace
 
 bool KeyEvent::isBack() const { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
@@ -36,11 +39,25 @@ App::App(const AppOptions& options) : _options(options) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a display SDL falls back to drivers that show nothing, and a game nobody can see
+  // would run on, invisible.
+  if (!_options.headless && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+    throw std::runtime_error(noDisplay);
+#endif
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+  if (!_options.headless && !SDL_getenv("SDL_VIDEODRIVER")) {
+    // A display that is named but cannot be opened ends on the same drivers.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      SDL_Quit();
+      throw std::runtime_error(noDisplay);
+    }
+  }
   IMG_Init(IMG_INIT_PNG);
   if (_options.headless) {
     _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight, 32,
@@ -54,6 +71,8 @@ App::App(const AppOptions& options) : _options(options) {
     if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!_renderer) _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    SDL_RendererInfo info{};
+    if (_renderer && SDL_GetRendererInfo(_renderer.get(), &info) == 0) _paced = !(info.flags & SDL_RENDERER_PRESENTVSYNC);
   }
   if (!_renderer) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
   SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_BLEND);
@@ -83,11 +102,43 @@ int App::outputHeight() const {
   return h;
 }
 
-void App::run(const std::function<void(double)>& frame, long long maxFrames) {
+double App::refreshPeriod() const {
+  SDL_DisplayMode mode{};
+  const int display = _window ? SDL_GetWindowDisplayIndex(_window.get()) : 0;
+  if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0)
+    return 1.0 / mode.refresh_rate;
+  return 1.0 / 60;  // unknown
+}
+
+void App::pace(std::chrono::steady_clock::time_point frameStart) {
+  using namespace std::chrono;
+  const duration<double> period(refreshPeriod());
+  const auto now = steady_clock::now();
+  if (!_paced) {
+    // Vsync claimed, but presents that keep coming back much sooner than the refresh show that
+    // it is not in effect (a compositor or driver that ignores it).
+    _quickPresents = now - frameStart < period * 0.75 ? _quickPresents + 1 : 0;
+    if (_quickPresents < 30) return;
+    _paced = true;
+  }
+  const auto step = duration_cast<steady_clock::duration>(period);
+  // The next frame starts one refresh after this one; a frame that ran late starts at once.
+  _nextFrame = std::max(_nextFrame + step, frameStart + step);
+  if (_nextFrame < now) {
+    _nextFrame = now;
+    return;
+  }
+  std::this_thread::sleep_until(_nextFrame);
+}
+
+void App::run(const std::function<void(double)>& frame, long long maxFrames,
+              const std::function<void()>& afterPresent) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   long long ran = 0;
+  _nextFrame = std::chrono::steady_clock::now();
   while (!_quitting && (maxFrames < 0 || ran < maxFrames)) {
+    const auto frameStart = std::chrono::steady_clock::now();
     double seconds = fixedStep;
     if (!_options.headless) {
       Uint64 nowCounter = SDL_GetPerformanceCounter();
@@ -99,6 +150,8 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
     timers().fireDue(_now);
     frame(seconds);
     if (!_options.headless) SDL_RenderPresent(_renderer.get());
+    if (afterPresent) afterPresent();
+    if (!_options.headless) pace(frameStart);
     ++_frames;
     ++ran;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,8 +76,11 @@ class App {
   double now() const { return _now; }
 
   // Runs native frames until quit() or, when `maxFrames` >= 0, that many frames. Per frame:
-  // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown.
-  void run(const std::function<void(double)>& frame, long long maxFrames = -1);
+  // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown
+  // and `afterPresent` runs. In a window without vsync in effect the loop then sleeps to the
+  // display's refresh (60 Hz where it is unknown); headless it never sleeps.
+  void run(const std::function<void(double)>& frame, long long maxFrames = -1,
+           const std::function<void()>& afterPresent = {});
   void quit() { _quitting = true; }
   long long frameCount() const { return _frames; }
   // Writes what was drawn in the last frame; an error message, or empty on success.
@@ -116,6 +120,8 @@ class App {
     void operator()(SDL_Surface* s) const;
   };
   void pumpEvents();
+  double refreshPeriod() const;
+  void pace(std::chrono::steady_clock::time_point frameStart);
   void handleEvent(const SDL_Event& event);
   void setActive(bool active);
 
@@ -135,6 +141,10 @@ class App {
   bool _quitting = false;
   bool _active = true;
   bool _mouseDown = false;
+  // Frame pacing: whether the loop sleeps to the refresh itself, and when the next frame starts.
+  bool _paced = false;
+  int _quickPresents = 0;
+  std::chrono::steady_clock::time_point _nextFrame;
 };
 
 }  // namespace platform

@@ -65,7 +65,11 @@ TEST_F(Autoplay, PlaysAGameToItsEndAndReportsItAndTheRun) {
   EXPECT_GT(run["frames"].get<long long>(), 60);
   EXPECT_NEAR(run["simulatedSeconds"].get<double>(), run["frames"].get<double>() / 60, 0.01);
   EXPECT_GT(run["peakResidentMB"].get<double>(), 1);
-  EXPECT_GE(run["frameMs"]["p99"].get<double>(), run["frameMs"]["median"].get<double>());
+  for (const char* times : {"frameMs", "worldUpdateMs"}) {
+    EXPECT_GE(run[times]["p99"].get<double>(), run[times]["median"].get<double>()) << times;
+    EXPECT_GE(run[times]["max"].get<double>(), run[times]["p99"].get<double>()) << times;
+  }
+  EXPECT_LE(run["maxEnemiesAtDeath"].get<long long>(), run["maxEnemies"].get<long long>());
   EXPECT_TRUE(fs::exists(dir / "shots" / "0002-Welcome.png"));
   EXPECT_TRUE(fs::exists(dir / "shots" / "0003-Playing.png"));
 

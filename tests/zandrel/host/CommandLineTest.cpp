@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +20,9 @@ struct Outcome {
 };
 
 // Runs the game binary with arguments; stderr is captured.
-Outcome ombrisk(const std::string& args) {
+Outcome ombrisk(const std::string& args, const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
   fs::path err = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()) + ".err");
-  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY + "' " + args +
-                    " >/dev/null 2>'" + err.string() + "'";
+  std::string cmd = environment + " '" + OMBRISK_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
   int status = std::system(cmd.c_str());
   std::ifstream in(err);
   std::stringstream text;
@@ -48,6 +49,16 @@ TEST_F(CommandLine, RejectsBadOptionsWithTheUsage) {
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.err.find("usage: ombrisk"), std::string::npos) << args;
   }
+}
+
+TEST_F(CommandLine, WithoutADisplayItAsksForHeadlessAtOnce) {
+  auto begin = std::chrono::steady_clock::now();
+  std::string settings = "--storage '" + (dir / "storage").string() + "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
+  Outcome r = ombrisk("--frames 600 " + settings, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST_F(CommandLine, NamesAMissingAssetsDirectory) {

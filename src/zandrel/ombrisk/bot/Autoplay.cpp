@@ -64,6 +64,15 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
+}  // namespace
+
+nlohmann::json Autoplay::timesOf(const Samples& samples) {
+  return {{"median", percentile(samples.values, 0.5)},
+          {"p99", percentile(samples.values, 0.99)},
+          {"max", samples.max}};
+}
+
+namespace {
 double peakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -168,6 +177,7 @@ void Autoplay::makeTrouble() {
 void Autoplay::sample(Samples& samples, double value) {
   constexpr std::size_t kept = 100000;
   ++samples.seen;
+  samples.max = std::max(samples.max, value);
   if (samples.values.size() < kept) {
     samples.values.push_back(value);
     return;
@@ -243,7 +253,10 @@ void Autoplay::onPlaying(core::Mode& world) {
     }
     return;
   }
-  if (world.exitUpdatePlayer() && !_wasDown) ++_current.deaths;
+  if (world.exitUpdatePlayer() && !_wasDown) {
+    ++_current.deaths;
+    _maxEnemiesAtDeath = std::max(_maxEnemiesAtDeath, world.enemies().size());
+  }
   _wasDown = world.exitUpdatePlayer();
   _maxEnemies = std::max(_maxEnemies, world.enemies().size());
   _maxShots = std::max(_maxShots, world.ammos().size());
@@ -369,8 +382,9 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"wallSeconds", wallSeconds},
             {"maxEnemies", _maxEnemies},
             {"maxShots", _maxShots},
-            {"worldUpdateMs", {{"median", percentile(_updateMs.values, 0.5)}, {"p99", percentile(_updateMs.values, 0.99)}}},
-            {"frameMs", {{"median", percentile(_frameMs.values, 0.5)}, {"p99", percentile(_frameMs.values, 0.99)}}},
+            {"maxEnemiesAtDeath", _maxEnemiesAtDeath},
+            {"worldUpdateMs", timesOf(_updateMs)},
+            {"frameMs", timesOf(_frameMs)},
             {"chaosEvents", _chaosEvents},
             {"peakResidentMB", peakResidentMegabytes()}}}};
 }

@@ -99,12 +99,15 @@ class Autoplay {
 
   std::size_t _maxEnemies = 0;
   std::size_t _maxShots = 0;
+  std::size_t _maxEnemiesAtDeath = 0;  // enemies in the world when the ship died
   // Samples of the times, at most a fixed number each (a uniform sample of a long run), so that a
   // soak of many hours measures itself in constant memory.
   struct Samples {
     std::vector<double> values;
     long long seen = 0;
+    double max = 0;  // over every value seen, sampled or not
   };
+  static nlohmann::json timesOf(const Samples& samples);
   void sample(Samples& samples, double value);
   Samples _updateMs;
   Samples _frameMs;

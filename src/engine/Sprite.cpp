@@ -1,6 +1,7 @@
 #include "engine/Sprite.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -123,11 +124,21 @@ void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
 
 void Sprite::dispose() {
   // A child's dispose may take itself or a sibling off this sprite (a screen closing its alert on
-  // the stage): walk a copy, and skip the children that are already gone or moved elsewhere.
-  std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> children;
-  children.reserve(_children.size());
-  for (const auto& child : _children) children.emplace_back(child.get(), child->lifetime());
-  for (auto& [child, life] : children) {
+  // the stage): walk a copy, and skip the children that are already gone or moved elsewhere. A
+  // few children (an enemy's image) are copied without touching the heap.
+  using Entry = std::pair<DisplayObject*, std::weak_ptr<void>>;
+  constexpr std::size_t few = 4;
+  std::array<Entry, few> local;
+  std::vector<Entry> many;
+  const std::size_t count = _children.size();
+  Entry* children = local.data();
+  if (count > few) {
+    many.resize(count);
+    children = many.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) children[i] = {_children[i].get(), _children[i]->lifetime()};
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& [child, life] = children[i];
     if (!life.expired() && child->parent() == this) child->dispose();
   }
   DisplayObject::dispose();

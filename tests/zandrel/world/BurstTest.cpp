@@ -11,7 +11,7 @@ namespace {
 using Burst = WorldFixture<>;
 using View = zandrel::ombrisk::core::ParticleSystem::View;
 
-std::vector<View> onlyBurst(const zandrel::ombrisk::core::Mode& world, const Target& target) {
+std::vector<View> onlyBurst(zandrel::ombrisk::core::Mode& world, const Target& target) {
   auto bursts = world.bursts().burstsOf(target);
   EXPECT_EQ(bursts.size(), 1u);
   return bursts.empty() ? std::vector<View>{} : bursts[0];

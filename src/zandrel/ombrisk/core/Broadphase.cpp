@@ -73,6 +73,7 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
     _boxStart.assign(1, 0);
     _centreStart.assign(1, 0);
     _centres.clear();
+    _cellBoxes.clear();
     _boxes.clear();
     _built = true;
     return;
@@ -82,24 +83,29 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   fitAxis(_cx, centreLow[0], centreHigh[0]);
   fitAxis(_cy, centreLow[1], centreHigh[1]);
 
-  // Boxes: counted per covered cell, then laid out cell by cell, each cell in list order.
+  // Boxes: each one's covered cells worked out once, counted per cell, then the box numbers laid
+  // out cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
   const std::size_t cells = std::size_t(_bx.count) * std::size_t(_by.count);
   _boxStart.assign(cells + 1, 0);
-  for (const Box& b : _boxes) {
-    const int x0 = _bx.clampedCellOf(b.left), x1 = _bx.clampedCellOf(b.right);
-    const int y0 = _by.clampedCellOf(b.top), y1 = _by.clampedCellOf(b.bottom);
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) ++_boxStart[std::size_t(y) * _bx.count + x + 1];
+  _spans.resize(_boxes.size());
+  for (std::size_t k = 0; k < _boxes.size(); ++k) {
+    const Box& b = _boxes[k];
+    Span& s = _spans[k];
+    s = {std::uint16_t(_bx.clampedCellOf(b.left)), std::uint16_t(_bx.clampedCellOf(b.right)),
+         std::uint16_t(_by.clampedCellOf(b.top)), std::uint16_t(_by.clampedCellOf(b.bottom))};
+    for (int y = s.y0; y <= s.y1; ++y) {
+      std::uint32_t* row = &_boxStart[std::size_t(y) * std::size_t(_bx.count) + 1];
+      for (int x = s.x0; x <= s.x1; ++x) ++row[x];
     }
   }
   for (std::size_t c = 0; c < cells; ++c) _boxStart[c + 1] += _boxStart[c];
-  _laid.resize(_boxStart[cells]);
+  _cellBoxes.resize(_boxStart[cells]);
   _fill.assign(_boxStart.begin(), _boxStart.end() - 1);
-  for (const Box& b : _boxes) {
-    const int x0 = _bx.clampedCellOf(b.left), x1 = _bx.clampedCellOf(b.right);
-    const int y0 = _by.clampedCellOf(b.top), y1 = _by.clampedCellOf(b.bottom);
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) _laid[_fill[std::size_t(y) * _bx.count + x]++] = b;
+  for (std::size_t k = 0; k < _boxes.size(); ++k) {
+    const Span& s = _spans[k];
+    for (int y = s.y0; y <= s.y1; ++y) {
+      std::uint32_t* row = &_fill[std::size_t(y) * std::size_t(_bx.count)];
+      for (int x = s.x0; x <= s.x1; ++x) _cellBoxes[row[x]++] = std::uint32_t(k);
     }
   }
 
@@ -118,8 +124,6 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   _centres.resize(_boxes.size());
   _fill.assign(_centreStart.begin(), _centreStart.end() - 1);
   for (std::size_t k = 0; k < _boxes.size(); ++k) _centres[_fill[_scratch[k]]++] = _boxes[k].index;
-
-  _boxes.swap(_laid);
   _built = true;
 }
 

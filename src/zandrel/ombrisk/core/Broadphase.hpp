@@ -55,13 +55,17 @@ class Broadphase {
   bool _built = false;
   std::size_t _size = 0;
   Axis _bx, _by;                        // the grid of hit boxes
-  std::vector<std::uint32_t> _boxStart;  // per cell, into _boxes; one more at the end
-  std::vector<Box> _boxes;
+  std::vector<std::uint32_t> _boxStart;  // per cell, into _cellBoxes; one more at the end
+  std::vector<std::uint32_t> _cellBoxes;  // numbers in _boxes, cell by cell
+  std::vector<Box> _boxes;                // the killable enemies' boxes, in list order
   Axis _cx, _cy;                          // the grid of centres
   std::vector<std::uint32_t> _centreStart;
   std::vector<std::uint32_t> _centres;
   // Reused from build to build.
-  std::vector<Box> _laid;
+  struct Span {
+    std::uint16_t x0, x1, y0, y1;  // the cells a box covers
+  };
+  std::vector<Span> _spans;
   std::vector<std::uint32_t> _fill;
   std::vector<std::uint32_t> _scratch;
 };
@@ -73,7 +77,7 @@ void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {
   if (cx < 0 || cy < 0 || cx >= _bx.count || cy >= _by.count) return;
   const std::size_t cell = std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx);
   for (std::uint32_t i = _boxStart[cell], end = _boxStart[cell + 1]; i < end; ++i) {
-    const Box& b = _boxes[i];
+    const Box& b = _boxes[_cellBoxes[i]];
     if (b.left <= px && px < b.right && b.top <= py && py < b.bottom) fn(b.index);
   }
 }

@@ -60,7 +60,6 @@ class Mode : public engine::Sprite {
 
   // The kill bursts of this world's enemies.
   ParticleSystem& bursts() { return _bursts; }
-  const ParticleSystem& bursts() const { return _bursts; }
   // Runs an enemy's kill fade on the tween service's time until it ends.
   void runKillFade(Enemy& enemy);
 

@@ -10,65 +10,91 @@
 
 namespace zandrel::ombrisk::core {
 
+namespace {
+// Durations are drawn from [0, 1) seconds.
+constexpr double longestDuration = 1.0;
+}  // namespace
+
 void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, int count) {
-  auto& random = platform::looksRandom();
   while (count > 0) {
-    if (_used == _bursts.size()) _bursts.emplace_back();
-    Burst& burst = _bursts[_used++];
+    Burst burst;
     burst.owner = &owner;
     burst.life = owner.lifetime();
     burst.start = _clock;
     burst.color = color;
-    burst.count = std::min(count, perRecord);
+    burst.count = std::min(count, perBlock);
     count -= burst.count;
-    double longest = 0;
-    for (int i = 0; i < burst.count; ++i) {
-      Particle& p = burst.particles[std::size_t(i)];
-      const double a = random.next() * 2 * std::numbers::pi;
-      const double r1 = random.next();
-      const double r2 = random.next();
-      const double duration = std::max(0.0, random.next());
-      p.rotation = engine::normalizeAngle(float(a));
-      p.cosA = std::cos(p.rotation);
-      p.sinA = std::sin(p.rotation);
-      p.fromX = float(std::cos(a) * (10 + 40 * r1));
-      p.fromY = float(std::sin(a) * (10 + 40 * r2));
-      p.toX = float(std::cos(a) * reach);
-      p.toY = float(std::sin(a) * reach);
-      p.duration = float(duration);
-      longest = std::max(longest, double(p.duration));
+    if (_freeBlocks.empty()) {
+      _freeBlocks.push_back(std::uint32_t(_blocks.size()));
+      _blocks.emplace_back();
     }
-    burst.end = _clock + longest;
+    burst.block = _freeBlocks.back();
+    _freeBlocks.pop_back();
+    _bursts.push_back(std::move(burst));
   }
 }
 
-bool ParticleSystem::alive(const Burst& burst) {
-  return !burst.life.expired();
+void ParticleSystem::layOut() {
+  auto& random = platform::looksRandom();
+  for (; _laidOut < _bursts.size(); ++_laidOut) {
+    Burst& burst = _bursts[_laidOut];
+    Block& block = _blocks[burst.block];
+    double longest = 0;
+    for (int i = 0; i < burst.count; ++i) {
+      Particle& p = block[std::size_t(i)];
+      const double a = random.next() * 2 * std::numbers::pi;
+      const double r1 = random.next();
+      const double r2 = random.next();
+      const double duration = std::clamp(random.next(), 0.0, longestDuration);
+      const double cosA = std::cos(a), sinA = std::sin(a);
+      p.rotation = engine::normalizeAngle(float(a));
+      p.cosA = float(cosA);
+      p.sinA = float(sinA);
+      p.fromX = float(cosA * (10 + 40 * r1));
+      p.fromY = float(sinA * (10 + 40 * r2));
+      p.toX = float(cosA * reach);
+      p.toY = float(sinA * reach);
+      p.duration = float(duration);
+      longest = std::max(longest, double(p.duration));
+    }
+    burst.end = burst.start + longest;
+  }
+}
+
+bool ParticleSystem::running(std::size_t index) const {
+  const Burst& burst = _bursts[index];
+  // A burst whose particles are not laid out yet is over once the longest time a particle can
+  // take has passed.
+  return !burst.life.expired() &&
+         _clock < (index < _laidOut ? burst.end : burst.start + longestDuration);
 }
 
 void ParticleSystem::advance(double seconds) {
   _clock += seconds;
-  // Additive blending does not depend on the order of drawing, so a finished burst simply takes
-  // the place of the last one.
-  for (std::size_t i = 0; i < _used;) {
-    Burst& burst = _bursts[i];
-    if (alive(burst) && _clock < burst.end) {
-      ++i;
+  // Closed up once, in order, so that bursts still waiting for their particles stay last.
+  std::size_t kept = 0, laidOutKept = 0;
+  for (std::size_t i = 0; i < _bursts.size(); ++i) {
+    if (!running(i)) {
+      _freeBlocks.push_back(_bursts[i].block);
       continue;
     }
-    if (i != _used - 1) burst = std::move(_bursts[_used - 1]);
-    _bursts[--_used].life.reset();
+    if (i < _laidOut) ++laidOutKept;
+    if (kept != i) _bursts[kept] = std::move(_bursts[i]);
+    ++kept;
   }
+  _bursts.resize(kept);
+  _laidOut = laidOutKept;
 }
 
 void ParticleSystem::clear() {
-  for (std::size_t i = 0; i < _used; ++i) _bursts[i].life.reset();
-  _used = 0;
+  for (const Burst& burst : _bursts) _freeBlocks.push_back(burst.block);
+  _bursts.clear();
+  _laidOut = 0;
 }
 
 std::size_t ParticleSystem::size() const {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < _used; ++i) n += alive(_bursts[i]) && _clock < _bursts[i].end ? 1 : 0;
+  for (std::size_t i = 0; i < _bursts.size(); ++i) n += running(i) ? 1 : 0;
   return n;
 }
 
@@ -83,33 +109,32 @@ ParticleSystem::View ParticleSystem::view(const Burst& burst, const Particle& p)
 }
 
 std::vector<std::vector<ParticleSystem::View>> ParticleSystem::burstsOf(
-    const engine::DisplayObject& owner) const {
-  std::vector<const Burst*> records;
-  for (std::size_t i = 0; i < _used; ++i) {
-    if (_bursts[i].owner == &owner && alive(_bursts[i])) records.push_back(&_bursts[i]);
-  }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const Burst* a, const Burst* b) { return a->start < b->start; });
+    const engine::DisplayObject& owner) {
+  layOut();
   std::vector<std::vector<View>> out;
-  for (const Burst* burst : records) {
+  for (std::size_t i = 0; i < _bursts.size(); ++i) {
+    const Burst& burst = _bursts[i];
+    if (burst.owner != &owner || !running(i)) continue;
     std::vector<View> views;
-    for (int i = 0; i < burst->count; ++i)
-      views.push_back(view(*burst, burst->particles[std::size_t(i)]));
+    for (int k = 0; k < burst.count; ++k)
+      views.push_back(view(burst, _blocks[burst.block][std::size_t(k)]));
     out.push_back(std::move(views));
   }
   return out;
 }
 
-void ParticleSystem::render(engine::Painter& painter, const engine::Matrix& m, float alpha) const {
-  for (std::size_t i = 0; i < _used; ++i) {
+void ParticleSystem::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+  layOut();
+  for (std::size_t i = 0; i < _bursts.size(); ++i) {
     const Burst& burst = _bursts[i];
-    if (!alive(burst) || _clock >= burst.end) continue;
+    if (!running(i)) continue;
     const engine::DisplayObject& owner = *burst.owner;
     const float ownerAlpha = alpha * owner.alpha();
     if (!owner.visible() || ownerAlpha <= 0 || owner.scaleX() == 0 || owner.scaleY() == 0) continue;
     const engine::Matrix base = m * owner.transformationMatrix();
+    const Block& block = _blocks[burst.block];
     for (int k = 0; k < burst.count; ++k) {
-      const Particle& p = burst.particles[std::size_t(k)];
+      const Particle& p = block[std::size_t(k)];
       const View v = view(burst, p);
       if (v.alpha <= 0) continue;
       const engine::Matrix local{p.cosA, p.sinA, -p.sinA, p.cosA, v.x, v.y};

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,45 +35,51 @@ class ParticleSystem {
     unsigned color = 0;
   };
 
-  // Adds a burst of `count` particles around `owner`, whose position is the centre. The draws
-  // come from the source of looks, four per particle: heading, two spreads and duration.
+  // Adds a burst of `count` particles around `owner`, whose position is the centre. Its
+  // particles are laid out when they are first needed (drawn or looked at), all pending bursts
+  // in the order launched: four draws each from the source of looks, heading, two spreads and
+  // duration. A burst that nobody sees (headless) costs no draws.
   void launch(const engine::DisplayObject& owner, unsigned color, int count);
   // The one update: moves the clock on and drops the bursts that are over or whose enemy is gone.
   void advance(double seconds);
   // Draws every burst over `m` (the world's space to the screen), in one batch.
-  void render(engine::Painter& painter, const engine::Matrix& m, float alpha) const;
+  void render(engine::Painter& painter, const engine::Matrix& m, float alpha);
   void clear();
 
   double clock() const { return _clock; }
   // Bursts still running (their enemy alive and a particle still visible).
   std::size_t size() const;
   // The bursts of one enemy, oldest first, and the particles of each.
-  std::vector<std::vector<View>> burstsOf(const engine::DisplayObject& owner) const;
-  // The number of burst records the pool holds without growing.
-  std::size_t capacity() const { return _bursts.capacity(); }
+  std::vector<std::vector<View>> burstsOf(const engine::DisplayObject& owner);
+  // The number of bursts and of particle blocks the pool holds without growing.
+  std::size_t capacity() const { return std::min(_bursts.capacity(), _blocks.capacity()); }
 
  private:
-  static constexpr int perRecord = 25;
+  static constexpr int perBlock = 25;
   struct Particle {
     float fromX, fromY, toX, toY;
     float rotation, cosA, sinA;
     float duration;
   };
+  using Block = std::array<Particle, perBlock>;
   // Up to 25 particles of one burst; a larger burst takes several records.
   struct Burst {
     const engine::DisplayObject* owner = nullptr;
     std::weak_ptr<void> life;  // the owner's lifetime token
     double start = 0;
-    double end = 0;  // when its last particle has faded out
+    double end = 0;  // when its last particle has faded out, once laid out
     unsigned color = 0;
     int count = 0;
-    std::array<Particle, perRecord> particles;
+    std::uint32_t block = 0;  // its particles, in _blocks
   };
-  static bool alive(const Burst& burst);
+  bool running(std::size_t index) const;
+  void layOut();
   View view(const Burst& burst, const Particle& p) const;
 
-  std::vector<Burst> _bursts;  // the pool; records past _used keep their storage
-  std::size_t _used = 0;
+  std::vector<Burst> _bursts;  // in the order launched
+  std::size_t _laidOut = 0;    // bursts [0, _laidOut) have their particles
+  std::vector<Block> _blocks;  // the pool of particles
+  std::vector<std::uint32_t> _freeBlocks;
   double _clock = 0;
 };
 

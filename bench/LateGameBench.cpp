@@ -1,0 +1,190 @@
+// The late game: the world update of the frame in which the ship dies among thousands of enemies
+// (every one of them bursts), the update that removes thousands of flagged enemies at once, the
+// disposal of a crowded world, and the heap allocations of a kill once the pools have grown.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+
+#include "engine/DisplayObject.hpp"
+#include "engine/Juggler.hpp"
+#include "platform/Random.hpp"
+#include "platform/Timers.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/enemies/Bouncy.hpp"
+#include "zandrel/ombrisk/enemies/Followy.hpp"
+#include "zandrel/ombrisk/enemies/Lineary.hpp"
+#include "zandrel/ombrisk/enemies/Rapidy.hpp"
+#include "zandrel/ombrisk/enemies/Smarty.hpp"
+#include "zandrel/ombrisk/enemies/Splitty.hpp"
+#include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+// Every heap allocation of the process is counted, so that a kill can be shown to make none.
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+using namespace zandrel::ombrisk;
+
+namespace {
+
+constexpr double frameTime = 1.0 / 60;
+
+// Kills every enemy, the fragments that Splittys leave included.
+void killAll(core::Mode& world) {
+  for (std::size_t i = 0; i < world.enemies().size(); ++i) world.enemies()[i]->kill(false);
+}
+
+struct Crowd {
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
+  core::Mode* world = nullptr;
+
+  // `count` enemies of the seven seeded kinds, awake, clear of the ship.
+  explicit Crowd(int count, unsigned seed = 7) {
+    platform::setRandom(std::make_unique<platform::SystemRandom>(seed));
+    world = root->addChild(std::make_unique<core::Mode>());
+    world->initialize();
+    world->setScale(0.8f);
+    world->start();
+    add(count, seed);
+    engine::juggler().advance(1.0);  // every fade-in ends
+  }
+  void add(int count, unsigned seed) {
+    std::mt19937 layout(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    using Factory = core::Seeder::Factory;
+    static constexpr Factory kinds[] = {&enemies::Staty::create,   &enemies::Followy::create,
+                                        &enemies::Lineary::create, &enemies::Rapidy::create,
+                                        &enemies::Splitty::create, &enemies::Bouncy::create,
+                                        &enemies::Smarty::create};
+    for (int i = 0; i < count; ++i) {
+      double x, y;
+      do {
+        x = unit(layout) * world->config.width;
+        y = unit(layout) * world->config.height;
+      } while (std::hypot(x - world->player()->x(), y - world->player()->y()) < 300);
+      world->addEnemy(kinds[i % 7](x, y, {}));
+    }
+  }
+  ~Crowd() {
+    root.reset();
+    engine::flushReleases();
+    engine::juggler().advance(10);
+    platform::timers().fireDue(platform::timers().now() + 1e7);
+    platform::setRandom(nullptr);
+  }
+};
+
+// The update in which an awake enemy on the ship kills it: every enemy in the arena is killed
+// and bursts, and the ship goes down.
+void DeathFrame(benchmark::State& state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto crowd = std::make_unique<Crowd>(count - 1);
+    auto* ship = crowd->world->player();
+    crowd->world->addEnemy(enemies::Staty::create(ship->x(), ship->y(), {}));
+    engine::juggler().advance(1.0);
+    state.ResumeTiming();
+    crowd->world->update(frameTime);
+    state.PauseTiming();
+    if (!crowd->world->exitUpdatePlayer()) state.SkipWithError("the ship did not die");
+    crowd.reset();
+    state.ResumeTiming();
+  }
+  state.counters["enemies"] = count;
+}
+
+// The update that takes `count` flagged enemies out of the world at once.
+void RemoveFlagged(benchmark::State& state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto crowd = std::make_unique<Crowd>(count);
+    killAll(*crowd->world);
+    engine::juggler().advance(0.6);  // every kill fade ends: all are flagged
+    state.ResumeTiming();
+    crowd->world->update(frameTime);
+    state.PauseTiming();
+    if (!crowd->world->enemies().empty()) state.SkipWithError("flagged enemies are left");
+    crowd.reset();
+    state.ResumeTiming();
+  }
+  state.counters["enemies"] = count;
+}
+
+void DisposeWorld(benchmark::State& state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto crowd = std::make_unique<Crowd>(count);
+    state.ResumeTiming();
+    crowd->world->dispose();
+    state.PauseTiming();
+    crowd.reset();
+    state.ResumeTiming();
+  }
+  state.counters["enemies"] = count;
+}
+
+// Heap allocations per kill (burst and fade of the kill sequence), counted over 2,000 kills in a
+// world whose pools have grown with an earlier crowd of the same size.
+void KillAllocations(benchmark::State& state) {
+  constexpr int count = 2000;
+  long long made = 0, kills = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto crowd = std::make_unique<Crowd>(count);
+    killAll(*crowd->world);
+    engine::juggler().advance(1.1);  // the bursts and fades are over
+    crowd->world->update(frameTime);
+    engine::flushReleases();
+    crowd->add(count, 11);
+    engine::juggler().advance(1.0);
+    state.ResumeTiming();
+    const auto& list = crowd->world->enemies();
+    long long killed = 0;
+    const long long before = allocations.load();
+    // A Splitty's split makes four new enemies, which is not the kill's own cost.
+    for (auto* enemy : list) {
+      if (dynamic_cast<enemies::Splitty*>(enemy)) continue;
+      enemy->kill(false);
+      ++killed;
+    }
+    made += allocations.load() - before;
+    kills += killed;
+    state.PauseTiming();
+    crowd.reset();
+    state.ResumeTiming();
+  }
+  state.counters["allocationsPerKill"] = double(made) / double(kills);
+}
+
+}  // namespace
+
+BENCHMARK(DeathFrame)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RemoveFlagged)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(DisposeWorld)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(KillAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);

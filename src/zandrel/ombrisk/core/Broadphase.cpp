@@ -41,11 +41,12 @@ void Broadphase::clear() {
 
 void Broadphase::build(const std::vector<Enemy*>& enemies) {
   _built = false;
+  _centresBuilt = false;
+  _source = &enemies;
   _size = enemies.size();
   _scratch.clear();
   constexpr double inf = std::numeric_limits<double>::infinity();
   double boxLow[2] = {inf, inf}, boxHigh[2] = {-inf, -inf};
-  double centreLow[2] = {inf, inf}, centreHigh[2] = {-inf, -inf};
   _boxes.clear();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const Enemy& e = *enemies[i];
@@ -59,10 +60,6 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
     boxLow[1] = std::min(boxLow[1], b.top);
     boxHigh[0] = std::max(boxHigh[0], b.right);
     boxHigh[1] = std::max(boxHigh[1], b.bottom);
-    centreLow[0] = std::min(centreLow[0], double(e.x()));
-    centreLow[1] = std::min(centreLow[1], double(e.y()));
-    centreHigh[0] = std::max(centreHigh[0], double(e.x()));
-    centreHigh[1] = std::max(centreHigh[1], double(e.y()));
   }
   for (double v : {boxLow[0], boxLow[1], boxHigh[0], boxHigh[1]}) {
     if (std::isfinite(v)) continue;
@@ -75,13 +72,12 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
     _centres.clear();
     _cellBoxes.clear();
     _boxes.clear();
+    _centresBuilt = true;
     _built = true;
     return;
   }
   fitAxis(_bx, boxLow[0], boxHigh[0]);
   fitAxis(_by, boxLow[1], boxHigh[1]);
-  fitAxis(_cx, centreLow[0], centreHigh[0]);
-  fitAxis(_cy, centreLow[1], centreHigh[1]);
 
   // Boxes: each one's covered cells worked out once, counted per cell, then the box numbers laid
   // out cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
@@ -109,7 +105,24 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
     }
   }
 
-  // Centres: one cell each.
+  _built = true;
+}
+
+void Broadphase::buildCentres() {
+  _centresBuilt = true;
+  const std::vector<Enemy*>& enemies = *_source;
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  double centreLow[2] = {inf, inf}, centreHigh[2] = {-inf, -inf};
+  for (const Box& b : _boxes) {
+    const Enemy& e = *enemies[b.index];
+    centreLow[0] = std::min(centreLow[0], double(e.x()));
+    centreLow[1] = std::min(centreLow[1], double(e.y()));
+    centreHigh[0] = std::max(centreHigh[0], double(e.x()));
+    centreHigh[1] = std::max(centreHigh[1], double(e.y()));
+  }
+  fitAxis(_cx, centreLow[0], centreHigh[0]);
+  fitAxis(_cy, centreLow[1], centreHigh[1]);
+  // One cell each.
   const std::size_t centreCells = std::size_t(_cx.count) * std::size_t(_cy.count);
   _centreStart.assign(centreCells + 1, 0);
   _scratch.resize(_boxes.size());
@@ -124,13 +137,14 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   _centres.resize(_boxes.size());
   _fill.assign(_centreStart.begin(), _centreStart.end() - 1);
   for (std::size_t k = 0; k < _boxes.size(); ++k) _centres[_fill[_scratch[k]]++] = _boxes[k].index;
-  _built = true;
 }
 
 void Broadphase::markCentresNear(double x, double y, double radius,
-                                 std::vector<std::uint8_t>& marks) const {
+                                 std::vector<std::uint8_t>& marks) {
   marks.assign(_size, 0);
-  if (!_built || _centres.empty()) return;
+  if (!_built) return;
+  if (!_centresBuilt) buildCentres();
+  if (_centres.empty()) return;
   // One point of slack, so that rounding at the edge of the square cannot leave a centre out.
   const double reach = radius + 1;
   const int x0 = std::max(_cx.cellOf(x - reach), 0), x1 = std::min(_cx.cellOf(x + reach), _cx.count - 1);

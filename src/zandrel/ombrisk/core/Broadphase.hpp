@@ -31,8 +31,9 @@ class Broadphase {
   template <class Fn>
   void forEachBoxAt(double px, double py, Fn&& fn) const;
   // Marks in `marks` (resized to size()) every indexed enemy whose centre may lie within
-  // `radius` of (x, y); the others lie farther away for sure.
-  void markCentresNear(double x, double y, double radius, std::vector<std::uint8_t>& marks) const;
+  // `radius` of (x, y); the others lie farther away for sure. The grid of centres is laid out at
+  // the first call after a build, from the list given to it, which must still be there.
+  void markCentresNear(double x, double y, double radius, std::vector<std::uint8_t>& marks);
 
   // Points per cell side.
   static constexpr double cellSize = 64;
@@ -51,8 +52,11 @@ class Broadphase {
     int clampedCellOf(double v) const;
   };
   static void fitAxis(Axis& axis, double low, double high);
+  void buildCentres();
 
   bool _built = false;
+  bool _centresBuilt = false;
+  const std::vector<Enemy*>* _source = nullptr;
   std::size_t _size = 0;
   Axis _bx, _by;                        // the grid of hit boxes
   std::vector<std::uint32_t> _boxStart;  // per cell, into _cellBoxes; one more at the end

@@ -84,7 +84,13 @@ void Enemy::_launchParticles() {
 }
 
 void Enemy::_move(double heading, double distance) {
-  setPosition(float(x() + std::cos(heading) * distance), float(y() + std::sin(heading) * distance));
+  // Most kinds keep their heading for many updates: its cosine and sine are worked out once.
+  if (heading != _moveHeading) {
+    _moveHeading = heading;
+    _moveCos = std::cos(heading);
+    _moveSin = std::sin(heading);
+  }
+  setPosition(float(x() + _moveCos * distance), float(y() + _moveSin * distance));
 }
 
 double Enemy::_headingTo(const Mode& world) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "engine/Geometry.hpp"
@@ -65,6 +66,9 @@ class Enemy : public engine::Sprite {
   double _fadeFrom = 1;
   double _fadeElapsed = 0;
   bool _fading = false;
+  // The last heading moved along, with its cosine and sine.
+  double _moveHeading = std::numeric_limits<double>::quiet_NaN();
+  double _moveCos = 1, _moveSin = 0;
 };
 
 }  // namespace zandrel::ombrisk::core

@@ -14,7 +14,7 @@ constexpr int maxCellsPerAxis = 256;
 }  // namespace
 
 int Broadphase::Axis::cellOf(double v) const {
-  const double c = std::floor((v - origin) / cell);
+  const double c = std::floor((v - origin) * inverse);
   if (!(c >= 0)) return -1;  // also NaN
   if (c >= count) return count;
   return int(c);
@@ -32,6 +32,7 @@ void Broadphase::fitAxis(Axis& axis, double low, double high) {
   // The cell of `high` is the last one; a point there or beyond lies in no box.
   axis.count = int(std::floor(span / axis.cell)) + 1;
   axis.count = std::clamp(axis.count, 1, maxCellsPerAxis + 1);
+  axis.inverse = 1 / axis.cell;
 }
 
 void Broadphase::clear() {
@@ -87,8 +88,7 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   for (std::size_t k = 0; k < _boxes.size(); ++k) {
     const Box& b = _boxes[k];
     Span& s = _spans[k];
-    s = {std::uint16_t(_bx.clampedCellOf(b.left)), std::uint16_t(_bx.clampedCellOf(b.right)),
-         std::uint16_t(_by.clampedCellOf(b.top)), std::uint16_t(_by.clampedCellOf(b.bottom))};
+    s = {_bx.cellFrom(b.left), _bx.cellFrom(b.right), _by.cellFrom(b.top), _by.cellFrom(b.bottom)};
     for (int y = s.y0; y <= s.y1; ++y) {
       std::uint32_t* row = &_boxStart[std::size_t(y) * std::size_t(_bx.count) + 1];
       for (int x = s.x0; x <= s.x1; ++x) ++row[x];

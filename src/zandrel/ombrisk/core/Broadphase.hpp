@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,10 +47,14 @@ class Broadphase {
   struct Axis {
     double origin = 0;
     double cell = cellSize;
+    double inverse = 1 / cellSize;
     int count = 0;
     // The cell of v, or -1 / count when it lies before or after the grid.
     int cellOf(double v) const;
     int clampedCellOf(double v) const;
+    // The cell of a value known to lie at or after the origin: the same cell as cellOf gives,
+    // without the rounding call.
+    std::uint16_t cellFrom(double v) const { return std::uint16_t(std::min(int((v - origin) * inverse), count - 1)); }
   };
   static void fitAxis(Axis& axis, double low, double high);
   void buildCentres();

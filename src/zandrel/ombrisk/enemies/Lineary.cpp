@@ -36,6 +36,8 @@ void Lineary::update(core::Mode& world, double passedTime) {
 bool Lineary::headingOut(const core::Mode& world) const {
   // The heading is stored as a float: a component this small is an axis-aligned zero.
   constexpr double tiny = 1e-6;
+  // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
+  if (x() > 0 && x() < world.config.width && y() > 0 && y() < world.config.height) return false;
   double dx = std::cos(rotation()), dy = std::sin(rotation());
   return (x() <= 0 && dx < -tiny) || (x() >= world.config.width && dx > tiny) ||
          (y() <= 0 && dy < -tiny) || (y() >= world.config.height && dy > tiny);

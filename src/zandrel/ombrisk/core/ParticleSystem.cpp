@@ -24,12 +24,6 @@ void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, 
     burst.color = color;
     burst.count = std::min(count, perBlock);
     count -= burst.count;
-    if (_freeBlocks.empty()) {
-      _freeBlocks.push_back(std::uint32_t(_blocks.size()));
-      _blocks.emplace_back();
-    }
-    burst.block = _freeBlocks.back();
-    _freeBlocks.pop_back();
     _bursts.push_back(std::move(burst));
   }
 }
@@ -38,6 +32,12 @@ void ParticleSystem::layOut() {
   auto& random = platform::looksRandom();
   for (; _laidOut < _bursts.size(); ++_laidOut) {
     Burst& burst = _bursts[_laidOut];
+    if (_freeBlocks.empty()) {
+      _freeBlocks.push_back(std::uint32_t(_blocks.size()));
+      _blocks.emplace_back();
+    }
+    burst.block = _freeBlocks.back();
+    _freeBlocks.pop_back();
     Block& block = _blocks[burst.block];
     double longest = 0;
     for (int i = 0; i < burst.count; ++i) {
@@ -75,7 +75,7 @@ void ParticleSystem::advance(double seconds) {
   std::size_t kept = 0, laidOutKept = 0;
   for (std::size_t i = 0; i < _bursts.size(); ++i) {
     if (!running(i)) {
-      _freeBlocks.push_back(_bursts[i].block);
+      if (i < _laidOut) _freeBlocks.push_back(_bursts[i].block);
       continue;
     }
     if (i < _laidOut) ++laidOutKept;
@@ -87,7 +87,7 @@ void ParticleSystem::advance(double seconds) {
 }
 
 void ParticleSystem::clear() {
-  for (const Burst& burst : _bursts) _freeBlocks.push_back(burst.block);
+  for (std::size_t i = 0; i < _laidOut; ++i) _freeBlocks.push_back(_bursts[i].block);
   _bursts.clear();
   _laidOut = 0;
 }

@@ -70,7 +70,7 @@ class ParticleSystem {
     double end = 0;  // when its last particle has faded out, once laid out
     unsigned color = 0;
     int count = 0;
-    std::uint32_t block = 0;  // its particles, in _blocks
+    std::uint32_t block = 0;  // its particles, in _blocks, once laid out
   };
   bool running(std::size_t index) const;
   void layOut();

@@ -215,6 +215,7 @@ TEST_F(SaveFileTest, SavesNestedTooDeepOrTooLargeAreDamagedAndNeverReadWhole) {
     EXPECT_EQ(SaveFile(storage).load(record), c.read);
     if (c.read == SaveFile::Read::Damaged) {
       EXPECT_EQ(linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(), 1u);
+      ASSERT_FALSE(damagedCopies().empty());
       EXPECT_EQ(damagedCopies().back(), c.content);
     }
     EXPECT_EQ(linesStartingWith("LOAD GAME: ").size(), 1u);

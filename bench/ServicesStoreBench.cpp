@@ -5,9 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/Log.hpp"
 #include "zandrel/ombrisk/services/LocalServicesStore.hpp"
@@ -18,12 +17,15 @@ using zandrel::ombrisk::services::LocalServicesStore;
 
 void ServicesStoreLoad(benchmark::State& state) {
   platform::setLogSink([](std::string_view) {});
-  const auto dir = std::filesystem::temp_directory_path() / ("ombrisk-bench-services-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("ombrisk-bench-services-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   nlohmann::json achievements = nlohmann::json::array();
   for (long i = 0; i < state.range(0); ++i)
-    achievements.push_back({{"id", "achievement-" + std::to_string(i)}, {"date", "2024-05-01T18:30:00Z"}});
-  std::ofstream(dir / LocalServicesStore::fileName) << nlohmann::json{{"achievements", achievements}}.dump();
+    achievements.push_back(
+        {{"id", "achievement-" + std::to_string(i)}, {"date", "2024-05-01T18:30:00Z"}});
+  std::ofstream(dir / LocalServicesStore::fileName)
+      << nlohmann::json{{"achievements", achievements}}.dump();
   for (auto _ : state) {
     LocalServicesStore store(dir);
     benchmark::DoNotOptimize(store.load());
@@ -35,4 +37,8 @@ void ServicesStoreLoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ServicesStoreLoad)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ServicesStoreLoad)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();

@@ -1,15 +1,15 @@
 // Ombrisk: reads the command line, then hands over to the host.
+#include <SDL.h>
+
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/AssetManager.hpp"
 #include "engine/FontLibrary.hpp"
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
   // Read before anything is shown, so that a bad file is told at once, not after the intro.
   std::string settingsError;
   auto settings = zandrel::ombrisk::Settings::load(
-      o.settings.empty() ? install / "assets/settings.json" : std::filesystem::path(o.settings), settingsError);
+      o.settings.empty() ? install / "assets/settings.json" : std::filesystem::path(o.settings),
+      settingsError);
   if (!settings) {
     std::cerr << "ombrisk: " << settingsError << "\n";
     return 1;

@@ -34,7 +34,9 @@ FontLibrary::FontLibrary() : _directory(directoryIn(platform::Paths::findInstall
 
 void FontLibrary::setDirectory(fs::path directory) { _directory = std::move(directory); }
 
-void FontLibrary::useInstallDir(const fs::path& installDir) { setDirectory(directoryIn(installDir)); }
+void FontLibrary::useInstallDir(const fs::path& installDir) {
+  setDirectory(directoryIn(installDir));
+}
 
 fs::path FontLibrary::facePath(bool bold) const { return _directory / (bold ? boldFace : regularFace); }
 

@@ -19,16 +19,18 @@ FrameClip::FrameClip(SDL_Renderer* renderer, const std::filesystem::path& descri
   }
   std::optional<nlohmann::json> json = platform::parseJson(*text, &why);
   if (!json || !json->is_object()) {
-    _error = description.string() + ": not a clip description (" + (json ? "not a JSON object" : why) + ")";
+    _error = description.string() + ": not a clip description (" +
+             (json ? "not a JSON object" : why) + ")";
     return;
   }
   // Each field a whole number from 1 up; the frames no larger than a picture may be.
   auto count = [&](const char* field, long long most) -> int {
     auto it = json->find(field);
-    if (it == json->end() || !it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > most) {
+    if (it == json->end() || !it->is_number_integer() || it->get<long long>() < 1 ||
+        it->get<long long>() > most) {
       if (_error.empty()) {
-        _error = description.string() + ": the field \"" + field + "\" must be a whole number from 1 to " +
-                 std::to_string(most);
+        _error = description.string() + ": the field \"" + field +
+                 "\" must be a whole number from 1 to " + std::to_string(most);
       }
       return 0;
     }

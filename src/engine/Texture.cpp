@@ -10,18 +10,22 @@
 
 namespace engine {
 
-void Texture::SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void Texture::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
 
 Texture::Surface Texture::loadPicture(const std::filesystem::path& file, std::string& error) {
   const std::string name = file.string();
-  std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> in(SDL_RWFromFile(name.c_str(), "rb"), SDL_RWclose);
+  std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> in(SDL_RWFromFile(name.c_str(), "rb"),
+                                                     SDL_RWclose);
   if (!in) {
     error = name + ": cannot be read (" + SDL_GetError() + ")";
     return nullptr;
   }
   // The signature, then the IHDR chunk, which a PNG must start with: its width and height.
   unsigned char header[24] = {};
-  static const unsigned char signature[12] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+  static const unsigned char signature[12] = {0x89, 'P',  'N', 'G', '\r', '\n',
+                                              0x1A, '\n', 0,   0,   0,    13};
   bool png = SDL_RWread(in.get(), header, 1, sizeof header) == sizeof header &&
              std::equal(std::begin(signature), std::end(signature), header) &&
              std::equal(header + 12, header + 16, "IHDR");

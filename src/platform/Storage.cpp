@@ -1,7 +1,5 @@
 #include "platform/Storage.hpp"
 
-#include "platform/OutsideData.hpp"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,9 +7,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <vector>
+
+#include "platform/OutsideData.hpp"
 
 namespace platform {
 
@@ -135,7 +135,8 @@ std::optional<std::string> Storage::setAside(std::string_view name) const {
   if (!_pathOf(name)) return std::nullopt;
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char stamp[40];
@@ -170,7 +171,8 @@ std::vector<std::string> Storage::damagedCopies(std::string_view name) const {
     std::error_code ec;
     for (fs::directory_iterator it(_dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::string file = it->path().filename().string();
-      if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) copies.push_back(file);
+      if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0)
+        copies.push_back(file);
     }
   } catch (const std::exception&) {
     // An unreadable folder lists nothing.

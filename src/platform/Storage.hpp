@@ -23,7 +23,8 @@ class Storage {
 
   // The whole file, or nullopt when it does not exist, cannot be read or holds more than
   // `maxBytes` (lastError() says which).
-  std::optional<std::string> read(std::string_view name, std::size_t maxBytes = defaultMaxBytes) const;
+  std::optional<std::string> read(std::string_view name,
+                                  std::size_t maxBytes = defaultMaxBytes) const;
   // Replaces the file with `content` atomically: a uniquely named temporary file in the same
   // folder is written and flushed to disk, then renamed over the old one, and the folder is
   // flushed. Either the old content or the new one survives a crash, never half of one.

@@ -2,8 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -114,9 +114,10 @@ void claimSize(const fs::path& path, std::uint32_t width, std::uint32_t height) 
 
 TEST_F(Assets, APictureClaimingMoreThanTheLargestSideIsRefusedBeforeItIsDecoded) {
   fs::create_directories(dir / "huge");
-  for (auto [name, w, h] : {std::tuple<const char*, std::uint32_t, std::uint32_t>{"wide", 60000, 60000},
-                            {"tall", 16, 8193},
-                            {"largest", 8192, 16}}) {
+  for (auto [name, w, h] :
+       {std::tuple<const char*, std::uint32_t, std::uint32_t>{"wide", 60000, 60000},
+        {"tall", 16, 8193},
+        {"largest", 8192, 16}}) {
     writePng(dir / "huge" / (std::string(name) + ".png"), 16, 16);
     claimSize(dir / "huge" / (std::string(name) + ".png"), w, h);
   }

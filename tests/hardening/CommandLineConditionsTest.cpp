@@ -51,9 +51,10 @@ class CommandLineConditions : public ::testing::Test {
   // before the program (setpriv ...).
   Outcome ombrisk(const std::string& args, const std::string& prefix = "", bool intro = false) {
     fs::path out = dir / "run.out", err = dir / "run.err";
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" + OMBRISK_BINARY +
-                      "' --headless " + (intro ? "" : "--no-intro ") + (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args + " >'" + out.string() + "' 2>'" +
-                      err.string() + "'";
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" +
+                      OMBRISK_BINARY + "' --headless " + (intro ? "" : "--no-intro ") +
+                      (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args +
+                      " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out), contentOf(err)};
     fs::remove(out);
@@ -173,7 +174,8 @@ TEST_F(CommandLineConditions, ASettingsFileThatCannotBeUsedIsToldInOneLineBefore
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     // Two frames: the intro has barely begun.
-    Outcome r = ombrisk("--frames 2 --settings '" + c.file.string() + "' " + storageArg(), "", true);
+    Outcome r =
+        ombrisk("--frames 2 --settings '" + c.file.string() + "' " + storageArg(), "", true);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.rfind("ombrisk: settings file " + c.file.string() + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -186,17 +188,20 @@ TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGam
   fs::remove(install / "assets/xml/lang-en.xml");
   fs::create_directories(install / "assets/xml/lang-en.xml");
   fs::remove(install / "assets/intro/zandrellogo.json");
-  std::ofstream(install / "assets/intro/zandrellogo.json") << R"({"frames": "many", "frameWidth": 480, "frameHeight": 240})";
+  std::ofstream(install / "assets/intro/zandrellogo.json")
+      << R"({"frames": "many", "frameWidth": 480, "frameHeight": 240})";
   for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
     fs::remove(install / "assets/fonts" / face);
     std::ofstream(install / "assets/fonts" / face) << "not a font";
   }
   // Past the intro and its fade, into the menus.
-  Outcome r = ombrisk("--frames 400 --lang en --assets '" + install.string() + "' " + storageArg(), "", true);
+  Outcome r = ombrisk("--frames 400 --lang en --assets '" + install.string() + "' " + storageArg(),
+                      "", true);
   EXPECT_EQ(r.code, 0) << r.err;
-  for (std::string line : {"LANG: language file " + (install / "assets/xml/lang-en.xml").string() + ": is a directory",
-                           "intro: " + (install / "assets/intro/zandrellogo.json").string() + ": the field \"frames\"",
-                           "cannot open font " + (install / "assets/fonts/DejaVuSans").string()}) {
+  for (std::string line :
+       {"LANG: language file " + (install / "assets/xml/lang-en.xml").string() + ": is a directory",
+        "intro: " + (install / "assets/intro/zandrellogo.json").string() + ": the field \"frames\"",
+        "cannot open font " + (install / "assets/fonts/DejaVuSans").string()}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 3000);
   }
 }
@@ -204,5 +209,6 @@ TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGam
 TEST_F(CommandLineConditions, AUserNameThatIsNotUtf8IsShownMendedAndTheGameRuns) {
   Outcome r = ombrisk("--frames 300 " + storageArg(), "USER=\"$(printf 'Pl\\377yer')\"");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"displayName\":\"Pl\xef\xbf\xbdyer\""), std::string::npos) << r.out.substr(0, 3000);
+  EXPECT_NE(r.out.find("\"displayName\":\"Pl\xef\xbf\xbdyer\""), std::string::npos)
+      << r.out.substr(0, 3000);
 }

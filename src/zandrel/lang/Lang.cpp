@@ -41,8 +41,8 @@ bool Lang::load(const std::filesystem::path& file, std::string* error) {
                                                        pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     if (error) {
-      *error = "language file " + file.string() + ": not well-formed XML (" +
-               parsed.description() + " at byte " + std::to_string(parsed.offset) + ")";
+      *error = "language file " + file.string() + ": not well-formed XML (" + parsed.description() +
+               " at byte " + std::to_string(parsed.offset) + ")";
     }
     return false;
   }

@@ -18,8 +18,8 @@ std::optional<nlohmann::json> PlayerUidStore::playerUid() const {
   std::string error;
   std::optional<nlohmann::json> store = platform::parseJson(*content, &error);
   if (!store || !store->is_object()) {
-    platform::log("player id store " + (_storage.dir() / name).string() + " damaged: " +
-                  (store ? "not a JSON object" : error));
+    platform::log("player id store " + (_storage.dir() / name).string() +
+                  " damaged: " + (store ? "not a JSON object" : error));
     return std::nullopt;
   }
   auto it = store->find(name);

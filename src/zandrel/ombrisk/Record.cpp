@@ -87,7 +87,9 @@ long long Record::integerOf(const json& value) {
   return 0;
 }
 
-long long Record::increment(std::string_view key) { return add(key, 1); }
+long long Record::increment(std::string_view key) {
+  return add(key, 1);
+}
 
 long long Record::add(std::string_view key, long long amount) {
   long long n = 0;

@@ -3,15 +3,15 @@
 #include <limits>
 
 #include "GameFixture.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
+#include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
-#include "zandrel/world/WorldFixture.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/screens/Debrief.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
-#include "platform/Storage.hpp"
+#include "zandrel/world/WorldFixture.hpp"
 
 using namespace game_test;
 using zandrel::ombrisk::screens::Debrief;

@@ -109,7 +109,8 @@ TEST_F(Host, TheBackKeyIsNotConsumedWithoutAGame) {
 }
 
 TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndField) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ombrisk-intro-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ombrisk-intro-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::vector<std::string> logged;
   auto previous = platform::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
@@ -118,12 +119,16 @@ TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndFie
     std::string description;
     const char* says;
   } cases[] = {
-      {"frames as text", R"({"frames": "200", "frameWidth": 480, "frameHeight": 240})", "\"frames\""},
-      {"a fractional width", R"({"frames": 200, "frameWidth": 480.5, "frameHeight": 240})", "\"frameWidth\""},
-      {"a height beyond any picture", R"({"frames": 200, "frameWidth": 480, "frameHeight": 60000})", "\"frameHeight\""},
+      {"frames as text", R"({"frames": "200", "frameWidth": 480, "frameHeight": 240})",
+       "\"frames\""},
+      {"a fractional width", R"({"frames": 200, "frameWidth": 480.5, "frameHeight": 240})",
+       "\"frameWidth\""},
+      {"a height beyond any picture", R"({"frames": 200, "frameWidth": 480, "frameHeight": 60000})",
+       "\"frameHeight\""},
       {"a list", "[200, 480, 240]", "not a clip description"},
       {"nested too deep", std::string(1000, '[') + std::string(1000, ']'), "nested deeper"},
-      {"larger than the limit", std::string(engine::FrameClip::maxDescriptionBytes + 1, ' '), "larger than the limit"},
+      {"larger than the limit", std::string(engine::FrameClip::maxDescriptionBytes + 1, ' '),
+       "larger than the limit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

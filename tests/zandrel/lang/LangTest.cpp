@@ -88,7 +88,8 @@ TEST_F(LangTest, BrokenFileChangesNothing) {
   // A directory, and a file larger than any language file: refused unread, each named.
   std::filesystem::create_directory(root / "folder.xml");
   EXPECT_FALSE(lang.load(root / "folder.xml", &error));
-  EXPECT_NE(error.find((root / "folder.xml").string() + ": is a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find((root / "folder.xml").string() + ": is a directory"), std::string::npos)
+      << error;
   std::string many;
   while (many.size() <= Lang::maxBytes) many += "<item id=\"a\"><![CDATA[many]]></item>";
   EXPECT_FALSE(lang.load(write("large.xml", file(many)), &error));

@@ -53,7 +53,8 @@ class LocalGameServicesTest : public testing::Test {
   std::size_t damagedCopies() const {
     std::size_t n = 0;
     for (const auto& entry : fs::directory_iterator(dir))
-      n += entry.path().filename().string().rfind(std::string(LocalServicesStore::fileName) + ".damaged", 0) == 0;
+      n += entry.path().filename().string().rfind(
+               std::string(LocalServicesStore::fileName) + ".damaged", 0) == 0;
     return n;
   }
 
@@ -186,7 +187,8 @@ TEST_F(LocalGameServicesTest, ADamagedFileIsSetAsideAndBadEntriesAreSkipped) {
 
 TEST_F(LocalGameServicesTest, AHundredThousandAchievementsLoadEachOnce) {
   json achievements = json::array();
-  for (int i = 0; i < 100000; ++i) achievements.push_back({{"id", "a" + std::to_string(i % 50000)}, {"date", "d"}});
+  for (int i = 0; i < 100000; ++i)
+    achievements.push_back({{"id", "a" + std::to_string(i % 50000)}, {"date", "d"}});
   std::ofstream(file()) << json{{"achievements", achievements}}.dump();
   LocalServicesStore store(dir);
   ASSERT_TRUE(store.load());

@@ -32,8 +32,10 @@ bool LocalServicesStore::load() {
   if (!parsed || !parsed->is_object()) {
     std::string file = (_storage.dir() / fileName).string();
     auto aside = _storage.setAside(fileName);
-    platform::log("game services file " + file + " damaged (" + (why.empty() ? "not a JSON object" : why) +
-                  "), " + (aside ? "set aside as " + *aside : "could not keep a copy: " + _storage.lastError()));
+    platform::log(
+        "game services file " + file + " damaged (" + (why.empty() ? "not a JSON object" : why) +
+        "), " +
+        (aside ? "set aside as " + *aside : "could not keep a copy: " + _storage.lastError()));
     return false;
   }
   const json& root = *parsed;

@@ -20,7 +20,8 @@ std::string playerUid(const nlohmann::json& record) {
   if (id.is_number_integer()) return std::to_string(id.get<long long>());
   if (id.is_number_unsigned()) return std::to_string(id.get<unsigned long long>());
   // A fraction is cut; a number beyond the integers goes as the nearest one.
-  if (id.is_number_float() && !std::isnan(id.get<double>())) return std::to_string(Record::integerOf(id));
+  if (id.is_number_float() && !std::isnan(id.get<double>()))
+    return std::to_string(Record::integerOf(id));
   if (id.is_string()) return id.get<std::string>();
   if (id.is_null()) return {};
   return platform::dumpJson(id);

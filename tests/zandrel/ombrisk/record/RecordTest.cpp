@@ -77,8 +77,12 @@ TEST(Record, AddingHoldsAtTheEndsOfTheIntegers) {
   constexpr long long smallest = std::numeric_limits<long long>::min();
   Record record = everyKind();
   const std::tuple<const char*, long long, long long> cases[] = {
-      {"seven", 5, 12},          {"missing", 300, 300},         {"huge", 1, largest},
-      {"hugeUnsigned", 9, largest}, {"hugeNegative", -1, smallest}, {"negative", smallest, smallest},
+      {"seven", 5, 12},
+      {"missing", 300, 300},
+      {"huge", 1, largest},
+      {"hugeUnsigned", 9, largest},
+      {"hugeNegative", -1, smallest},
+      {"negative", smallest, smallest},
   };
   for (const auto& [key, amount, sum] : cases) {
     SCOPED_TRACE(key);

@@ -71,18 +71,22 @@ class SaveFileTest : public zandrel::ombrisk::testing::RecordFixture {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       std::string name = entry.path().filename().string();
-      if (name.rfind(std::string(SaveFile::defaultName) + ".damaged", 0) == 0) names.push_back(name);
+      if (name.rfind(std::string(SaveFile::defaultName) + ".damaged", 0) == 0)
+        names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     std::vector<std::string> contents;
     for (const std::string& name : names) contents.push_back(fileContent(name));
     return contents;
   }
-  std::string scrambled(const std::string& text) { return zandrel::utils::XORcipher::encode(text, key); }
+  std::string scrambled(const std::string& text) {
+    return zandrel::utils::XORcipher::encode(text, key);
+  }
 };
 
 std::string nestedRecord(int levels) {
-  return "{\"x\":" + std::string(std::size_t(levels - 1), '[') + std::string(std::size_t(levels - 1), ']') + "}";
+  return "{\"x\":" + std::string(std::size_t(levels - 1), '[') +
+         std::string(std::size_t(levels - 1), ']') + "}";
 }
 
 TEST_F(SaveFileTest, FirstStartWritesTheDefaultsAndMakesAnIdForTheNextSave) {
@@ -192,7 +196,9 @@ TEST_F(SaveFileTest, EachDamagedSaveKeepsACopyOfItsOwnTheTenNewestAtMost) {
     EXPECT_EQ(startUp(storage).read, SaveFile::Read::Damaged);
   }
   EXPECT_EQ(damagedCopies(), std::vector<std::string>(damaged.begin() + 2, damaged.end()));
-  EXPECT_EQ(linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(), 12u);
+  EXPECT_EQ(
+      linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(),
+      12u);
 }
 
 TEST_F(SaveFileTest, SavesNestedTooDeepOrTooLargeAreDamagedAndNeverReadWhole) {
@@ -214,7 +220,9 @@ TEST_F(SaveFileTest, SavesNestedTooDeepOrTooLargeAreDamagedAndNeverReadWhole) {
     Record record;
     EXPECT_EQ(SaveFile(storage).load(record), c.read);
     if (c.read == SaveFile::Read::Damaged) {
-      EXPECT_EQ(linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(), 1u);
+      EXPECT_EQ(
+          linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(),
+          1u);
       ASSERT_FALSE(damagedCopies().empty());
       EXPECT_EQ(damagedCopies().back(), c.content);
     }
@@ -240,9 +248,13 @@ TEST_F(SaveFileTest, OldPlayerIdStoreIsReadButNeverWritten) {
   SaveFile(storage).save(s.record);
   EXPECT_EQ(fileContent(PlayerUidStore::name), store);
 
-  const std::string cases[] = {"", "not json", "[987]", "{\"uid\": 5}",
-                               "{\"player_uid\": " + nestedRecord(50000) + "}",
-                               "{\"player_uid\": 5, \"x\": \"" + std::string(PlayerUidStore::maxBytes, 'a') + "\"}"};
+  const std::string cases[] = {
+      "",
+      "not json",
+      "[987]",
+      "{\"uid\": 5}",
+      "{\"player_uid\": " + nestedRecord(50000) + "}",
+      "{\"player_uid\": 5, \"x\": \"" + std::string(PlayerUidStore::maxBytes, 'a') + "\"}"};
   for (const std::string& content : cases) {
     SCOPED_TRACE(content.substr(0, 40));
     writeFile(PlayerUidStore::name, content);

@@ -89,9 +89,12 @@ TEST_F(SettingsFile, FaultsNameTheFileAndWhatIsWrong) {
       {"timeout as text", with("/httpTimeoutMs"_json_pointer, "10000"), "httpTimeoutMs"},
       {"negative timeout", with("/httpTimeoutMs"_json_pointer, -5), "httpTimeoutMs"},
       {"nested too deep",
-       with("/gameServices/clientId"_json_pointer, json::parse(std::string(100, '[') + std::string(100, ']'))),
+       with("/gameServices/clientId"_json_pointer,
+            json::parse(std::string(100, '[') + std::string(100, ']'))),
        "nested deeper than 64 levels"},
-      {"larger than the limit", with("/gameServices/clientId"_json_pointer, std::string(Settings::maxBytes, 'x')), "larger than the limit of 1 MiB"},
+      {"larger than the limit",
+       with("/gameServices/clientId"_json_pointer, std::string(Settings::maxBytes, 'x')),
+       "larger than the limit of 1 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,8 +108,9 @@ TEST_F(SettingsFile, FaultsNameTheFileAndWhatIsWrong) {
   }
   // Files that are no files: one line each, and nothing read without end.
   std::filesystem::create_directory(dir / "folder");
-  for (const auto& [file, mentions] : {std::pair<std::filesystem::path, const char*>{dir / "folder", "is a directory"},
-                                       {"/dev/zero", "larger than the limit"}}) {
+  for (const auto& [file, mentions] :
+       {std::pair<std::filesystem::path, const char*>{dir / "folder", "is a directory"},
+        {"/dev/zero", "larger than the limit"}}) {
     SCOPED_TRACE(file);
     error.clear();
     EXPECT_FALSE(Settings::load(file, error));

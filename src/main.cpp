@@ -1,15 +1,15 @@
 // Ombrisk: reads the command line, then hands over to the host.
-#include <SDL.h>
-
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+
+#include <SDL.h>
 
 #include "engine/AssetManager.hpp"
 #include "engine/FontLibrary.hpp"

@@ -3,6 +3,7 @@
 // disposal of a crowded world, and the heap allocations of a kill once the pools have grown.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +131,23 @@ void RemoveFlagged(benchmark::State& state) {
   state.counters["enemies"] = count;
 }
 
+// The same crowds with nobody flagged (the ship kept out of reach): the update's walk over the
+// enemies alone, to set the removal's figures against.
+void UpdateCrowd(benchmark::State& state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto crowd = std::make_unique<Crowd>(count);
+    for (auto* enemy : crowd->world->enemies()) enemy->setPosition(-1e6f, -1e6f);
+    state.ResumeTiming();
+    crowd->world->update(frameTime);
+    state.PauseTiming();
+    crowd.reset();
+    state.ResumeTiming();
+  }
+  state.counters["enemies"] = count;
+}
+
 void DisposeWorld(benchmark::State& state) {
   const int count = int(state.range(0));
   for (auto _ : state) {
@@ -177,14 +195,17 @@ void KillAllocations(benchmark::State& state) {
   state.counters["allocationsPerKill"] = double(made) / double(kills);
 }
 
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 }  // namespace
 
-BENCHMARK(DeathFrame)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(DeathFrame)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->ComputeStatistics("max", worst);
 BENCHMARK(RemoveFlagged)
     ->Arg(8000)
     ->Arg(16000)
     ->Arg(32000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(DisposeWorld)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(KillAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Iterations(5)->ComputeStatistics("max", worst);
+BENCHMARK(UpdateCrowd)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("max", worst);
+BENCHMARK(DisposeWorld)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("max", worst);
+BENCHMARK(KillAllocations)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("max", worst);

@@ -3,6 +3,7 @@
 // the other in this process, so their ratio holds even while the machine's speed drifts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -102,8 +103,11 @@ void WorldUpdatePlain(benchmark::State& state) { WorldUpdate(state, false, false
 void WorldUpdateGridNoKills(benchmark::State& state) { WorldUpdate(state, true, true); }
 void WorldUpdatePlainNoKills(benchmark::State& state) { WorldUpdate(state, false, true); }
 
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 void sizes(benchmark::internal::Benchmark* b) {
   b->Args({500, 50})->Args({2000, 200})->Args({8000, 500})->Unit(benchmark::kMicrosecond);
+  b->ComputeStatistics("max", worst);
 }
 
 }  // namespace

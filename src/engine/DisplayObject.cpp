@@ -20,11 +20,17 @@ void releaseLater(std::unique_ptr<DisplayObject> object) {
   if (object) releaseQueue().push_back(std::move(object));
 }
 
+void reserveReleases(std::size_t more) {
+  auto& queue = releaseQueue();
+  if (queue.capacity() - queue.size() < more) queue.reserve(std::max(queue.size() + more, 2 * queue.capacity()));
+}
+
 void flushReleases() {
-  // Destructors may queue more (a world freeing its children); loop until quiet.
+  // Destructors may queue more (a world freeing its children); loop until quiet. Both lists
+  // keep their storage from frame to frame.
+  static std::vector<std::unique_ptr<DisplayObject>> batch;
   while (!releaseQueue().empty()) {
-    auto batch = std::move(releaseQueue());
-    releaseQueue().clear();
+    batch.swap(releaseQueue());
     batch.clear();
   }
 }

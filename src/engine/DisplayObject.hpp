@@ -103,6 +103,8 @@ class DisplayObject {
 // Frees removed nodes at the end of the frame, so that a node can remove itself (or the world
 // that is running it) from inside its own call.
 void releaseLater(std::unique_ptr<DisplayObject> object);
+// Makes room for `more` releases at once (a world removing thousands of enemies).
+void reserveReleases(std::size_t more);
 // Frees everything queued by releaseLater; the engine calls it once per frame.
 void flushReleases();
 std::size_t pendingReleases();

@@ -46,6 +46,8 @@ void Sprite::removeChildren(bool dispose) {
 std::size_t Sprite::removeDisposedChildren() {
   std::size_t kept = 0;
   const std::size_t count = _children.size();
+  reserveReleases(std::size_t(
+      std::count_if(_children.begin(), _children.end(), [](const auto& child) { return child->disposed(); })));
   for (std::size_t i = 0; i < count; ++i) {
     if (_children[i]->disposed()) {
       _children[i]->_parent = nullptr;

@@ -194,8 +194,10 @@ TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGam
     fs::remove(install / "assets/fonts" / face);
     std::ofstream(install / "assets/fonts" / face) << "not a font";
   }
-  // Past the intro and its fade, into the menus.
-  Outcome r = ombrisk("--frames 400 --lang en --assets '" + install.string() + "' " + storageArg(),
+  // Past the intro and its fade, into the menus; a headless run plays the intro only when its
+  // frames are saved.
+  Outcome r = ombrisk("--frames 400 --lang en --screenshot '" + (dir / "last.png").string() + "' --assets '" +
+                          install.string() + "' " + storageArg(),
                       "", true);
   EXPECT_EQ(r.code, 0) << r.err;
   for (std::string line :

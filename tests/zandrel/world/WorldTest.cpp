@@ -395,6 +395,29 @@ TEST_F(WorldTest, FlaggedEnemiesAreUpdatedOnceMoreThenRemoved) {
   EXPECT_EQ(b->updates, 1);
 }
 
+TEST_F(WorldTest, RemovalsLeaveTheOthersInOrderInTheListAndOnTheDisplay) {
+  start();
+  std::vector<Target*> all;
+  for (int i = 0; i < 9; ++i) all.push_back(add(100 + 10 * i, 100));
+  // The ship touches the last one: the update ends early, after the removals before it.
+  all[8]->activate();
+  world->player()->setPosition(all[8]->x(), all[8]->y());
+  for (int i : {0, 3, 4, 7}) all[std::size_t(i)]->flag();
+  update();
+  const std::vector<Enemy*> left{all[1], all[2], all[5], all[6], all[8]};
+  EXPECT_EQ(world->enemies(), left);
+  EXPECT_TRUE(world->exitUpdatePlayer());
+  for (int i : {0, 3, 4, 7}) {
+    EXPECT_TRUE(all[std::size_t(i)]->disposed());
+    EXPECT_EQ(world->childIndex(all[std::size_t(i)]), -1);
+  }
+  // The rest keep their order among the world's children.
+  for (std::size_t i = 1; i < left.size(); ++i)
+    EXPECT_LT(world->childIndex(left[i - 1]), world->childIndex(left[i]));
+  // The ship's death killed the ones left, in list order.
+  for (Enemy* e : left) EXPECT_EQ(static_cast<Target*>(e)->otherKills, 1);
+}
+
 TEST_F(WorldTest, TrapsKillByBoxElseByStrictRadius) {
   struct Case {
     std::optional<engine::Rect> box;

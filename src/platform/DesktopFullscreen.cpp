@@ -57,7 +57,15 @@ WindowSettings DesktopFullscreen::windowed() const {
     SDL_GetWindowSize(_window, &now.width, &now.height);
     // Wayland places windows itself and tells nobody where.
     now.hasPosition = driver() != "wayland";
-    if (now.hasPosition) SDL_GetWindowPosition(_window, &now.x, &now.y);
+    if (now.hasPosition) {
+      // The place of the frame, which is where a window manager puts a new window.
+      int top = 0, left = 0;
+      SDL_GetWindowPosition(_window, &now.x, &now.y);
+      if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        now.x -= left;
+        now.y -= top;
+      }
+    }
   }
   return now;
 }
@@ -65,6 +73,8 @@ WindowSettings DesktopFullscreen::windowed() const {
 void DesktopFullscreen::enter() {
   if (active()) return;
   _windowed = windowed();
+  _top = _left = 0;
+  SDL_GetWindowBordersSize(_window, &_top, &_left, nullptr, nullptr);
   if (windowManagerRuns(_window)) {
     SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
@@ -87,7 +97,8 @@ void DesktopFullscreen::leave() {
     SDL_SetWindowFullscreen(_window, 0);
   }
   SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
-  if (_windowed.hasPosition) SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+  if (_windowed.hasPosition)
+    SDL_SetWindowPosition(_window, _windowed.x + _left, _windowed.y + _top);
 }
 
 }  // namespace platform

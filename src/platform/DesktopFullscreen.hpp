@@ -17,13 +17,16 @@ class DesktopFullscreen {
   bool active() const;
   void enter();
   void leave();
-  // The window out of full screen: as it stands, or as it was before full screen.
+  // The window out of full screen: as it stands, or as it was before full screen. The position
+  // is the frame's top-left corner, where the window opens again.
   WindowSettings windowed() const;
 
  private:
   SDL_Window* _window;  // borrowed from the app, which outlives this
   WindowSettings _windowed;
   bool _byHand = false;  // full screen laid out here, not by SDL and a window manager
+  int _top = 0;          // the frame's borders around the window before full screen
+  int _left = 0;
 };
 
 }  // namespace platform

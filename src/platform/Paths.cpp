@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/OutsideData.hpp"
 
 namespace platform {
 
@@ -68,7 +70,10 @@ namespace {
 // The value of XDG_PICTURES_DIR in a user-dirs.dirs file: "$HOME/Pictures" or "/abs/path", with
 // the shell's escaping of quotes, backslashes and dollars.
 std::optional<fs::path> userDirsPictures(const fs::path& file, const fs::path& home) {
-  std::ifstream in(file);
+  std::string error;
+  auto text = readBounded(file, 64 * 1024, error);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=\"";
   while (std::getline(in, line)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/OutsideData.hpp"
 #include "platform/Storage.hpp"
 
 namespace platform {
@@ -14,6 +15,8 @@ constexpr int largest = 16384;
 constexpr int farthest = 1 << 20;
 // A window counts as on a display when at least this square of it shows there.
 constexpr int visible = 32;
+// The file holds five small numbers; anything much larger is not one of ours.
+constexpr std::size_t maxFileBytes = 4096;
 
 bool overlapsEnough(const WindowSettings& w, const ScreenRect& d) {
   int left = std::max(w.x, d.x), right = std::min(w.x + w.width, d.x + d.width);
@@ -23,7 +26,7 @@ bool overlapsEnough(const WindowSettings& w, const ScreenRect& d) {
 }  // namespace
 
 std::optional<WindowSettings> WindowSettings::read(const Storage& storage) {
-  auto text = storage.read(fileName);
+  auto text = storage.read(fileName, maxFileBytes);
   if (!text) return std::nullopt;
   return fromJson(*text);
 }
@@ -33,8 +36,9 @@ bool WindowSettings::write(const Storage& storage) const {
 }
 
 std::optional<WindowSettings> WindowSettings::fromJson(std::string_view text) {
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) return std::nullopt;
+  auto parsed = parseJson(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& json = *parsed;
   auto integer = [&](const char* key, int low, int high) -> std::optional<int> {
     auto it = json.find(key);
     if (it == json.end() || !it->is_number_integer()) return std::nullopt;

@@ -78,6 +78,16 @@ fi
 (cd / && OMBRISK_ASSETS_DIR="$root/share/ombrisk/assets/" "$root/bin/ombrisk" --headless --frames 1 \
   --storage "$stage/storage" >/dev/null 2>&1) || fail "OMBRISK_ASSETS_DIR with a closing slash was not found"
 
+# A desktop window opens where and as it was left (a size on the command line wins) and is kept
+# that way when the program ends.
+mkdir -p "$stage/desk"
+printf '{"width": 900, "height": 500, "x": 40, "y": 30, "fullscreen": true}' >"$stage/desk/window.json"
+(cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/bin/ombrisk" --frames 20 --no-intro \
+  --window 700x400 --storage "$stage/desk" >/dev/null 2>&1) || fail "the installed program did not run in a window"
+kept=$(tr -d ' \n' <"$stage/desk/window.json")
+[[ "$kept" == '{"fullscreen":true,"height":400,"width":700,"x":40,"y":30}' ]] ||
+  fail "the window was kept as $kept"
+
 if ((failures > 0)); then
   echo "$failures check(s) of the install tree failed" >&2
   exit 1

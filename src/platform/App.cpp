@@ -27,6 +27,16 @@ bool KeyEvent::isLeft() const { return scancode == SDL_SCANCODE_LEFT; }
 bool KeyEvent::isRight() const { return scancode == SDL_SCANCODE_RIGHT; }
 
 void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+
+int App::rumble(float strength, int milliseconds) {
+  ++_rumbles;
+  const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  int shaken = 0;
+  for (auto& pad : _pads) {
+    if (SDL_GameControllerRumble(pad.get(), level, level, Uint32(std::max(0, milliseconds))) == 0) ++shaken;
+  }
+  return shaken;
+}
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

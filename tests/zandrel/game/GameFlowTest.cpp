@@ -6,6 +6,7 @@
 #include "zandrel/world/WorldFixture.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/screens/Debrief.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
@@ -328,6 +329,19 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
   ASSERT_NE(at + 1, lines.end());
   EXPECT_NE((at + 1)->find("at "), std::string::npos);  // the stack trace follows the message
   EXPECT_NE(game().mode(), nullptr);
+}
+
+TEST_F(GameFlow, ThePadsRumbleOnlyWhileTheSoundsAreOn) {
+  boot();
+  const int before = app.rumblesAsked();
+  game().setGlobalVar("sounds", true);
+  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  EXPECT_EQ(app.rumblesAsked(), before + 1);
+  game().setGlobalVar("sounds", false);
+  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  EXPECT_EQ(app.rumblesAsked(), before + 1);
+  // No pad is plugged in: nothing shakes, and nothing fails.
+  EXPECT_EQ(app.rumble(0.5f, 100), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-"""Joins the shots of tools/screens.sh into one contact sheet per window size: a row per
-language, a column per screen, each shot shrunk to the same height and named above.
+"""Joins the shots of tools/screens.sh into one contact sheet per window size: two rows of five
+screens per language, each shot shrunk to the same height and named above.
 
 Usage: screens-sheet.py OUT_DIR SIZE [SIZE...]   (SIZE as WIDTHxHEIGHT)
 """
@@ -15,6 +15,7 @@ SCREENS = ["01-mode-0", "02-page-turn", "03-mode-1", "04-options", "05-leaderboa
 THUMB_HEIGHT = 300
 CAPTION = 26
 GAP = 8
+COLUMNS = 5
 
 
 def shot(folder, name):
@@ -29,14 +30,16 @@ def sheet(out, size):
     w, h = (int(v) for v in size.split("x"))
     tw = round(w * THUMB_HEIGHT / h)
     font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 18)
-    width = GAP + len(SCREENS) * (tw + GAP)
-    height = CAPTION + GAP + len(LANGS) * (THUMB_HEIGHT + CAPTION + GAP)
+    rows_per_lang = (len(SCREENS) + COLUMNS - 1) // COLUMNS
+    width = GAP + COLUMNS * (tw + GAP)
+    height = CAPTION + GAP + len(LANGS) * rows_per_lang * (THUMB_HEIGHT + CAPTION + GAP)
     page = Image.new("RGB", (width, height), (24, 24, 30))
     draw = ImageDraw.Draw(page)
     draw.text((GAP, 4), f"{size}", fill=(255, 255, 255), font=font)
-    for row, lang in enumerate(LANGS):
-        top = CAPTION + GAP + row * (THUMB_HEIGHT + CAPTION + GAP)
-        for col, name in enumerate(SCREENS):
+    for li, lang in enumerate(LANGS):
+        for i, name in enumerate(SCREENS):
+            row, col = li * rows_per_lang + i // COLUMNS, i % COLUMNS
+            top = CAPTION + GAP + row * (THUMB_HEIGHT + CAPTION + GAP)
             left = GAP + col * (tw + GAP)
             draw.text((left, top + 2), f"{lang} {name}", fill=(200, 210, 230), font=font)
             path = shot(os.path.join(out, f"{lang}-{size}"), name)

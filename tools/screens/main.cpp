@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   zandrel::ombrisk::Ombrisk host(app, audio, [&context] { return std::make_unique<Game>(context); },
                                  {});
   host.addedToStage();
+  // Frames are drawn only for the shots (each one draws the frame it saves).
+  host.setDrawing(false);
 
   std::string problem;
   auto shot = [&](const std::string& name) {

@@ -31,10 +31,24 @@ void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameContro
 int App::rumble(float strength, int milliseconds) {
   ++_rumbles;
   const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  const Uint32 length = Uint32(std::max(0, milliseconds));
   int shaken = 0;
   for (auto& pad : _pads) {
-    if (SDL_GameControllerRumble(pad.get(), level, level, Uint32(std::max(0, milliseconds))) == 0) ++shaken;
+    if (SDL_GameControllerRumble(pad.get(), level, level, length) == 0) ++shaken;
   }
+  if (shaken > 0 || _options.headless) return shaken;
+  // No pad shook: the device's own vibrator (a phone's), through SDL's haptics, opened once.
+  if (!_hapticTried) {
+    _hapticTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      _haptic = SDL_HapticOpen(0);
+      if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
+        SDL_HapticClose(_haptic);
+        _haptic = nullptr;
+      }
+    }
+  }
+  if (_haptic && SDL_HapticRumblePlay(_haptic, std::clamp(strength, 0.0f, 1.0f), length) == 0) ++shaken;
   return shaken;
 }
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -72,6 +86,7 @@ App::App(const AppOptions& options) : _options(options) {
 
 App::~App() {
   if (currentApp == this) currentApp = nullptr;
+  if (_haptic) SDL_HapticClose(_haptic);
   _renderer.reset();
   _surface.reset();
   _window.reset();

@@ -12,6 +12,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Haptic;
 
 namespace platform {
 
@@ -129,6 +130,8 @@ class App {
   StickInput padStick(bool right) const;
   std::vector<std::unique_ptr<_SDL_GameController, PadDeleter>> _pads;
   int _rumbles = 0;
+  bool _hapticTried = false;
+  _SDL_Haptic* _haptic = nullptr;  // the device's vibrator, when it has one
 
   AppOptions _options;
   std::unique_ptr<SDL_Window, WindowDeleter> _window;

@@ -30,6 +30,30 @@ bool KeyEvent::isLeft() const { return scancode == SDL_SCANCODE_LEFT; }
 bool KeyEvent::isRight() const { return scancode == SDL_SCANCODE_RIGHT; }
 
 void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+
+int App::rumble(float strength, int milliseconds) {
+  ++_rumbles;
+  const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  const Uint32 length = Uint32(std::max(0, milliseconds));
+  int shaken = 0;
+  for (auto& pad : _pads) {
+    if (SDL_GameControllerRumble(pad.get(), level, level, length) == 0) ++shaken;
+  }
+  if (shaken > 0 || _options.headless) return shaken;
+  // No pad shook: the device's own vibrator (a phone's), through SDL's haptics, opened once.
+  if (!_hapticTried) {
+    _hapticTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      _haptic = SDL_HapticOpen(0);
+      if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
+        SDL_HapticClose(_haptic);
+        _haptic = nullptr;
+      }
+    }
+  }
+  if (_haptic && SDL_HapticRumblePlay(_haptic, std::clamp(strength, 0.0f, 1.0f), length) == 0) ++shaken;
+  return shaken;
+}
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -79,6 +103,7 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
 
 App::~App() {
   if (currentApp == this) currentApp = nullptr;
+  if (_haptic) SDL_HapticClose(_haptic);
   _renderer.reset();
   _surface.reset();
   _window.reset();

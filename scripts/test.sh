@@ -12,6 +12,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" "$@"
+./scripts/android-check.sh
 
 FUZZ_SECONDS=${OMBRISK_FUZZ_SECONDS:-15}
 if [[ "$FUZZ_SECONDS" != "0" ]]; then

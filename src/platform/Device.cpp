@@ -6,6 +6,10 @@
 #include <cctype>
 #include <fstream>
 
+#ifdef OMBRISK_ANDROID
+#include "platform/AndroidJni.hpp"
+#endif
+
 namespace platform {
 
 namespace {
@@ -35,10 +39,20 @@ std::string Device::languageCode() {
 
 void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
 
-std::string Device::osText() { return SDL_GetPlatform(); }
+std::string Device::osText() {
+#ifdef OMBRISK_ANDROID
+  const std::string release = android::staticText(android::env(), "android/os/Build$VERSION", "RELEASE");
+  return release.empty() ? "Android" : "Android " + release;
+#else
+  return SDL_GetPlatform();
+#endif
+}
 
 std::string Device::manufacturer() {
-#ifndef OMBRISK_ANDROID
+#ifdef OMBRISK_ANDROID
+  const std::string maker = trim(android::staticText(android::env(), "android/os/Build", "MANUFACTURER"));
+  if (!maker.empty()) return maker;
+#else
   std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
   std::string text;
   if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Checks the Android build as far as a machine without the Android SDK and NDK can:
+#  - the Android-only C++ sources compile (-fsyntax-only -D__ANDROID__) against the JNI headers of
+#    Debian's JDK and SDL's headers;
+#  - the Java classes that need only the JDK compile, and the JNI names and signatures the C++
+#    side uses match the Java side;
+#  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
+#  - the Gradle and CMake files name only pinned versions (and checksums where they download);
+# then prints what it could not check. Installs the Debian packages it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev nlohmann-json3-dev
+          openjdk-17-jdk-headless aapt android-framework-res)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "android-check: installing ${missing[*]}"
+  SUDO=()
+  [[ $(id -u) -eq 0 ]] || SUDO=(sudo)
+  for attempt in 1 2 3 4 5 6; do
+    if "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; then
+      break
+    fi
+    [[ $attempt -lt 6 ]] || { echo "android-check: cannot install ${missing[*]}" >&2; exit 1; }
+    sleep 10  # another apt-get may hold the lock
+  done
+fi
+
+failures=0
+fail() {
+  echo "android-check: FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- C++ -----------------------------------------------------------------------------------------
+JDK=/usr/lib/jvm/java-17-openjdk-amd64
+[[ -f $JDK/include/jni.h ]] || JDK=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
+mapfile -t android_sources < <(grep -rl --include='*.cpp' 'OMBRISK_ANDROID' src | sort)
+# shellcheck disable=SC2207
+flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc
+       -I"$JDK/include" -I"$JDK/include/linux" $(pkg-config --cflags sdl2 SDL2_image SDL2_mixer SDL2_ttf))
+for source in "${android_sources[@]}"; do
+  if ! g++ "${flags[@]}" "$source"; then
+    fail "$source does not compile for Android"
+  fi
+done
+echo "android-check: ${#android_sources[@]} Android sources compile (-fsyntax-only -D__ANDROID__, JNI and SDL headers)"
+
+# --- Java and JNI ---------------------------------------------------------------------------------
+JAVA=android/app/src/main/java/org/zandrel/ombrisk
+mkdir -p "$work/classes"
+if javac -Xlint:all -Werror -d "$work/classes" "$JAVA/HttpWorker.java"; then
+  signatures=$(cd "$work/classes" && javap -p -s org.zandrel.ombrisk.HttpWorker org.zandrel.ombrisk.HttpWorker\$Result)
+  # Every member the C++ side names, with the JNI signature it names.
+  while read -r name signature; do
+    if ! grep -A1 -E "[ .]$name(\(|;)" <<<"$signatures" | grep -qF "descriptor: $signature"; then
+      fail "HttpWorker has no $name with signature $signature"
+    fi
+  done < <(grep -oE '(GetMethodID|GetFieldID)\((type|resultType), "[^"]+", "[^"]+"' src/platform/HttpClientAndroid.cpp |
+           sed -E 's/.*, "([^"]+)", "([^"]+)"/\1 \2/' | sed 's/^<init> /HttpWorker /')
+  echo "android-check: HttpWorker compiles with the JDK and matches the JNI signatures of HttpClientAndroid.cpp"
+else
+  fail "HttpWorker.java does not compile"
+fi
+bridge=$JAVA/GamesBridge.java
+for native in $(grep -oE 'static native void [A-Za-z]+' "$bridge" | awk '{print $4}'); do
+  grep -q "Java_org_zandrel_ombrisk_GamesBridge_$native(" src/zandrel/ombrisk/services/AndroidGameServices.cpp ||
+    fail "GamesBridge.$native has no native side"
+done
+for called in $(grep -oE 'callBridge\([^"]*"[A-Za-z]+"|callWithText\("[A-Za-z]+"' src/zandrel/ombrisk/services/AndroidGameServices.cpp |
+                sed -E 's/.*"([A-Za-z]+)"/\1/' | sort -u); do
+  grep -qE "static void $called\(Activity activity" "$bridge" || fail "GamesBridge has no static $called(Activity, ...)"
+done
+echo "android-check: GamesBridge's native methods and the calls of AndroidGameServices.cpp match"
+
+# --- Resources and manifest -------------------------------------------------------------------------
+FRAMEWORK=/usr/share/android-framework-res/framework-res.apk
+mkdir -p "$work/res/values"
+# What Gradle adds: the package name, the SDK levels and the Play Games project id string.
+cat >"$work/res/values/gradle.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<resources><string name="play_games_project_id">0</string></resources>
+XML
+sed 's|<manifest |<manifest package="org.zandrel.ombrisk" |' android/app/src/main/AndroidManifest.xml >"$work/AndroidManifest.xml"
+if aapt2 compile --dir android/app/src/main/res -o "$work/app-res.zip" &&
+   aapt2 compile --dir "$work/res" -o "$work/gradle-res.zip" &&
+   aapt2 link -I "$FRAMEWORK" --manifest "$work/AndroidManifest.xml" --min-sdk-version 21 --target-sdk-version 35 \
+     -o "$work/check.apk" "$work/app-res.zip" "$work/gradle-res.zip"; then
+  echo "android-check: aapt2 compiles res/ and links the manifest against framework-res.apk"
+else
+  fail "aapt2 cannot build the resources and manifest"
+fi
+manifest=android/app/src/main/AndroidManifest.xml
+for needed in 'android:screenOrientation="sensorLandscape"' 'android.permission.INTERNET' 'android:glEsVersion="0x00020000"' \
+              'Theme.NoTitleBar.Fullscreen' 'com.google.android.gms.games.APP_ID'; do
+  grep -qF "$needed" "$manifest" || fail "the manifest lacks $needed"
+done
+
+# --- Pinned versions -----------------------------------------------------------------------------
+gradle_files=(android/settings.gradle android/build.gradle android/app/build.gradle)
+if grep -nE "[\"']([A-Za-z0-9_.-]+:){2}[^\"']*(\+|latest|SNAPSHOT)[^\"']*[\"']" "${gradle_files[@]}"; then
+  fail "a Gradle dependency names a moving version"
+fi
+while read -r line; do
+  [[ $line =~ :[0-9]+(\.[0-9]+)+[\"\']$ ]] || fail "dependency without a fixed version: $line"
+done < <(grep -hoE "(implementation|api|classpath)[ (]+[\"'][^\"']+[\"']" "${gradle_files[@]}")
+grep -qE "id 'com.android.application' version '[0-9]+(\.[0-9]+)+'" android/build.gradle || fail "the Android plugin has no fixed version"
+grep -qE "ndkVersion '[0-9]+(\.[0-9]+)+'" android/app/build.gradle || fail "no fixed ndkVersion"
+grep -qE "version '[0-9]+(\.[0-9]+)+'" android/app/build.gradle || fail "no fixed CMake version"
+props=android/gradle/wrapper/gradle-wrapper.properties
+grep -qE '^distributionUrl=.*/gradle-[0-9]+(\.[0-9]+)+-bin\.zip$' "$props" || fail "the Gradle distribution is not a fixed release"
+grep -qE '^distributionSha256Sum=[0-9a-f]{64}$' "$props" || fail "the Gradle distribution has no checksum"
+[[ ! -e android/gradle/wrapper/gradle-wrapper.jar ]] || fail "the wrapper jar is committed; the properties are enough"
+sdl_version=$(sed -n 's/^ombrisk.sdlVersion=//p' android/gradle.properties)
+sdl_sum=$(sed -n 's/^ombrisk.sdlSha256=//p' android/gradle.properties)
+grep -q "set(OMBRISK_SDL2_VERSION $sdl_version)" cmake/Android.cmake || fail "Gradle and CMake take different SDL releases"
+grep -q "SHA256=$sdl_sum" cmake/Android.cmake || fail "Gradle and CMake check SDL against different checksums"
+urls=$(grep -c '^  URL ' cmake/Android.cmake)
+hashes=$(grep -c '^  URL_HASH SHA256=[0-9a-f]\{64\}' cmake/Android.cmake)
+[[ $urls -eq $hashes ]] || fail "cmake/Android.cmake downloads $urls archives but checks only $hashes"
+if grep -A2 'GIT_REPOSITORY' cmake/Android.cmake | grep 'GIT_TAG' | grep -vqE 'GIT_TAG (release-\$\{[A-Z0-9_]+\}|v?[0-9][0-9.]*)$'; then
+  fail "a git source is not taken at a release tag"
+fi
+echo "android-check: Gradle, the wrapper and cmake/Android.cmake name only pinned versions"
+
+cat <<'TEXT'
+android-check: not checked here (no Android SDK, NDK or network on this machine):
+  - building libmain.so and SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, FreeType, pugixml with the NDK
+    (cmake/Android.cmake), and the downloads it makes;
+  - the Gradle build itself: the SDL source download, the asset index task, packaging and installing
+    the APK (./gradlew installDebug);
+  - compiling OmbriskActivity.java and GamesBridge.java, which need android.jar and the Play Games
+    v2 library, and SDL's own Java classes;
+  - running on a device: sign-in, leaderboards, achievements, HTTPS through HttpURLConnection, the
+    back key, leaving and resuming the app.
+TEXT
+
+if [[ $failures -gt 0 ]]; then
+  echo "android-check: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "android-check: passed"

@@ -111,6 +111,8 @@ fs::path unpackedInstallDir() {
     log("assets: the APK has no readable ombrisk-assets.txt");
     return {};
   }
+  // Not the internal storage folder itself: SDL opens a relative name there before it looks in
+  // the APK, so a copy at the same names would shadow the packed files.
   const fs::path root = fs::path(internal) / "apk-assets";
   const fs::path copiedIndex = root / indexName;
   {

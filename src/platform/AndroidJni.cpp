@@ -40,13 +40,18 @@ std::string describe(JNIEnv* env, jthrowable thrown) {
   return fromJavaString(env, text.get());
 }
 
-LocalRef<jstring> charsetName(JNIEnv* env) { return LocalRef<jstring>(env, env->NewStringUTF(utf8)); }
+LocalRef<jstring> charsetName(JNIEnv* env) {
+  return LocalRef<jstring>(env, env->NewStringUTF(utf8));
+}
 
 }  // namespace
 
-JNIEnv* env() { return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv()); }
+JNIEnv* env() {
+  return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+}
 
-GlobalRef::GlobalRef(JNIEnv* env, jobject object) : _ref(object ? env->NewGlobalRef(object) : nullptr) {}
+GlobalRef::GlobalRef(JNIEnv* env, jobject object)
+    : _ref(object ? env->NewGlobalRef(object) : nullptr) {}
 
 GlobalRef::~GlobalRef() {
   if (!_ref) return;
@@ -80,16 +85,19 @@ jclass appClass(JNIEnv* env, const char* dottedName) {
     return nullptr;
   }
   LocalRef<jclass> ownerType(env, env->GetObjectClass(owner.get()));
-  jmethodID getLoader = env->GetMethodID(ownerType.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
+  jmethodID getLoader =
+      env->GetMethodID(ownerType.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
   if (failed(env, "getClassLoader") || !getLoader) return nullptr;
   LocalRef<jobject> loader(env, env->CallObjectMethod(owner.get(), getLoader));
   if (failed(env, "getClassLoader") || !loader) return nullptr;
   LocalRef<jclass> loaderType(env, env->GetObjectClass(loader.get()));
-  jmethodID loadClass = env->GetMethodID(loaderType.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  jmethodID loadClass =
+      env->GetMethodID(loaderType.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
   if (failed(env, "loadClass") || !loadClass) return nullptr;
   LocalRef<jstring> name = toJavaString(env, dottedName);
   if (!name) return nullptr;
-  LocalRef<jclass> type(env, static_cast<jclass>(env->CallObjectMethod(loader.get(), loadClass, name.get())));
+  LocalRef<jclass> type(
+      env, static_cast<jclass>(env->CallObjectMethod(loader.get(), loadClass, name.get())));
   if (failed(env, std::string("loading ") + dottedName) || !type) return nullptr;
   GlobalRef& kept = classes()[dottedName];
   kept = GlobalRef(env, type.get());
@@ -109,7 +117,8 @@ bool failed(JNIEnv* env, std::string_view what) {
 LocalRef<jbyteArray> toBytes(JNIEnv* env, std::string_view text) {
   LocalRef<jbyteArray> bytes(env, env->NewByteArray(static_cast<jsize>(text.size())));
   if (failed(env, "NewByteArray") || !bytes) return {};
-  env->SetByteArrayRegion(bytes.get(), 0, static_cast<jsize>(text.size()), reinterpret_cast<const jbyte*>(text.data()));
+  env->SetByteArrayRegion(bytes.get(), 0, static_cast<jsize>(text.size()),
+                          reinterpret_cast<const jbyte*>(text.data()));
   if (failed(env, "SetByteArrayRegion")) return {};
   return bytes;
 }
@@ -131,7 +140,8 @@ LocalRef<jstring> toJavaString(JNIEnv* env, std::string_view text) {
   jmethodID make = env->GetMethodID(stringType.get(), "<init>", "([BLjava/lang/String;)V");
   if (failed(env, "String(byte[], String)") || !make) return {};
   LocalRef<jstring> charset = charsetName(env);
-  LocalRef<jstring> made(env, static_cast<jstring>(env->NewObject(stringType.get(), make, bytes.get(), charset.get())));
+  LocalRef<jstring> made(env, static_cast<jstring>(env->NewObject(stringType.get(), make,
+                                                                  bytes.get(), charset.get())));
   if (failed(env, "new String")) return {};
   return made;
 }
@@ -143,7 +153,8 @@ std::string fromJavaString(JNIEnv* env, jstring text) {
   jmethodID getBytes = env->GetMethodID(stringType.get(), "getBytes", "(Ljava/lang/String;)[B");
   if (failed(env, "String.getBytes") || !getBytes) return {};
   LocalRef<jstring> charset = charsetName(env);
-  LocalRef<jbyteArray> bytes(env, static_cast<jbyteArray>(env->CallObjectMethod(text, getBytes, charset.get())));
+  LocalRef<jbyteArray> bytes(
+      env, static_cast<jbyteArray>(env->CallObjectMethod(text, getBytes, charset.get())));
   if (failed(env, "String.getBytes")) return {};
   return fromBytes(env, bytes.get());
 }

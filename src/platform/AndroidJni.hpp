@@ -27,7 +27,8 @@ class LocalRef {
   LocalRef() = default;
   LocalRef(JNIEnv* env, T ref) : _env(env), _ref(ref) {}
   ~LocalRef() { reset(); }
-  LocalRef(LocalRef&& other) noexcept : _env(other._env), _ref(std::exchange(other._ref, nullptr)) {}
+  LocalRef(LocalRef&& other) noexcept
+      : _env(other._env), _ref(std::exchange(other._ref, nullptr)) {}
   LocalRef& operator=(LocalRef&& other) noexcept {
     if (this != &other) {
       reset();

@@ -73,8 +73,8 @@ void HttpClient::Impl::connect(std::size_t threads) {
   status = env->GetFieldID(resultType, "status", "I");
   body = env->GetFieldID(resultType, "body", "[B");
   error = env->GetFieldID(resultType, "error", "[B");
-  if (android::failed(env, "HttpWorker's members") || !make || !start || !next || !cancel || !shutdown || !id ||
-      !status || !body || !error)
+  if (android::failed(env, "HttpWorker's members") || !make || !start || !next || !cancel ||
+      !shutdown || !id || !status || !body || !error)
     return;
   android::LocalRef<jobject> made(env, env->NewObject(type, make, jint(threads)));
   if (android::failed(env, "new HttpWorker") || !made) return;
@@ -84,7 +84,8 @@ void HttpClient::Impl::connect(std::size_t threads) {
 void HttpClient::Impl::begin(Waiting request) {
   JNIEnv* env = android::env();
   if (!worker || !env) {
-    if (request.onDone) ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
+    if (request.onDone)
+      ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
     return;
   }
   android::LocalRef<jbyteArray> url = android::toBytes(env, request.url);
@@ -96,7 +97,8 @@ void HttpClient::Impl::begin(Waiting request) {
                         jint(std::min<std::size_t>(maxAnswerBytes, 0x7fffffff)));
   }
   if (!url || !body || android::failed(env, "HttpWorker.start")) {
-    if (request.onDone) ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
+    if (request.onDone)
+      ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
     return;
   }
   Running running;
@@ -125,8 +127,10 @@ void HttpClient::Impl::collect() {
     if (it == active.end()) continue;  // given up already
     Response response;
     response.status = env->GetIntField(result.get(), status);
-    android::LocalRef<jbyteArray> answer(env, static_cast<jbyteArray>(env->GetObjectField(result.get(), body)));
-    android::LocalRef<jbyteArray> why(env, static_cast<jbyteArray>(env->GetObjectField(result.get(), error)));
+    android::LocalRef<jbyteArray> answer(
+        env, static_cast<jbyteArray>(env->GetObjectField(result.get(), body)));
+    android::LocalRef<jbyteArray> why(
+        env, static_cast<jbyteArray>(env->GetObjectField(result.get(), error)));
     response.body = android::fromBytes(env, answer.get());
     response.error = android::fromBytes(env, why.get());
     if (response.status < 0) response.status = 0;
@@ -149,7 +153,8 @@ void HttpClient::Impl::expire() {
       env->CallVoidMethod(worker.get(), cancel, jlong(it->first));
       android::failed(env, "HttpWorker.cancel");
     }
-    if (it->second.onDone) ended.emplace_back(std::move(it->second.onDone), failure("the request timed out"));
+    if (it->second.onDone)
+      ended.emplace_back(std::move(it->second.onDone), failure("the request timed out"));
     it = active.erase(it);
   }
 }
@@ -169,10 +174,15 @@ HttpClient::~HttpClient() {
   }
 }
 
-std::size_t HttpClient::active() const { return _impl->active.size(); }
-std::size_t HttpClient::queued() const { return _impl->queue.size(); }
+std::size_t HttpClient::active() const {
+  return _impl->active.size();
+}
+std::size_t HttpClient::queued() const {
+  return _impl->queue.size();
+}
 
-bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs, Completion onDone) {
+bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
+                          Completion onDone) {
   if (_impl->active.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
     log("HTTP: too many requests waiting, dropped the one to " + url);
     return false;

@@ -60,12 +60,22 @@ AndroidGameServices::~AndroidGameServices() {
   if (active == this) active = nullptr;
 }
 
-void AndroidGameServices::initialize(const std::string& clientId) { callWithText("initialize", clientId); }
+void AndroidGameServices::initialize(const std::string& clientId) {
+  callWithText("initialize", clientId);
+}
 
-void AndroidGameServices::signIn() { callBridge(jni::env(), "signIn", "(Landroid/app/Activity;)V"); }
-bool AndroidGameServices::isSignedIn() const { return _signedIn; }
-std::string AndroidGameServices::playerDisplayName() const { return _displayName; }
-std::string AndroidGameServices::playerId() const { return _playerId; }
+void AndroidGameServices::signIn() {
+  callBridge(jni::env(), "signIn", "(Landroid/app/Activity;)V");
+}
+bool AndroidGameServices::isSignedIn() const {
+  return _signedIn;
+}
+std::string AndroidGameServices::playerDisplayName() const {
+  return _displayName;
+}
+std::string AndroidGameServices::playerId() const {
+  return _playerId;
+}
 
 void AndroidGameServices::submitScore(const std::string& leaderboardId, long long score) {
   if (leaderboardId.empty()) return;
@@ -126,22 +136,26 @@ void AndroidGameServices::update() {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv* env, jclass, jbyteArray json) {
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv* env, jclass,
+                                                                              jbyteArray json) {
   using namespace zandrel::ombrisk::services;
   nlohmann::json event = details(env, json);
   std::lock_guard lock(activeLock);
   if (active) active->receiveInitialized(std::move(event));
 }
 
-JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn(JNIEnv* env, jclass, jboolean ok,
-                                                                         jbyteArray json, jbyteArray playerId,
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn(JNIEnv* env, jclass,
+                                                                         jboolean ok,
+                                                                         jbyteArray json,
+                                                                         jbyteArray playerId,
                                                                          jbyteArray displayName) {
   using namespace zandrel::ombrisk::services;
   nlohmann::json event = details(env, json);
   std::string id = jni::fromBytes(env, playerId);
   std::string name = jni::fromBytes(env, displayName);
   std::lock_guard lock(activeLock);
-  if (active) active->receiveSignIn(ok == JNI_TRUE, std::move(event), std::move(id), std::move(name));
+  if (active)
+    active->receiveSignIn(ok == JNI_TRUE, std::move(event), std::move(id), std::move(name));
 }
 
 }  // extern "C"

@@ -76,6 +76,14 @@ set(BUILD_SHARED_LIBS OFF)
 set(JSON_BuildTests OFF)
 set(JSON_Install OFF)
 FetchContent_MakeAvailable(nlohmann_json pugixml)
+# Some pugixml releases name their target only "pugixml" (or "pugixml-static").
+if(NOT TARGET pugixml::pugixml)
+  if(TARGET pugixml-static)
+    add_library(pugixml::pugixml ALIAS pugixml-static)
+  else()
+    add_library(pugixml::pugixml ALIAS pugixml)
+  endif()
+endif()
 
 # The same layers as on the desktop, without libcurl: HTTP goes through the platform's own client.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)

@@ -2,8 +2,8 @@
 # Checks the Android build as far as a machine without the Android SDK and NDK can:
 #  - the Android-only C++ sources compile (-fsyntax-only -D__ANDROID__) against the JNI headers of
 #    Debian's JDK and SDL's headers;
-#  - the Java classes that need only the JDK compile, and the JNI names and signatures the C++
-#    side uses match the Java side;
+#  - the app's Java classes compile (against stand-ins of the Android and Play Games members they
+#    call), and the JNI names and signatures the C++ side uses match the Java side;
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
 # then prints what it could not check. Installs the Debian packages it needs.
@@ -52,31 +52,49 @@ done
 echo "android-check: ${#android_sources[@]} Android sources compile (-fsyntax-only -D__ANDROID__, JNI and SDL headers)"
 
 # --- Java and JNI ---------------------------------------------------------------------------------
+# The app's classes compile against stand-ins of the Android and Play Games classes they call
+# (scripts/android-stubs); javac writes the JNI header of their native methods, which the C++ side
+# must match exactly, and javap gives the signatures that the C++ side names.
 JAVA=android/app/src/main/java/org/zandrel/ombrisk
-mkdir -p "$work/classes"
-if javac -Xlint:all -Werror -d "$work/classes" "$JAVA/HttpWorker.java"; then
-  signatures=$(cd "$work/classes" && javap -p -s org.zandrel.ombrisk.HttpWorker org.zandrel.ombrisk.HttpWorker\$Result)
-  # Every member the C++ side names, with the JNI signature it names.
+mkdir -p "$work/stubs" "$work/classes" "$work/jni"
+mapfile -t stubs < <(find scripts/android-stubs -name '*.java' | sort)
+# members(CLASS...): "name descriptor" per member, from javap.
+members() {
+  (cd "$work/classes" && javap -p -s "$@") |
+    awk '/descriptor:/ { print name, $2; next }
+         /;$/ { head = $0; sub(/;$/, "", head); p = index(head, "("); if (p > 0) head = substr(head, 1, p - 1);
+                n = split(head, w, /[ .]/); name = w[n] }'
+}
+# expect(WHAT, MEMBERS, NAME, DESCRIPTOR)
+expect() {
+  grep -qxF "$3 $4" <<<"$2" || fail "$1 has no $3 with signature $4"
+}
+if javac -nowarn -d "$work/stubs" "${stubs[@]}" &&
+   javac -Xlint:all,-options -Werror -cp "$work/stubs" -d "$work/classes" -h "$work/jni" "$JAVA"/*.java; then
+  http=$(members org.zandrel.ombrisk.HttpWorker 'org.zandrel.ombrisk.HttpWorker$Result')
   while read -r name signature; do
-    if ! grep -A1 -E "[ .]$name(\(|;)" <<<"$signatures" | grep -qF "descriptor: $signature"; then
-      fail "HttpWorker has no $name with signature $signature"
-    fi
+    [[ $name == "<init>" ]] && name=HttpWorker
+    expect HttpWorker "$http" "$name" "$signature"
   done < <(grep -oE '(GetMethodID|GetFieldID)\((type|resultType), "[^"]+", "[^"]+"' src/platform/HttpClientAndroid.cpp |
-           sed -E 's/.*, "([^"]+)", "([^"]+)"/\1 \2/' | sed 's/^<init> /HttpWorker /')
-  echo "android-check: HttpWorker compiles with the JDK and matches the JNI signatures of HttpClientAndroid.cpp"
+           sed -E 's/.*, "([^"]+)", "([^"]+)"/\1 \2/')
+  bridge=$(members org.zandrel.ombrisk.GamesBridge)
+  services=src/zandrel/ombrisk/services/AndroidGameServices.cpp
+  while read -r name signature; do
+    expect GamesBridge "$bridge" "$name" "$signature"
+  done < <(grep -oE 'callBridge\([a-z:()]+, "[A-Za-z]+", "[^"]+"' "$services" | sed -E 's/.*"([A-Za-z]+)", "([^"]+)"/\1 \2/')
+  while read -r name; do
+    expect GamesBridge "$bridge" "$name" "(Landroid/app/Activity;[B)V"
+  done < <(grep -oE 'callWithText\("[A-Za-z]+"' "$services" | sed -E 's/.*"([A-Za-z]+)"/\1/')
+  # Definitions that differ from javac's declarations do not compile.
+  if ! g++ "${flags[@]}" -include "$work/jni/org_zandrel_ombrisk_GamesBridge.h" "$services"; then
+    fail "the native methods of GamesBridge differ from the JNI header javac writes"
+  fi
+  grep -c '^JNIEXPORT' "$work/jni/org_zandrel_ombrisk_GamesBridge.h" |
+    grep -qx "$(grep -c '^JNIEXPORT' "$services")" || fail "GamesBridge and AndroidGameServices.cpp define different native methods"
+  echo "android-check: the app's Java classes compile against the Android and Play Games stand-ins; JNI names and signatures match"
 else
-  fail "HttpWorker.java does not compile"
+  fail "the app's Java classes do not compile"
 fi
-bridge=$JAVA/GamesBridge.java
-for native in $(grep -oE 'static native void [A-Za-z]+' "$bridge" | awk '{print $4}'); do
-  grep -q "Java_org_zandrel_ombrisk_GamesBridge_$native(" src/zandrel/ombrisk/services/AndroidGameServices.cpp ||
-    fail "GamesBridge.$native has no native side"
-done
-for called in $(grep -oE 'callBridge\([^"]*"[A-Za-z]+"|callWithText\("[A-Za-z]+"' src/zandrel/ombrisk/services/AndroidGameServices.cpp |
-                sed -E 's/.*"([A-Za-z]+)"/\1/' | sort -u); do
-  grep -qE "static void $called\(Activity activity" "$bridge" || fail "GamesBridge has no static $called(Activity, ...)"
-done
-echo "android-check: GamesBridge's native methods and the calls of AndroidGameServices.cpp match"
 
 # --- Resources and manifest -------------------------------------------------------------------------
 FRAMEWORK=/usr/share/android-framework-res/framework-res.apk
@@ -134,8 +152,8 @@ android-check: not checked here (no Android SDK, NDK or network on this machine)
     (cmake/Android.cmake), and the downloads it makes;
   - the Gradle build itself: the SDL source download, the asset index task, packaging and installing
     the APK (./gradlew installDebug);
-  - compiling OmbriskActivity.java and GamesBridge.java, which need android.jar and the Play Games
-    v2 library, and SDL's own Java classes;
+  - compiling the Java classes against the real android.jar and Play Games v2 library (here they
+    compile against stand-ins of the members they call), and SDL's own Java classes;
   - running on a device: sign-in, leaderboards, achievements, HTTPS through HttpURLConnection, the
     back key, leaving and resuming the app.
 TEXT

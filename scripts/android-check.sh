@@ -4,6 +4,7 @@
 #    Debian's JDK and SDL's headers;
 #  - the app's Java classes compile (against stand-ins of the Android and Play Games members they
 #    call), and the JNI names and signatures the C++ side uses match the Java side;
+#  - the HTTP worker runs on the JDK against a loopback server (tests/android/HttpWorkerCheck.java);
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
 # then prints what it could not check. Installs the Debian packages it needs.
@@ -94,6 +95,15 @@ if javac -nowarn -d "$work/stubs" "${stubs[@]}" &&
   echo "android-check: the app's Java classes compile against the Android and Play Games stand-ins; JNI names and signatures match"
 else
   fail "the app's Java classes do not compile"
+fi
+
+# The HTTP worker needs nothing but the JDK, so it runs here against a loopback server.
+mkdir -p "$work/http"
+if javac -Xlint:all -Werror -d "$work/http" "$JAVA/HttpWorker.java" tests/android/HttpWorkerCheck.java &&
+   timeout 120 java -cp "$work/http" org.zandrel.ombrisk.HttpWorkerCheck; then
+  echo "android-check: HttpWorker runs on the JDK as the game's HTTP client expects"
+else
+  fail "HttpWorker does not behave as the game's HTTP client expects"
 fi
 
 # --- Resources and manifest -------------------------------------------------------------------------

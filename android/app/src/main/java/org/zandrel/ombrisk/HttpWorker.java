@@ -50,7 +50,16 @@ final class HttpWorker {
     /** Starts a request; its result comes out of next() later, whatever happens to it. */
     void start(long id, byte[] url, byte[] body, int timeoutMs, int maxAnswerBytes) {
         try {
-            pool.execute(() -> ended.add(run(id, new String(url, StandardCharsets.UTF_8), body, timeoutMs, maxAnswerBytes)));
+            pool.execute(() -> {
+                Result result;
+                try {
+                    result = run(id, new String(url, StandardCharsets.UTF_8), body, timeoutMs, maxAnswerBytes);
+                } catch (Throwable e) {
+                    // Even an Error ends the request: the game's side waits for every id it started.
+                    result = new Result(id, 0, new byte[0], e.toString());
+                }
+                ended.add(result);
+            });
         } catch (RejectedExecutionException e) {
             ended.add(new Result(id, 0, new byte[0], "cannot start the request: " + e));
         }

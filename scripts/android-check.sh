@@ -4,7 +4,9 @@
 #    Debian's JDK and SDL's headers;
 #  - the app's Java classes compile (against stand-ins of the Android and Play Games members they
 #    call), and the JNI names and signatures the C++ side uses match the Java side;
-#  - the HTTP worker runs on the JDK against a loopback server (tests/android/HttpWorkerCheck.java);
+#  - the HTTP worker runs on the JDK against a loopback server (tests/android/HttpWorkerCheck.java),
+#    and so do the JNI helpers and HttpClientAndroid.cpp, on a JVM started by a small program
+#    (tests/android/HttpClientAndroidCheck.cpp) that answers SDL's two JNI calls;
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
 # then prints what it could not check. Installs the Debian packages it needs.
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev nlohmann-json3-dev
-          openjdk-17-jdk-headless aapt android-framework-res)
+          libcpp-httplib-dev libssl-dev openjdk-17-jdk-headless aapt android-framework-res)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -104,6 +106,20 @@ if javac -Xlint:all -Werror -d "$work/http" "$JAVA/HttpWorker.java" tests/androi
   echo "android-check: HttpWorker runs on the JDK as the game's HTTP client expects"
 else
   fail "HttpWorker does not behave as the game's HTTP client expects"
+fi
+
+# The JNI helpers and the Android HttpClient, on a JVM of the JDK standing in for Android's.
+javac -d "$work/http" tests/android/FakeActivity.java
+libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
+# shellcheck disable=SC2046
+if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc -I. -I"$JDK/include" -I"$JDK/include/linux" \
+     $(pkg-config --cflags sdl2 cpp-httplib) tests/android/HttpClientAndroidCheck.cpp src/platform/AndroidJni.cpp \
+     src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp -o "$work/jni-check" \
+     $(pkg-config --libs sdl2 cpp-httplib) -lssl -lcrypto -L"$libjvm" -ljvm -Wl,-rpath,"$libjvm" -pthread &&
+   timeout 120 "$work/jni-check" "$work/http"; then
+  :
+else
+  fail "the JNI helpers or the Android HttpClient do not work on a JVM"
 fi
 
 # --- Resources and manifest -------------------------------------------------------------------------

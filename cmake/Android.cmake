@@ -8,6 +8,8 @@
 # Java classes it compiles into the app from the same folder.
 
 include(FetchContent)
+# The options set below hold even in projects that ask for an older CMake (SDL asks for 3.0).
+set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
 
 set(OMBRISK_SDL2_VERSION 2.26.5)
 set(OMBRISK_SDL2_IMAGE_VERSION 2.6.3)

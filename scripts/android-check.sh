@@ -108,7 +108,8 @@ else
   fail "HttpWorker does not behave as the game's HTTP client expects"
 fi
 
-# The JNI helpers and the Android HttpClient, on a JVM of the JDK standing in for Android's.
+# The JNI helpers and the Android HttpClient, on a JVM of the JDK standing in for Android's, with
+# the JVM's own checks of every JNI call on.
 javac -d "$work/http" tests/android/FakeActivity.java
 libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
 # shellcheck disable=SC2046
@@ -116,9 +117,12 @@ if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isr
      $(pkg-config --cflags sdl2 cpp-httplib) tests/android/HttpClientAndroidCheck.cpp src/platform/AndroidJni.cpp \
      src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp -o "$work/jni-check" \
      $(pkg-config --libs sdl2 cpp-httplib) -lssl -lcrypto -L"$libjvm" -ljvm -Wl,-rpath,"$libjvm" -pthread &&
-   timeout 120 "$work/jni-check" "$work/http"; then
-  :
+   timeout 120 "$work/jni-check" "$work/http" >"$work/jni-check.log" 2>&1 &&
+   ! grep -qE '(WARNING|FATAL ERROR) in native method' "$work/jni-check.log"; then
+  grep '^HttpClientAndroidCheck' "$work/jni-check.log"
 else
+  # The JVM's own notes on the signal handlers SDL and the test server install are left out.
+  grep -vE 'SIG[A-Z0-9]+:|[Hh]andler|jsig' "$work/jni-check.log" >&2 || true
   fail "the JNI helpers or the Android HttpClient do not work on a JVM"
 fi
 

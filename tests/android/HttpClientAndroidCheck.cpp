@@ -180,11 +180,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string classpath = std::string("-Djava.class.path=") + argv[1];
-  JavaVMOption options[1];
+  // -Xcheck:jni reports each misuse of JNI (a call made while an exception is pending or without
+  // checking for one, a wrong reference type) as a warning that the check script fails on.
+  std::string checks = "-Xcheck:jni";
+  JavaVMOption options[2];
   options[0].optionString = classpath.data();
+  options[1].optionString = checks.data();
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
-  args.nOptions = 1;
+  args.nOptions = 2;
   args.options = options;
   void* env = nullptr;
   if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK) {

@@ -5,8 +5,9 @@
 #  - the app's Java classes compile (against stand-ins of the Android and Play Games members they
 #    call), and the JNI names and signatures the C++ side uses match the Java side;
 #  - the HTTP worker runs on the JDK against a loopback server (tests/android/HttpWorkerCheck.java),
-#    and so do the JNI helpers and HttpClientAndroid.cpp, on a JVM started by a small program
-#    (tests/android/HttpClientAndroidCheck.cpp) that answers SDL's two JNI calls;
+#    and so do the JNI helpers, HttpClientAndroid.cpp and AndroidGameServices.cpp with GamesBridge,
+#    on a JVM started by a small program (tests/android/AndroidJniCheck.cpp) that answers SDL's
+#    two JNI calls;
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
 # then prints what it could not check. Installs the Debian packages it needs.
@@ -108,22 +109,25 @@ else
   fail "HttpWorker does not behave as the game's HTTP client expects"
 fi
 
-# The JNI helpers and the Android HttpClient, on a JVM of the JDK standing in for Android's, with
-# the JVM's own checks of every JNI call on.
-javac -d "$work/http" tests/android/FakeActivity.java
+# The JNI helpers, the Android HttpClient and the games bridge, on a JVM of the JDK standing in
+# for Android's (the app's classes compiled above, the stand-ins, a stand-in activity), with the
+# JVM's own checks of every JNI call on.
+mkdir -p "$work/fake"
+javac -cp "$work/stubs" -d "$work/fake" tests/android/FakeActivity.java
 libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
 # shellcheck disable=SC2046
 if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc -I. -I"$JDK/include" -I"$JDK/include/linux" \
-     $(pkg-config --cflags sdl2 cpp-httplib) tests/android/HttpClientAndroidCheck.cpp src/platform/AndroidJni.cpp \
-     src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp -o "$work/jni-check" \
+     $(pkg-config --cflags sdl2 cpp-httplib) tests/android/AndroidJniCheck.cpp src/platform/AndroidJni.cpp \
+     src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp \
+     src/zandrel/ombrisk/services/GameServices.cpp src/zandrel/ombrisk/services/AndroidGameServices.cpp -o "$work/jni-check" \
      $(pkg-config --libs sdl2 cpp-httplib) -lssl -lcrypto -L"$libjvm" -ljvm -Wl,-rpath,"$libjvm" -pthread &&
-   timeout 120 "$work/jni-check" "$work/http" >"$work/jni-check.log" 2>&1 &&
+   timeout 120 "$work/jni-check" "$work/stubs:$work/classes:$work/fake" >"$work/jni-check.log" 2>&1 &&
    ! grep -qE '(WARNING|FATAL ERROR) in native method' "$work/jni-check.log"; then
-  grep '^HttpClientAndroidCheck' "$work/jni-check.log"
+  grep '^AndroidJniCheck' "$work/jni-check.log"
 else
   # The JVM's own notes on the signal handlers SDL and the test server install are left out.
   grep -vE 'SIG[A-Z0-9]+:|[Hh]andler|jsig' "$work/jni-check.log" >&2 || true
-  fail "the JNI helpers or the Android HttpClient do not work on a JVM"
+  fail "the JNI helpers, the Android HttpClient or the games bridge do not work on a JVM"
 fi
 
 # --- Resources and manifest -------------------------------------------------------------------------

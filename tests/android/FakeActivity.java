@@ -1,7 +1,7 @@
 package org.zandrel.ombrisk;
 
-/** Stands in for SDL's activity when the JNI layer runs on the desktop JVM: only its class loader is used. */
-public final class FakeActivity {
+/** Stands in for SDL's activity when the JNI layer runs on the desktop JVM. */
+public final class FakeActivity extends android.app.Activity {
     public ClassLoader getClassLoader() {
         return FakeActivity.class.getClassLoader();
     }

@@ -1,4 +1,6 @@
 package com.google.android.gms.games;
 public final class AuthenticationResult {
-    public boolean isAuthenticated() { return false; }
+    private final boolean authenticated;
+    public AuthenticationResult(boolean authenticated) { this.authenticated = authenticated; }
+    public boolean isAuthenticated() { return authenticated; }
 }

@@ -1,7 +1,8 @@
-// Runs the phone's JNI layer and HTTP client on the desktop: a JVM started here plays the part of
-// Android's, holding HttpWorker and a stand-in activity, and SDL's two JNI entry points are
-// answered here. Checks the JNI helpers (class loading, exceptions, UTF-8 text) and HttpClient
-// (answers, errors, the cap, the time-out, the limits, abandoning) against a loopback server.
+// Runs the phone's JNI layer on the desktop: a JVM started here plays the part of Android's,
+// holding the app's Java classes, stand-ins of the Android and Play Games classes and a stand-in
+// activity, and SDL's two JNI entry points are answered here. Checks the JNI helpers (class
+// loading, exceptions, UTF-8 text), HttpClient (answers, errors, the cap, the time-out, the
+// limits, abandoning) against a loopback server, and the Play Games services through GamesBridge.
 // Built and run by scripts/android-check.sh; exits non-zero on the first wrong result.
 #include <jni.h>
 
@@ -16,6 +17,15 @@
 #include "platform/HttpClient.hpp"
 #include "platform/Log.hpp"
 #include "tests/platform/LoopbackServer.hpp"
+#include "zandrel/ombrisk/services/AndroidGameServices.hpp"
+
+extern "C" {
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv*, jclass,
+                                                                              jbyteArray);
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn(JNIEnv*, jclass, jboolean,
+                                                                         jbyteArray, jbyteArray,
+                                                                         jbyteArray);
+}
 
 namespace {
 
@@ -26,7 +36,7 @@ jobject fakeActivity = nullptr;  // a global reference
 int failures = 0;
 void expect(bool ok, const std::string& what) {
   if (!ok) {
-    std::fprintf(stderr, "HttpClientAndroidCheck: FAILED: %s\n", what.c_str());
+    std::fprintf(stderr, "AndroidJniCheck: FAILED: %s\n", what.c_str());
     ++failures;
   }
 }
@@ -172,11 +182,105 @@ void checkHttp() {
   platform::setLogSink(previous);
 }
 
+std::string staticOf(const char* type, const char* field) {
+  return jni::staticText(jni::env(), type, field);
+}
+
+void setStatic(const char* type, const char* field, const std::string& value) {
+  JNIEnv* env = jni::env();
+  jni::LocalRef<jclass> owner(env, env->FindClass(type));
+  jni::LocalRef<jstring> text = jni::toJavaString(env, value);
+  env->SetStaticObjectField(
+      owner.get(), env->GetStaticFieldID(owner.get(), field, "Ljava/lang/String;"), text.get());
+}
+
+void setSignsIn(bool yes) {
+  JNIEnv* env = jni::env();
+  jni::LocalRef<jclass> owner(env, env->FindClass("com/google/android/gms/games/PlayGames"));
+  env->SetStaticBooleanField(owner.get(), env->GetStaticFieldID(owner.get(), "signsIn", "Z"), yes);
+}
+
+void checkGameServices() {
+  auto previous = platform::setLogSink([](std::string_view) {});
+  JNIEnv* env = jni::env();
+  // The JVM finds native methods in loaded libraries only; this program registers them itself.
+  jclass bridge = jni::appClass(env, "org.zandrel.ombrisk.GamesBridge");
+  JNINativeMethod natives[] = {
+      {const_cast<char*>("nativeInitialized"), const_cast<char*>("([B)V"),
+       reinterpret_cast<void*>(&Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized)},
+      {const_cast<char*>("nativeSignIn"), const_cast<char*>("(Z[B[B[B)V"),
+       reinterpret_cast<void*>(&Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn)},
+  };
+  expect(bridge && env->RegisterNatives(bridge, natives, 2) == JNI_OK,
+         "GamesBridge's native methods register");
+
+  using zandrel::ombrisk::services::AndroidGameServices;
+  std::vector<std::string> events;
+  {
+    AndroidGameServices services;
+    auto record = [&](const nlohmann::json& e) { events.push_back(e.dump()); };
+    services.onInitialized.connect(record);
+    services.onSignInFailed.connect(record);
+    services.onSignInSucceeded.connect(record);
+
+    services.initialize("client-\xC3\xA9");
+    expect(events.empty(), "no event inside the call that causes it");
+    services.update();
+    expect(events.size() == 1 &&
+               nlohmann::json::parse(events[0]).value("type", "") == "initialized" &&
+               nlohmann::json::parse(events[0]).value("clientId", "") == "client-\xC3\xA9",
+           "initialising raises the initialised event on the next frame: " +
+               (events.empty() ? std::string("none") : events[0]));
+
+    events.clear();
+    setSignsIn(false);
+    services.signIn();
+    services.update();
+    expect(events.size() == 1 &&
+               nlohmann::json::parse(events[0]).value("type", "") == "signInFailed" &&
+               !services.isSignedIn() && services.playerId().empty(),
+           "a refused sign-in raises sign-in failed");
+
+    events.clear();
+    setSignsIn(true);
+    setStatic("com/google/android/gms/games/PlayGames", "playerId", "g0123");
+    setStatic("com/google/android/gms/games/PlayGames", "displayName",
+              "Zo\xC3\xA9 \xF0\x9F\x98\x80");
+    services.signIn();
+    services.update();
+    expect(events.size() == 1 &&
+               nlohmann::json::parse(events[0]).value("type", "") == "signInSucceeded",
+           "a sign-in raises sign-in succeeded");
+    expect(services.isSignedIn() && services.playerId() == "g0123" &&
+               services.playerDisplayName() == "Zo\xC3\xA9 \xF0\x9F\x98\x80",
+           "the player's id and name arrive as UTF-8");
+
+    services.submitScore("board-\xC3\xA9", 12000);
+    services.unlockAchievement("ach-1");
+    services.submitScore("", 5);
+    expect(staticOf("com/google/android/gms/games/PlayGames", "sent") ==
+               "score board-\xC3\xA9 12000;unlock ach-1;",
+           "scores and unlocks reach the service: " +
+               staticOf("com/google/android/gms/games/PlayGames", "sent"));
+    services.showLeaderboard("board-1");
+    services.showAchievements();
+    expect(staticOf("android/app/Activity", "started") == "leaderboard board-1;achievements;",
+           "the service's views are started: " + staticOf("android/app/Activity", "started"));
+    expect(!env->ExceptionCheck(), "no exception is left pending");
+  }
+  // An answer after the game's side has gone is dropped.
+  jmethodID signIn = env->GetStaticMethodID(bridge, "signIn", "(Landroid/app/Activity;)V");
+  jni::LocalRef<jobject> activity = jni::activity(env);
+  env->CallStaticVoidMethod(bridge, signIn, activity.get());
+  expect(!jni::failed(env, "signIn after the end"), "a late answer is dropped quietly");
+  platform::setLogSink(previous);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: HttpClientAndroidCheck CLASSPATH\n");
+    std::fprintf(stderr, "usage: AndroidJniCheck CLASSPATH\n");
     return 2;
   }
   std::string classpath = std::string("-Djava.class.path=") + argv[1];
@@ -192,7 +296,7 @@ int main(int argc, char** argv) {
   args.options = options;
   void* env = nullptr;
   if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK) {
-    std::fprintf(stderr, "HttpClientAndroidCheck: cannot start a JVM\n");
+    std::fprintf(stderr, "AndroidJniCheck: cannot start a JVM\n");
     return 2;
   }
   mainEnv = static_cast<JNIEnv*>(env);
@@ -200,15 +304,17 @@ int main(int argc, char** argv) {
   jmethodID make = type ? mainEnv->GetMethodID(type, "<init>", "()V") : nullptr;
   jobject made = make ? mainEnv->NewObject(type, make) : nullptr;
   if (!made) {
-    std::fprintf(stderr, "HttpClientAndroidCheck: no FakeActivity on the class path\n");
+    std::fprintf(stderr, "AndroidJniCheck: no FakeActivity on the class path\n");
     return 2;
   }
   fakeActivity = mainEnv->NewGlobalRef(made);
 
   checkJni();
   checkHttp();
+  checkGameServices();
   if (failures == 0)
-    std::printf("HttpClientAndroidCheck: the JNI helpers and HttpClient work on a JVM\n");
+    std::printf(
+        "AndroidJniCheck: the JNI helpers, HttpClient and the games bridge work on a JVM\n");
   std::fflush(stdout);
   // The JVM's own threads may still run; leave without tearing it down.
   std::_Exit(failures == 0 ? 0 : 1);

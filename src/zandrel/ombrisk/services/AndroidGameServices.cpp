@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include "platform/AndroidJni.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace zandrel::ombrisk::services {
 
@@ -44,8 +45,8 @@ void callWithText(const char* method, const std::string& text) {
 }
 
 nlohmann::json details(JNIEnv* env, jbyteArray json) {
-  nlohmann::json parsed = nlohmann::json::parse(jni::fromBytes(env, json), nullptr, false);
-  return parsed.is_object() ? parsed : nlohmann::json::object();
+  std::optional<nlohmann::json> parsed = platform::parseJson(jni::fromBytes(env, json));
+  return parsed && parsed->is_object() ? *parsed : nlohmann::json::object();
 }
 
 }  // namespace

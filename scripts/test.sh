@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite; then each fuzz target for a short while
+# UndefinedBehaviorSanitizer, and runs the whole suite; then what can be checked of the Android
+# build without its SDK (scripts/android-check.sh); then each fuzz target for a short while
 # (OMBRISK_FUZZ_SECONDS each, 15 by default; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -42,8 +42,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # --- C++ -----------------------------------------------------------------------------------------
-JDK=/usr/lib/jvm/java-17-openjdk-amd64
-[[ -f $JDK/include/jni.h ]] || JDK=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
+# One JDK for the headers, the compiler and the JVM, whatever else is on the PATH.
+JDK=$(ls -d /usr/lib/jvm/java-17-openjdk-* | head -1)
+JAVAC=$JDK/bin/javac JAVAP=$JDK/bin/javap JAVA_RUN=$JDK/bin/java
 mapfile -t android_sources < <(grep -rl --include='*.cpp' 'OMBRISK_ANDROID' src | sort)
 # shellcheck disable=SC2207
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc
@@ -64,7 +65,7 @@ mkdir -p "$work/stubs" "$work/classes" "$work/jni"
 mapfile -t stubs < <(find scripts/android-stubs -name '*.java' | sort)
 # members(CLASS...): "name descriptor" per member, from javap.
 members() {
-  (cd "$work/classes" && javap -p -s "$@") |
+  (cd "$work/classes" && "$JAVAP" -p -s "$@") |
     awk '/descriptor:/ { print name, $2; next }
          /;$/ { head = $0; sub(/;$/, "", head); p = index(head, "("); if (p > 0) head = substr(head, 1, p - 1);
                 n = split(head, w, /[ .]/); name = w[n] }'
@@ -73,8 +74,8 @@ members() {
 expect() {
   grep -qxF "$3 $4" <<<"$2" || fail "$1 has no $3 with signature $4"
 }
-if javac -nowarn -d "$work/stubs" "${stubs[@]}" &&
-   javac -Xlint:all,-options -Werror -cp "$work/stubs" -d "$work/classes" -h "$work/jni" "$JAVA"/*.java; then
+if "$JAVAC" -nowarn -d "$work/stubs" "${stubs[@]}" &&
+   "$JAVAC" -Xlint:all,-options -Werror -cp "$work/stubs" -d "$work/classes" -h "$work/jni" "$JAVA"/*.java; then
   http=$(members org.zandrel.ombrisk.HttpWorker 'org.zandrel.ombrisk.HttpWorker$Result')
   while read -r name signature; do
     [[ $name == "<init>" ]] && name=HttpWorker
@@ -102,8 +103,8 @@ fi
 
 # The HTTP worker needs nothing but the JDK, so it runs here against a loopback server.
 mkdir -p "$work/http"
-if javac -Xlint:all -Werror -d "$work/http" "$JAVA/HttpWorker.java" tests/android/HttpWorkerCheck.java &&
-   timeout 120 java -cp "$work/http" org.zandrel.ombrisk.HttpWorkerCheck; then
+if "$JAVAC" -Xlint:all -Werror -d "$work/http" "$JAVA/HttpWorker.java" tests/android/HttpWorkerCheck.java &&
+   timeout 120 "$JAVA_RUN" -cp "$work/http" org.zandrel.ombrisk.HttpWorkerCheck; then
   echo "android-check: HttpWorker runs on the JDK as the game's HTTP client expects"
 else
   fail "HttpWorker does not behave as the game's HTTP client expects"
@@ -113,7 +114,7 @@ fi
 # for Android's (the app's classes compiled above, the stand-ins, a stand-in activity), with the
 # JVM's own checks of every JNI call on.
 mkdir -p "$work/fake"
-javac -cp "$work/stubs" -d "$work/fake" tests/android/FakeActivity.java
+"$JAVAC" -cp "$work/stubs" -d "$work/fake" tests/android/FakeActivity.java
 libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
 # shellcheck disable=SC2046
 if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc -I. -I"$JDK/include" -I"$JDK/include/linux" \

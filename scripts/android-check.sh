@@ -8,6 +8,7 @@
 #    and so do the JNI helpers, HttpClientAndroid.cpp and AndroidGameServices.cpp with GamesBridge,
 #    on a JVM started by a small program (tests/android/AndroidJniCheck.cpp) that answers SDL's
 #    two JNI calls;
+#  - the Gradle files compile as Groovy;
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
 # then prints what it could not check. Installs the Debian packages it needs.
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev nlohmann-json3-dev
-          libcpp-httplib-dev libssl-dev openjdk-17-jdk-headless aapt android-framework-res)
+          libcpp-httplib-dev libssl-dev openjdk-17-jdk-headless groovy aapt android-framework-res)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -153,6 +154,19 @@ for needed in 'android:screenOrientation="sensorLandscape"' 'android.permission.
               'Theme.NoTitleBar.Fullscreen' 'com.google.android.gms.games.APP_ID'; do
   grep -qF "$needed" "$manifest" || fail "the manifest lacks $needed"
 done
+
+# --- Gradle files ---------------------------------------------------------------------------------
+# Each compiles as Groovy (with Gradle's default imports); what Gradle itself makes of them needs Gradle.
+mkdir -p "$work/gradle"
+for script in android/settings.gradle android/build.gradle android/app/build.gradle; do
+  name=$(echo "$script" | tr '/.' '__')
+  { echo 'import org.gradle.api.*'; cat "$script"; } >"$work/gradle/$name.groovy"
+done
+if JAVA_HOME=$JDK groovyc -d "$work/gradle/classes" scripts/android-stubs/gradle/GradleException.groovy "$work"/gradle/*.groovy; then
+  echo "android-check: the Gradle files compile as Groovy"
+else
+  fail "a Gradle file is not valid Groovy"
+fi
 
 # --- Pinned versions -----------------------------------------------------------------------------
 gradle_files=(android/settings.gradle android/build.gradle android/app/build.gradle)

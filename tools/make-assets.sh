@@ -22,8 +22,10 @@ if [[ -f tools/music.py ]]; then
   "$PY" tools/music.py "$ASSETS"
 fi
 
+echo "make-assets: desktop icon"
+"$PY" tools/icon.py dist/linux
 echo "make-assets: Android launcher icon"
-"$PY" tools/icon.py android/app/src/main/res
+"$PY" tools/android-icon.py android/app/src/main/res
 
 echo "make-assets: fonts"
 DEJAVU=/usr/share/fonts/truetype/dejavu

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Android build as far as a machine without the Android SDK and NDK can:
-#  - the Android-only C++ sources compile (-fsyntax-only -D__ANDROID__) against the JNI headers of
-#    Debian's JDK and SDL's headers;
+#  - every C++ source of the phone build compiles (-fsyntax-only -D__ANDROID__, the definitions of
+#    cmake/Android.cmake) against the JNI headers of Debian's JDK and SDL's headers;
 #  - the app's Java classes compile (against stand-ins of the Android and Play Games members they
 #    call), and the JNI names and signatures the C++ side uses match the Java side;
 #  - the HTTP worker runs on the JDK against a loopback server (tests/android/HttpWorkerCheck.java),
@@ -46,16 +46,34 @@ trap 'rm -rf "$work"' EXIT
 # One JDK for the headers, the compiler and the JVM, whatever else is on the PATH.
 JDK=$(ls -d /usr/lib/jvm/java-17-openjdk-* | head -1)
 JAVAC=$JDK/bin/javac JAVAP=$JDK/bin/javap JAVA_RUN=$JDK/bin/java
-mapfile -t android_sources < <(grep -rl --include='*.cpp' 'OMBRISK_ANDROID' src | sort)
-# shellcheck disable=SC2207
-flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc
-       -I"$JDK/include" -I"$JDK/include/linux" $(pkg-config --cflags sdl2 SDL2_image SDL2_mixer SDL2_ttf))
-for source in "${android_sources[@]}"; do
-  if ! g++ "${flags[@]}" "$source"; then
-    fail "$source does not compile for Android"
-  fi
+# The definitions the phone build gives the game (cmake/Android.cmake), as placeholders, and a
+# check that it gives every one the desktop build gives, but for the desktop's own paths.
+defines=(-D__ANDROID__)
+while read -r name quoted; do
+  if [[ -n $quoted ]]; then defines+=("-D$name=\"android-check\""); else defines+=("-D$name"); fi
+done < <(grep -oE 'target_compile_definitions\([a-z_]+ (PUBLIC|PRIVATE) [A-Z0-9_]+(=")?' cmake/Android.cmake |
+         sed -E 's/.* ([A-Z0-9_]+)(=")?$/\1 \2/')
+for name in $(grep -E 'target_compile_definitions\(ombrisk_' CMakeLists.txt | grep -oE '(PUBLIC|PRIVATE) [A-Z][A-Z0-9_]+' |
+              awk '{print $2}' | sort -u); do
+  case $name in OMBRISK_SOURCE_DIR | OMBRISK_BINARY_DIR | OMBRISK_X11) continue ;; esac
+  grep -q "$name" cmake/Android.cmake || fail "the desktop build defines $name for the game, cmake/Android.cmake does not"
 done
-echo "android-check: ${#android_sources[@]} Android sources compile (-fsyntax-only -D__ANDROID__, JNI and SDL headers)"
+# shellcheck disable=SC2207
+flags=(-std=c++20 -fsyntax-only -Wall -Wextra "${defines[@]}" -Isrc -I"$JDK/include" -I"$JDK/include/linux"
+       $(pkg-config --cflags sdl2 SDL2_image SDL2_mixer SDL2_ttf))
+# Every source of the phone build; the Android-only ones (ours alone) also without a warning.
+mapfile -t sources < <(find src -name '*.cpp' | grep -vE '/HttpClient\.cpp$|Web[^/]*\.cpp$' | sort)
+mapfile -t android_sources < <(grep -l 'OMBRISK_ANDROID' "${sources[@]}")
+printf '%s\n' "${sources[@]}" >"$work/sources.txt"
+if ! xargs -P "$(nproc)" -I{} sh -c 'g++ "$@" {} || { echo "android-check: FAILED: {} does not compile for Android" >&2; exit 255; }' \
+       sh "${flags[@]}" <"$work/sources.txt"; then
+  fail "the game does not compile for Android"
+fi
+for source in "${android_sources[@]}"; do
+  g++ "${flags[@]}" -Werror "$source" || fail "$source warns when compiled for Android"
+done
+echo "android-check: ${#sources[@]} sources compile for Android (-fsyntax-only -D__ANDROID__, JNI and SDL headers)," \
+     "the ${#android_sources[@]} Android-only ones without a warning"
 
 # --- Java and JNI ---------------------------------------------------------------------------------
 # The app's classes compile against stand-ins of the Android and Play Games classes they call

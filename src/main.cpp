@@ -165,7 +165,12 @@ int main(int argc, char** argv) {
 
   try {
     platform::App app({o.headless, o.width, o.height, "Ombrisk"});
+#ifdef __EMSCRIPTEN__
+    // The page mounts its IndexedDB there and fills it before the program starts.
+    auto storage = platform::Paths::storageDir(o.storage.empty() ? "/storage" : o.storage);
+#else
     auto storage = platform::Paths::storageDir(o.storage);
+#endif
     if (!storage) {
       std::cerr << "ombrisk: cannot use the storage directory " << (o.storage.empty() ? "of this user" : o.storage)
                 << "\n";

@@ -1,4 +1,5 @@
 #include "platform/Storage.hpp"
+#include "platform/Web.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -166,6 +167,10 @@ bool Storage::_syncDir() const {
   bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   if (!ok) _lastError = errnoText("cannot flush " + _dir.string());
   ::close(fd);
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder lives in memory until it is copied to the page's IndexedDB.
+  if (ok) web::persistStorage();
+#endif
   return ok;
 }
 

@@ -1,0 +1,77 @@
+// What the page (and the browser tests) can ask the running game, as JSON text:
+// Module.ombriskState() in the page's script. Only built for the web.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/App.hpp"
+#include "platform/Web.hpp"
+#include "ui/ScreenNavigator.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/enemies/Bouncy.hpp"
+#include "zandrel/ombrisk/enemies/Lineary.hpp"
+#include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "zandrel/ombrisk/players/Player.hpp"
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
+  using zandrel::ombrisk::Game;
+  static std::string text;
+  nlohmann::json state = nlohmann::json::object();
+  if (auto* app = platform::App::current()) {
+    state["frames"] = app->frameCount();
+    state["width"] = app->outputWidth();
+    state["height"] = app->outputHeight();
+    state["frameMs"] = platform::web::meanFrameMs();
+  }
+  if (Game* game = Game::instance()) {
+    state["screen"] = game->navigator().activeScreenID();
+    state["record"] = game->globalVars();
+    if (auto* world = game->mode()) {
+      state["score"] = world->score();
+      state["paused"] = world->paused();
+      state["enemies"] = world->enemies().size();
+      state["shots"] = world->ammos().size();
+      if (auto* ship = world->player()) state["ship"] = {ship->x(), ship->y()};
+    }
+  }
+  text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// For measuring a crowded arena: adds `count` enemies that neither chase the ship nor aim at
+// it (standing, straight-flying and bouncing ones), spread over the arena away from the ship.
+// Returns how many the world now holds.
+extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
+  using namespace zandrel::ombrisk;
+  Game* game = Game::instance();
+  core::Mode* world = game ? game->mode() : nullptr;
+  if (!world || !world->started() || !world->player()) return -1;
+  const double shipX = world->player()->x(), shipY = world->player()->y();
+  unsigned state = 12345;
+  auto next = [&state](double span) {
+    state = state * 1103515245u + 12345u;
+    return double((state >> 8) % 65536u) / 65536.0 * span;
+  };
+  for (int i = 0; i < count; ++i) {
+    double x = 0, y = 0;
+    do {
+      x = 40 + next(world->config.width - 80);
+      y = 40 + next(world->config.height - 80);
+    } while (std::abs(x - shipX) < 250 && std::abs(y - shipY) < 250);
+    if (i % 3 == 0) {
+      world->addEnemy(std::make_unique<enemies::Staty>(x, y));
+    } else if (i % 3 == 1) {
+      world->addEnemy(std::make_unique<enemies::Lineary>(x, y));
+    } else {
+      world->addEnemy(std::make_unique<enemies::Bouncy>(x, y));
+    }
+  }
+  return int(world->enemies().size());
+}
+
+#endif  // __EMSCRIPTEN__

@@ -38,8 +38,8 @@ set(web_dir ${CMAKE_SOURCE_DIR}/web)
 # Only what the game loads goes into the packed data (no licence texts, no sources of pictures).
 target_link_options(ombrisk PRIVATE ${web_flags}
   -sUSE_SDL=0 -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ombrisk_state,_ombrisk_crowd
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToNewUTF8,addRunDependency,removeRunDependency
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ombrisk_state,_ombrisk_crowd,_ombrisk_http_probe,_ombrisk_http_results
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToNewUTF8,ccall,addRunDependency,removeRunDependency
   --js-library ${web_dir}/library.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=ombrisk_sdl_audio_needs
   -sMINIFY_HTML=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
   --shell-file ${web_dir}/shell.html --pre-js ${web_dir}/pre.js

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/HttpClient.hpp"
@@ -87,11 +88,17 @@ void HttpClient::Impl::start(std::unique_ptr<Request> request) {
   attr.userData = request.get();
   request->owner = this;
   Request* raw = request.get();
+  const std::string url = raw->url;
   active.push_back(std::move(request));
-  raw->fetch = emscripten_fetch(&attr, raw->url.c_str());
-  if (!raw->fetch) {
+  // The browser may end a request inside this call already (a malformed address): the request
+  // is then gone, and the fetch was handed to its callback.
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
+  if (std::none_of(active.begin(), active.end(), [&](const auto& r) { return r.get() == raw; }))
+    return;
+  raw->fetch = fetch;
+  if (!fetch) {
     Response response;
-    response.error = "cannot start the request";
+    response.error = "cannot start the request to " + url;
     end(raw, std::move(response), false);
   }
 }
@@ -120,6 +127,7 @@ void HttpClient::Impl::end(Request* request, Response response, bool abort) {
 
 void HttpClient::Impl::onSuccess(emscripten_fetch_t* fetch) {
   auto* request = static_cast<Request*>(fetch->userData);
+  request->fetch = fetch;
   Response response;
   response.status = fetch->status;
   if (fetch->numBytes > request->maxReceived) {
@@ -136,14 +144,16 @@ void HttpClient::Impl::onSuccess(emscripten_fetch_t* fetch) {
 
 void HttpClient::Impl::onError(emscripten_fetch_t* fetch) {
   auto* request = static_cast<Request*>(fetch->userData);
+  request->fetch = fetch;
   Response response;
   // Status 0: no answer at all (refused, timed out, blocked by the browser).
   response.status = fetch->status == 0xFFFF ? 0 : fetch->status;
-  if (response.status > 0 && fetch->numBytes <= request->maxReceived &&
-      !wasRedirected(fetch, request->url)) {
-    response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-    response.error = "HTTP status " + std::to_string(response.status);
+  if (response.status > 0 && wasRedirected(fetch, request->url)) {
+    response.status = 0;
+    response.error = "the server redirected the request, which is not followed";
   } else if (response.status > 0) {
+    if (fetch->numBytes <= request->maxReceived)
+      response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
     response.error = "HTTP status " + std::to_string(response.status);
   } else {
     // The browser tells nothing more (refused, unknown host, timed out, blocked): its status text
@@ -155,6 +165,7 @@ void HttpClient::Impl::onError(emscripten_fetch_t* fetch) {
 
 void HttpClient::Impl::onProgress(emscripten_fetch_t* fetch) {
   auto* request = static_cast<Request*>(fetch->userData);
+  request->fetch = fetch;
   if (fetch->dataOffset + fetch->numBytes <= request->maxReceived) return;
   Response response;
   response.status = fetch->status;

@@ -30,7 +30,8 @@ STAGE_W, STAGE_H = 960, 540
 # Where the Welcome page's LAUNCH button and the help message's OK button stand on the stage.
 LAUNCH = (640, 357)
 HELP_OK = (480, 330)
-# The pause dialog's quit button.
+# The pause dialog's buttons.
+PAUSE_CONTINUE = (368, 301)
 PAUSE_QUIT = (592, 301)
 # The two sticks rest in the lower corners.
 LEFT_STICK = (150, 390)
@@ -45,6 +46,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        pass  # a request the page gave up on (the time-out check) breaks its pipe
+
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -54,6 +58,32 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    # Answers for the checks of the game's web requests, on the page's own origin.
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        if self.path == '/echo':
+            self.answer(200, body, self.headers.get('Content-Type', ''))
+        elif self.path == '/big':
+            self.answer(200, b'x' * (100 * 1024))
+        elif self.path == '/redirect':
+            self.send_response(302)
+            self.send_header('Location', '/echo')
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+        elif self.path == '/slow':
+            time.sleep(3)
+            self.answer(200, b'late')
+        else:
+            self.answer(404, b'no such thing')
+
+    def answer(self, status, body, kind='text/plain'):
+        self.send_response(status)
+        self.send_header('Content-Type', 'text/plain')
+        self.send_header('X-Request-Type', kind)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
 
 class Browser:
     def __init__(self, chromium, profile, width, height):
@@ -62,7 +92,7 @@ class Browser:
                  '--user-data-dir=' + profile, '--remote-debugging-port=0',
                  # WebGL through SwiftShader, the CPU's stand-in for a graphics card.
                  '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                 '--autoplay-policy=user-gesture-required',
+                 '--autoplay-policy=document-user-activation-required',
                  '--window-size=%d,%d' % (width, height), 'about:blank']
         if os.getuid() == 0:
             flags.insert(0, '--no-sandbox')
@@ -153,6 +183,15 @@ def tap(browser, point):
     browser.touch('touchEnd', [])
 
 
+def set_hidden(browser, hidden):
+    """What the page sees when its tab goes to the background and comes back."""
+    browser.evaluate(
+        "Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+        "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '%s'});"
+        "document.dispatchEvent(new Event('visibilitychange')); 1" %
+        ('true' if hidden else 'false', 'hidden' if hidden else 'visible'))
+
+
 def wait_for(what, condition, seconds, step=0.05):
     deadline = time.time() + seconds
     while time.time() < deadline:
@@ -214,12 +253,20 @@ def main():
             raise Failure('the canvas is %dx%d, not the whole %dx%d viewport' % (s['width'], s['height'], width, height))
 
         # A tap on LAUNCH, then one on the help's OK, start the game.
+        figures['audio_before_tap'] = browser.evaluate(
+            'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"')
         tap(browser, page(LAUNCH))
         wait_for('the Playing screen', lambda: browser.state().get('screen') == 'Playing', 10)
         time.sleep(0.6)
         if browser.state().get('paused'):
             tap(browser, page(HELP_OK))
         wait_for('play after the help', lambda: browser.state().get('paused') is False, 5)
+        # The taps were gestures: the sound runs, and the page asked for the full screen.
+        audio = browser.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"')
+        figures['audio'] = audio
+        figures['fullscreen'] = browser.evaluate('!!document.fullscreenElement')
+        if audio != 'running':
+            raise Failure('the sound did not start with the first tap (audio context %s)' % audio)
         before = browser.state()
 
         # Both sticks held for ten seconds: up-right on the left, and aiming right on the right.
@@ -264,6 +311,41 @@ def main():
         # A stalled loop, not a slow machine: the figures above are what the goals are read from.
         if figures['quiet_fps'] < 5:
             raise Failure('the page runs %.1f frames a second' % figures['quiet_fps'])
+
+        # The game's web requests through the browser: the form as sent, and the client's rules.
+        origin = url.rsplit('/', 1)[0]
+        probes = {}
+        for name, path, timeout in (('echo', '/echo', 5000), ('big', '/big', 5000), ('redirect', '/redirect', 5000),
+                                    ('slow', '/slow', 500), ('missing', '/missing', 5000)):
+            probes[name] = str(browser.evaluate('Module.ccall("ombrisk_http_probe", "number", ["string", "number"], '
+                                                '["%s%s", %d])' % (origin, path, timeout)))
+        results = wait_for('the answers to the web requests', lambda: (lambda r: r if all(
+            r.get(i) for i in probes.values()) else None)(
+            json.loads(browser.evaluate('UTF8ToString(Module._ombrisk_http_results())'))), 10)
+        got = {name: results[i] for name, i in probes.items()}
+        expect = {
+            'echo': lambda r: r['ok'] and r['status'] == 200 and r['body'] == 'a%20b=%C3%A9%26%3D&x=1',
+            'big': lambda r: not r['ok'] and 'longer than 65536' in r['error'],
+            'redirect': lambda r: not r['ok'] and 'redirect' in r['error'],
+            'slow': lambda r: not r['ok'] and r['status'] == 0,
+            'missing': lambda r: not r['ok'] and r['status'] == 404 and r['body'] == 'no such thing',
+        }
+        for name, check in expect.items():
+            if not check(got[name]):
+                raise Failure('the web request "%s" ended as %s' % (name, json.dumps(got[name])))
+        figures['web_requests'] = 'checked'
+
+        # The tab in the background pauses the game; back in front it stays paused until the
+        # player continues.
+        set_hidden(browser, True)
+        time.sleep(0.3)
+        set_hidden(browser, False)
+        wait_for('the pause after the tab went to the background', lambda: browser.state().get('paused') is True, 5)
+        time.sleep(0.5)
+        if browser.state().get('paused') is not True:
+            raise Failure('the game resumed by itself when the tab came back')
+        tap(browser, page(PAUSE_CONTINUE))
+        wait_for('play after Continue', lambda: browser.state().get('paused') is False, 5)
 
         # The same arena crowded with a thousand enemies.
         crowd = browser.evaluate('Module._ombrisk_crowd(Math.max(0, 1000 - Module.ombriskState().enemies))')

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/App.hpp"
+#include "platform/HttpClient.hpp"
 #include "platform/Web.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
@@ -40,6 +41,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
     }
   }
   text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+namespace {
+platform::HttpClient& probeClient() {
+  static platform::HttpClient client;
+  return client;
+}
+nlohmann::json& probeResults() {
+  static nlohmann::json results = nlohmann::json::object();
+  return results;
+}
+}  // namespace
+
+// For checking the browser's requests: posts a small form to `url` with the game's own client;
+// ombrisk_http_results() then tells how each probe ended, by its number.
+extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_http_probe(const char* url, int timeoutMs) {
+  static int probes = 0;
+  const std::string id = std::to_string(++probes);
+  probeResults()[id] = nullptr;
+  bool queued =
+      probeClient().postForm(url, {{"a b", "\xC3\xA9&="}, {"x", "1"}}, timeoutMs,
+                             [id](const platform::HttpClient::Response& response) {
+                               probeResults()[id] = {{"ok", response.ok},
+                                                     {"status", response.status},
+                                                     {"body", response.body.substr(0, 200)},
+                                                     {"bytes", response.body.size()},
+                                                     {"error", response.error}};
+                             });
+  return queued ? probes : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
+  static std::string text;
+  probeClient().poll();
+  text = probeResults().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return text.c_str();
 }
 

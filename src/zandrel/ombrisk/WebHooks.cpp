@@ -14,8 +14,6 @@
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/enemies/Bouncy.hpp"
-#include "zandrel/ombrisk/enemies/Lineary.hpp"
 #include "zandrel/ombrisk/enemies/Staty.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
 
@@ -80,8 +78,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
   return text.c_str();
 }
 
-// For measuring a crowded arena: adds `count` enemies that neither chase the ship nor aim at
-// it (standing, straight-flying and bouncing ones), spread over the arena away from the ship.
+// For measuring a crowded arena: adds `count` standing enemies, spread over the arena away from
+// the ship, so that a ship left alone lives on among them.
 // Returns how many the world now holds.
 extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
   using namespace zandrel::ombrisk;
@@ -100,13 +98,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
       x = 40 + next(world->config.width - 80);
       y = 40 + next(world->config.height - 80);
     } while (std::abs(x - shipX) < 250 && std::abs(y - shipY) < 250);
-    if (i % 3 == 0) {
-      world->addEnemy(std::make_unique<enemies::Staty>(x, y));
-    } else if (i % 3 == 1) {
-      world->addEnemy(std::make_unique<enemies::Lineary>(x, y));
-    } else {
-      world->addEnemy(std::make_unique<enemies::Bouncy>(x, y));
-    }
+    world->addEnemy(std::make_unique<enemies::Staty>(x, y));
   }
   return int(world->enemies().size());
 }

@@ -30,4 +30,7 @@ status=0
 if [[ $status -eq 3 ]]; then skip "the web build's tools or sources cannot be fetched here"; fi
 [[ $status -eq 0 ]] || exit "$status"
 
-/usr/bin/python3 tests/web/browser_test.py build-web "$@"
+status=0
+/usr/bin/python3 tests/web/browser_test.py build-web "$@" || status=$?
+if [[ $status -eq 3 ]]; then skip "Chromium cannot start on this machine"; fi
+exit "$status"

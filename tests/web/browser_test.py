@@ -3,8 +3,10 @@
 
 Serves build-web/ on 127.0.0.1, opens the page in a phone-sized view with touch emulation, and
 checks: the Welcome screen appears (in the canvas's pixels), a tap on LAUNCH and one on the
-help's OK start a game, ten seconds with both sticks held move the ship and score, the record
-survives a reload, and the frame rate. Prints the figures it measured; exits 1 on a failed check.
+help's OK start a game and the sound, ten seconds with both sticks held move the ship and score,
+the game's web requests keep their rules, a tab in the background pauses, the record survives a
+reload, and the frame rate. Prints the figures it measured; exits 1 on a failed check, 3 when
+Chromium cannot start here.
 """
 
 import argparse
@@ -40,6 +42,10 @@ RIGHT_STICK = (810, 390)
 
 class Failure(Exception):
     pass
+
+
+class NoBrowser(Exception):
+    """Chromium cannot run on this machine: none of the game's faults."""
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -102,7 +108,8 @@ class Browser:
         deadline = time.time() + 30
         while not os.path.exists(port_file) or not open(port_file).read().strip():
             if self.process.poll() is not None or time.time() > deadline:
-                raise Failure('Chromium did not start (see %s)' % self.log.name)
+                self.log.flush()
+                raise NoBrowser('Chromium did not start: ' + open(self.log.name).read()[-400:])
             time.sleep(0.1)
         port = open(port_file).read().split()[0]
         import urllib.request
@@ -386,6 +393,9 @@ def main():
         figures['os'] = again.get('os')
         print('web test: ' + json.dumps(figures))
         return 0
+    except NoBrowser as reason:
+        print('web test: %s' % reason, file=sys.stderr)
+        return 3
     except Failure as failure:
         print('web test: FAILED: %s' % failure, file=sys.stderr)
         if browser:

@@ -1,5 +1,4 @@
 #include "platform/Storage.hpp"
-#include "platform/Web.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/OutsideData.hpp"
+#include "platform/Web.hpp"
 
 namespace platform {
 

@@ -30,6 +30,7 @@ add_library(ombrisk_ui STATIC ${UI_SOURCES})
 target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
 add_library(ombrisk_game STATIC ${GAME_SOURCES})
 target_link_libraries(ombrisk_game PUBLIC ombrisk_ui)
+target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${PROJECT_VERSION}")
 
 add_executable(ombrisk src/main.cpp)
 target_link_libraries(ombrisk PRIVATE ombrisk_game)

@@ -9,6 +9,12 @@
 
 #include "platform/Timers.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/Web.hpp"
+#endif
+
 namespace platform {
 
 namespace {
@@ -143,6 +149,25 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   long long ran = 0;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page owns the loop: each animation frame of the page runs one of ours, and
+  // this call never returns; what main() holds stays alive for the page's whole life.
+  static std::function<void()> browserFrame;
+  browserFrame = [this, frame, last, frequency]() mutable {
+    const double began = emscripten_get_now();
+    Uint64 nowCounter = SDL_GetPerformanceCounter();
+    double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
+    last = nowCounter;
+    _now += seconds * 1000.0;
+    pumpEvents();
+    timers().fireDue(_now);
+    frame(seconds);
+    SDL_RenderPresent(_renderer.get());
+    ++_frames;
+    web::noteFrameMs(emscripten_get_now() - began);
+  };
+  emscripten_set_main_loop([] { browserFrame(); }, 0, 1);
+#endif
   while (!_quitting && (maxFrames < 0 || ran < maxFrames)) {
     double seconds = fixedStep;
     if (!_options.headless) {
@@ -195,6 +220,12 @@ void App::handleEvent(const SDL_Event& e) {
         setActive(false);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
         setActive(true);
+#ifdef __EMSCRIPTEN__
+      } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        setActive(false);  // the page's tab went to the background
+      } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        setActive(true);
+#endif
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         onResize.emit(outputWidth(), outputHeight());
       }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/Web.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -17,7 +19,7 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return s;
 }
-std::string trim(std::string s) {
+[[maybe_unused]] std::string trim(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
 }
@@ -35,10 +37,18 @@ std::string Device::languageCode() {
 
 void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
 
-std::string Device::osText() { return SDL_GetPlatform(); }
+std::string Device::osText() {
+#ifdef __EMSCRIPTEN__
+  return web::browserName();
+#else
+  return SDL_GetPlatform();
+#endif
+}
 
 std::string Device::manufacturer() {
-#ifndef OMBRISK_ANDROID
+#ifdef __EMSCRIPTEN__
+  return web::browserVendor();
+#elif !defined(OMBRISK_ANDROID)
   std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
   std::string text;
   if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);
@@ -49,6 +59,8 @@ std::string Device::manufacturer() {
 std::string Device::platformName() {
 #ifdef OMBRISK_ANDROID
   return "android";
+#elif defined(__EMSCRIPTEN__)
+  return web::browserName();
 #else
   return lower(SDL_GetPlatform());
 #endif

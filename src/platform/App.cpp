@@ -10,6 +10,12 @@
 
 #include "platform/Timers.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/Web.hpp"
+#endif
+
 namespace platform {
 
 namespace {
@@ -71,6 +77,8 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
     throw std::runtime_error(noDisplay);
 #endif
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The phone turns between both landscape sides only (read on Android alone).
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
@@ -129,9 +137,15 @@ void App::openWindow() {
   w.width = _options.windowWidth;
   w.height = _options.windowHeight;
   if (_restore) w = _restore->keptOn(displays());
+#ifdef OMBRISK_ANDROID
+  // The whole screen, system bars hidden.
+  constexpr Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  constexpr Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   _window.reset(SDL_CreateWindow(_options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
                                  w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                 windowFlags));
   if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   _fullscreen.emplace(_window.get());
   // Done once the window shows, or a bare X server keeps the place it was opened at.
@@ -192,6 +206,26 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   long long ran = 0;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page owns the loop: each animation frame of the page runs one of ours, and
+  // this call never returns; what main() holds stays alive for the page's whole life.
+  static std::function<void()> browserFrame;
+  browserFrame = [this, frame, afterPresent, last, frequency]() mutable {
+    const double began = emscripten_get_now();
+    Uint64 nowCounter = SDL_GetPerformanceCounter();
+    double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
+    last = nowCounter;
+    _now += seconds * 1000.0;
+    pumpEvents();
+    timers().fireDue(_now);
+    frame(seconds);
+    SDL_RenderPresent(_renderer.get());
+    if (afterPresent) afterPresent();
+    ++_frames;
+    web::noteFrameMs(emscripten_get_now() - began);
+  };
+  emscripten_set_main_loop([] { browserFrame(); }, 0, 1);
+#endif
   _nextFrame = std::chrono::steady_clock::now();
   while (!_quitting && (maxFrames < 0 || ran < maxFrames)) {
     const auto frameStart = std::chrono::steady_clock::now();
@@ -248,6 +282,12 @@ void App::handleEvent(const SDL_Event& e) {
         setActive(false);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
         setActive(true);
+#ifdef __EMSCRIPTEN__
+      } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        setActive(false);  // the page's tab went to the background
+      } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        setActive(true);
+#endif
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         onResize.emit(outputWidth(), outputHeight());
       }

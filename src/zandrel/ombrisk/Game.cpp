@@ -1,6 +1,10 @@
 #include "zandrel/ombrisk/Game.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +56,12 @@ constexpr double worldScale = 0.8;
 
 // The stack of the frame driver at the moment an error reached it, one frame per line.
 std::string stackTrace() {
+#ifdef __EMSCRIPTEN__
+  // In a browser: the page's own stack, with the game's functions among the script's.
+  char text[8192] = {};
+  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
+  return text;
+#else
   void* frames[64];
   int count = backtrace(frames, 64);
   std::string trace;
@@ -60,6 +70,7 @@ std::string stackTrace() {
     free(names);
   }
   return trace;
+#endif
 }
 
 Settings loadSettings(const GameContext& context) {

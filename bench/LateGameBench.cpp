@@ -195,17 +195,38 @@ void KillAllocations(benchmark::State& state) {
   state.counters["allocationsPerKill"] = double(made) / double(kills);
 }
 
-double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+double worst(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
 
 }  // namespace
 
-BENCHMARK(DeathFrame)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->ComputeStatistics("max", worst);
+BENCHMARK(DeathFrame)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->ComputeStatistics("max", worst);
 BENCHMARK(RemoveFlagged)
     ->Arg(8000)
     ->Arg(16000)
     ->Arg(32000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)->ComputeStatistics("max", worst);
-BENCHMARK(UpdateCrowd)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("max", worst);
-BENCHMARK(DisposeWorld)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("max", worst);
-BENCHMARK(KillAllocations)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("max", worst);
+    ->Iterations(5)
+    ->ComputeStatistics("max", worst);
+BENCHMARK(UpdateCrowd)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("max", worst);
+BENCHMARK(DisposeWorld)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("max", worst);
+BENCHMARK(KillAllocations)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ComputeStatistics("max", worst);

@@ -1,7 +1,6 @@
-#include "WorldFixture.hpp"
-
 #include <numbers>
 
+#include "WorldFixture.hpp"
 #include "engine/Painter.hpp"
 
 using namespace world_test;

@@ -1,6 +1,7 @@
 #include "platform/Device.hpp"
 
 #include <SDL.h>
+#include <sys/utsname.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,17 +26,31 @@ std::string trim(std::string s) {
 
 std::string Device::languageCode() {
   if (!languageOverride().empty()) return languageOverride();
-  std::string code = "en";
+  std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = lower(locales[0].language);
+    if (locales[0].language) code = languageOf(locales[0].language);
     SDL_free(locales);
   }
-  return code.substr(0, 2);
+  return code.empty() ? "en" : code;
 }
 
-void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
+std::string Device::languageOf(std::string_view locale) {
+  return lower(std::string(locale.substr(0, locale.find_first_of("_-.@"))));
+}
 
-std::string Device::osText() { return SDL_GetPlatform(); }
+void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
+
+std::string Device::osText() {
+#if !defined(OMBRISK_ANDROID) && !defined(__EMSCRIPTEN__)
+  struct utsname system {};
+  if (uname(&system) == 0 && system.sysname[0]) {
+    std::string text = system.sysname;
+    if (system.release[0]) text += std::string(" ") + system.release;
+    return text;
+  }
+#endif
+  return SDL_GetPlatform();
+}
 
 std::string Device::manufacturer() {
 #ifndef OMBRISK_ANDROID

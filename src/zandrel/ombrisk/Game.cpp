@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Engine.hpp"
 #include "platform/Device.hpp"
@@ -82,7 +83,7 @@ struct Game::Impl {
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
-  // Shown on the first frame, once the root is on the stage, so that it stands above it.
+  // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   bool welcomeShown = false;
   // Bumped whenever a world ends, so that a late game over of an old world is ignored.
@@ -213,7 +214,10 @@ void Game::save(bool upload) {
 }
 
 void Game::load() {
-  if (_impl->saveFile.load(_impl->record) == SaveFile::Read::Damaged) _impl->pendingAlert = lang().getLang("error-save");
+  if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
+  _impl->pendingAlert = lang().getLang("error-save");
+  // A language file without the text still tells the player, in English.
+  if (_impl->pendingAlert.empty()) _impl->pendingAlert = "Save file was damaged.";
 }
 
 // ---- music
@@ -232,11 +236,6 @@ void Game::stopMenuMusic() {
 // ---- frames and loading
 
 void Game::_update(double seconds) {
-  if (!_impl->pendingAlert.empty()) {
-    std::string message = std::move(_impl->pendingAlert);
-    _impl->pendingAlert.clear();
-    showAlert(message, nullptr);
-  }
   _impl->services->update();
   _impl->tracker->update();
   _lastWorldUpdateMs = -1;
@@ -263,9 +262,10 @@ void Game::_onProgress(double ratio) {
   _impl->welcomeShown = true;
   _returnToWelcome();
   startMenuMusic();
-  long long index = counter("welcome-index");
+  if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
+  int index = storedWelcomeIndex();
   if (index != 0) {
-    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(int(index));
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(index);
   }
 }
 
@@ -377,7 +377,12 @@ void Game::_returnToWelcome() {
   if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
   startMenuMusic();
   auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
-  welcome->setIndex(int(counter("welcome-index")));
+  welcome->setIndex(storedWelcomeIndex());
+}
+
+int Game::storedWelcomeIndex() const {
+  // A record from another catalogue, or edited by hand, may name a page that is not there.
+  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_modes.size()));
 }
 
 void Game::_helpClosed() {

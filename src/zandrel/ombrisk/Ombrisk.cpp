@@ -189,7 +189,8 @@ bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
   if (!event.isBack() && !event.isA()) return false;
   Game* game = Game::instance();
   if (!game || !game->hasWorld()) return false;
-  game->pauseWorld(!game->worldPaused());
+  // A held key repeats: only the press itself toggles, its repeats are swallowed.
+  if (!event.repeat) game->pauseWorld(!game->worldPaused());
   return true;
 }
 

@@ -7,12 +7,28 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/Log.hpp"
 #include "platform/Timers.hpp"
 
 namespace platform {
 
 namespace {
 App* currentApp = nullptr;
+
+// The frame's catch-and-log: an error thrown by an input handler, a timer, a tween or the game is
+// logged with its stack, and the rest of the frame, and the next frame, run as usual.
+template <class Part>
+void guarded(Part&& part) {
+  try {
+    part();
+  } catch (const FatalError&) {
+    throw;
+  } catch (const std::exception& error) {
+    logError(error.what());
+  } catch (...) {
+    logError("unknown error in a frame");
+  }
+}
 constexpr double fixedStep = 1.0 / 60.0;
 // A longer gap (a breakpoint, a suspended laptop) is not simulated in one step.
 constexpr double longestStep = 0.25;
@@ -95,9 +111,9 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
       last = nowCounter;
     }
     _now += seconds * 1000.0;
-    pumpEvents();
-    timers().fireDue(_now);
-    frame(seconds);
+    guarded([this] { pumpEvents(); });
+    guarded([this] { timers().fireDue(_now); });
+    guarded([&] { frame(seconds); });
     if (!_options.headless) SDL_RenderPresent(_renderer.get());
     ++_frames;
     ++ran;
@@ -204,12 +220,20 @@ void App::handleEvent(const SDL_Event& e) {
   }
 }
 
-void App::addKeyHandler(std::function<bool(const KeyEvent&)> handler) { _keyHandlers.push_back(std::move(handler)); }
+Connection App::addKeyHandler(std::function<bool(const KeyEvent&)> handler) {
+  std::erase_if(_keyHandlers, [](const auto& h) { return !h->connected; });
+  auto entry = std::make_shared<KeyHandler>();
+  entry->handle = std::move(handler);
+  _keyHandlers.push_back(entry);
+  return Connection(entry);
+}
 
 bool App::dispatchKey(const KeyEvent& event) {
+  std::erase_if(_keyHandlers, [](const auto& h) { return !h->connected; });
+  // A copy: a handler may add or remove handlers; one removed meanwhile is not called.
   auto handlers = _keyHandlers;
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-    if ((*it)(event)) return true;
+    if ((*it)->connected && (*it)->handle(event)) return true;
   }
   return false;
 }

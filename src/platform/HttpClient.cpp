@@ -60,7 +60,8 @@ struct Outcome {
 struct Transfer {
   std::uint64_t id = 0;
   std::unique_ptr<CURL, EasyDeleter> easy;
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, &curl_slist_free_all};
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr,
+                                                                      &curl_slist_free_all};
   std::string received;
   std::size_t maxReceived = 0;
   bool tooLong = false;
@@ -249,7 +250,8 @@ HttpClient::~HttpClient() {
   shared->wake();
   // The worker ends as soon as it is back from curl, which is at most one connection's set-up
   // away; should that take longer, it ends alone, holding what it still uses.
-  if (shared->changed.wait_for(lock, longestWaitForTheWorker, [&] { return shared->workerEnded; })) {
+  if (shared->changed.wait_for(lock, longestWaitForTheWorker,
+                               [&] { return shared->workerEnded; })) {
     lock.unlock();
     _impl->worker.join();
   } else {
@@ -258,10 +260,15 @@ HttpClient::~HttpClient() {
   }
 }
 
-std::size_t HttpClient::active() const { return _impl->underWay.size(); }
-std::size_t HttpClient::queued() const { return _impl->queue.size(); }
+std::size_t HttpClient::active() const {
+  return _impl->underWay.size();
+}
+std::size_t HttpClient::queued() const {
+  return _impl->queue.size();
+}
 
-bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs, Completion onDone) {
+bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
+                          Completion onDone) {
   if (!_impl->worker.joinable()) {
     log("HTTP: no worker, cannot send a request to " + url);
     return false;
@@ -333,8 +340,9 @@ bool HttpClient::finish(long maxWaitMs) {
     if (_impl->underWay.empty() && _impl->queue.empty()) return true;
     if (Clock::now() >= deadline) return false;
     std::unique_lock lock(_impl->shared->mutex);
-    _impl->shared->changed.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(50)),
-                                      [&] { return !_impl->shared->done.empty() || _impl->shared->workerEnded; });
+    _impl->shared->changed.wait_until(
+        lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(50)),
+        [&] { return !_impl->shared->done.empty() || _impl->shared->workerEnded; });
   }
 }
 

@@ -1,6 +1,10 @@
 #include "platform/Log.hpp"
 
+#include <execinfo.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace platform {
 namespace {
@@ -18,6 +22,18 @@ void log(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void logError(std::string_view message) {
+  log(message);
+  void* frames[64];
+  int count = backtrace(frames, 64);
+  std::string trace;
+  if (char** names = backtrace_symbols(frames, count)) {
+    for (int i = 0; i < count; ++i) trace += std::string("    at ") + names[i] + "\n";
+    std::free(names);
+  }
+  log(trace);
 }
 
 LogSink setLogSink(LogSink next) {

@@ -17,9 +17,9 @@ TEST(Device, TheLanguageIsTheSubtagBeforeTheRegionOrEncoding) {
     const char* locale;
     const char* language;
   };
-  for (Case c : {Case{"fr", "fr"}, Case{"fr_FR", "fr"}, Case{"fr_FR.UTF-8", "fr"}, Case{"FR-ca", "fr"},
-                 Case{"es_ES@euro", "es"}, Case{"de.UTF-8", "de"}, Case{"est_EE", "est"}, Case{"EST", "est"},
-                 Case{"pt-BR", "pt"}, Case{"", ""}}) {
+  for (Case c : {Case{"fr", "fr"}, Case{"fr_FR", "fr"}, Case{"fr_FR.UTF-8", "fr"},
+                 Case{"FR-ca", "fr"}, Case{"es_ES@euro", "es"}, Case{"de.UTF-8", "de"},
+                 Case{"est_EE", "est"}, Case{"EST", "est"}, Case{"pt-BR", "pt"}, Case{"", ""}}) {
     EXPECT_EQ(Device::languageOf(c.locale), c.language) << c.locale;
   }
 }
@@ -28,7 +28,8 @@ TEST(Device, TheLanguageIsTheSubtagBeforeTheRegionOrEncoding) {
 class Environment {
  public:
   ~Environment() {
-    for (auto& [name, value] : _saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (auto& [name, value] : _saved)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
   }
   void set(const std::string& name, const char* value) {
     if (!_saved.count(name)) {

@@ -32,8 +32,8 @@ class TestCertificate {
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
@@ -49,7 +49,8 @@ class TestCertificate {
     bool written = write(keyFile(), [&](FILE* f) {
       return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
     });
-    written = written && write(certFile(), [&](FILE* f) { return PEM_write_X509(f, cert.get()) == 1; });
+    written =
+        written && write(certFile(), [&](FILE* f) { return PEM_write_X509(f, cert.get()) == 1; });
     if (!written) return;
     std::ofstream bundle(authorityFile());
     bundle << std::ifstream("/etc/ssl/certs/ca-certificates.crt").rdbuf();

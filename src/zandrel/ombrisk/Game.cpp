@@ -1,7 +1,5 @@
 #include "zandrel/ombrisk/Game.hpp"
 
-#include <execinfo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -50,18 +48,6 @@ constexpr int endlessRepeats = 2147483647;
 constexpr float stickAlpha = 0.25f;
 constexpr double worldScale = 0.8;
 
-// The stack of the frame driver at the moment an error reached it, one frame per line.
-std::string stackTrace() {
-  void* frames[64];
-  int count = backtrace(frames, 64);
-  std::string trace;
-  if (char** names = backtrace_symbols(frames, count)) {
-    for (int i = 0; i < count; ++i) trace += std::string("    at ") + names[i] + "\n";
-    free(names);
-  }
-  return trace;
-}
-
 Settings loadSettings(const GameContext& context) {
   std::filesystem::path file =
       context.settingsFile.empty() ? context.installDir / "assets/settings.json" : context.settingsFile;
@@ -91,8 +77,15 @@ struct Game::Impl {
 };
 
 Game::Game(GameContext context) : _context(std::move(context)) {
-  // 1. The single instance.
+  // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
+  struct ForgetOnFailure {
+    Game* game;
+    int uncaught = std::uncaught_exceptions();
+    ~ForgetOnFailure() {
+      if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
+    }
+  } forgetOnFailure{this};
   _impl = std::make_unique<Impl>(_context);
 
   // 2. Texts in the device language, read whole before anything looks one up.
@@ -100,9 +93,9 @@ Game::Game(GameContext context) : _context(std::move(context)) {
 
   // 3. The frame driver.
   if (auto* engine = engine::Engine::current()) {
-    engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    hold(engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
       if (!life.expired()) _update(seconds);
-    });
+    }));
   }
 
   // 4. The look of every control made from now on.
@@ -118,9 +111,10 @@ Game::Game(GameContext context) : _context(std::move(context)) {
   // 7. Game services: handlers first, then the service starts.
   _impl->services =
       _context.gameServices ? _context.gameServices() : services::makeGameServices(_context.storageDir);
-  _impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); });
-  _impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); });
-  _impl->services->onSignInSucceeded.connect([this](const nlohmann::json& event) { _onGamesSignInSuccess(event); });
+  hold(_impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); }));
+  hold(_impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
+  hold(_impl->services->onSignInSucceeded.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
   // 8. The save scrambler's key.
@@ -246,11 +240,9 @@ void Game::_update(double seconds) {
       _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     }
   } catch (const std::exception& error) {
-    platform::log(error.what());
-    platform::log(stackTrace());
+    platform::logError(error.what());
   } catch (...) {
-    platform::log("unknown error in the world update");
-    platform::log(stackTrace());
+    platform::logError("unknown error in the world update");
   }
 }
 
@@ -301,9 +293,9 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
 
   _world->start();
   unsigned token = ++_impl->worldToken;
-  _world->onGameOver().connect([this, token](int score) {
+  hold(_world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
-  });
+  }));
   showHelpIfDue();
 }
 
@@ -329,9 +321,9 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
+  hold(ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
     if (onClosed) onClosed();
-  });
+  }));
 }
 
 int Game::entryIndex(const std::string& name) const {

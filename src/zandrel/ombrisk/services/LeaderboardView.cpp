@@ -100,7 +100,7 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
-  onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); });
+  hold(onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
 }
 
 void LeaderboardView::handleTouch(const engine::TouchEvent& event) {

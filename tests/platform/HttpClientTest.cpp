@@ -210,9 +210,11 @@ TEST(HttpClient, HttpsRequestsDoNotStallTheCallsOfTheFrames) {
     ASSERT_EQ(succeeded, requests);
     std::sort(calls.begin(), calls.end());
     const double longest = calls.back(), median = calls[calls.size() / 2];
-    std::printf("HTTPS on loopback: %d requests, %zu calls from the frames, longest %.3f ms, median %.4f ms; "
-                "longest request %.3f ms\n",
-                requests, calls.size(), longest, median, longestRequest);
+    const auto slow =
+        std::count_if(calls.begin(), calls.end(), [](double c) { return c > 1000.0 / 60; });
+    std::printf("HTTPS on loopback: %d requests, %zu calls from the frames, longest %.3f ms, "
+                "median %.4f ms, %td over 16.7 ms; longest request %.3f ms\n",
+                requests, calls.size(), longest, median, slow, longestRequest);
     // Whatever a request costs, a frame that waited on it would have taken most of it.
     EXPECT_LT(longest, longestRequest / 2) << "a frame waited on a request's own work";
   }

@@ -302,7 +302,9 @@ TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
   const std::string m = "achievement-crescendo-";
   for (const Case& c : {Case{999, 10000, {m + "played"}},
                         Case{1000, 10001, {m + "played", m + "1000", "achievement-kills-statys"}},
-                        Case{60000, 0, {m + "played", m + "1000", m + "10000", m + "50000"}}}) {
+                        Case{10000, 0, {m + "played", m + "1000", m + "10000"}},
+                        Case{49999, 0, {m + "played", m + "1000", m + "10000"}},
+                        Case{50000, 0, {m + "played", m + "1000", m + "10000", m + "50000"}}}) {
     worlds(c.points, 1);
     fresh();
     boot();

@@ -22,6 +22,14 @@ std::string trim(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
 }
+// The kernel's name and release ("Linux 6.1.0-18-amd64"), or the platform's name without them.
+std::string kernelText() {
+  struct utsname system {};
+  if (uname(&system) != 0 || !system.sysname[0]) return SDL_GetPlatform();
+  std::string text = system.sysname;
+  if (system.release[0]) text += std::string(" ") + system.release;
+  return text;
+}
 }  // namespace
 
 std::string Device::languageCode() {
@@ -40,17 +48,7 @@ std::string Device::languageOf(std::string_view locale) {
 
 void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
 
-std::string Device::osText() {
-#if !defined(OMBRISK_ANDROID) && !defined(__EMSCRIPTEN__)
-  struct utsname system {};
-  if (uname(&system) == 0 && system.sysname[0]) {
-    std::string text = system.sysname;
-    if (system.release[0]) text += std::string(" ") + system.release;
-    return text;
-  }
-#endif
-  return SDL_GetPlatform();
-}
+std::string Device::osText() { return kernelText(); }
 
 std::string Device::manufacturer() {
 #ifndef OMBRISK_ANDROID

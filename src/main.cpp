@@ -12,12 +12,14 @@
 #include <SDL.h>
 
 #include "engine/AssetManager.hpp"
+#include "engine/FontLibrary.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
 #include "platform/Paths.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/bot/Autoplay.hpp"
 
 namespace {
@@ -162,6 +164,16 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.lang.empty()) platform::Device::overrideLanguage(o.lang);
+  // Read before anything is shown, so that a bad file is told at once, not after the intro.
+  std::string settingsError;
+  auto settings = zandrel::ombrisk::Settings::load(
+      o.settings.empty() ? install / "assets/settings.json" : std::filesystem::path(o.settings),
+      settingsError);
+  if (!settings) {
+    std::cerr << "ombrisk: " << settingsError << "\n";
+    return 1;
+  }
+  engine::FontLibrary::shared().useInstallDir(install);
 
   try {
     platform::App app({o.headless, o.width, o.height, "Ombrisk"});
@@ -178,6 +190,7 @@ int main(int argc, char** argv) {
     context.installDir = install;
     context.storageDir = *storage;
     context.settingsFile = o.settings;
+    context.settings = std::make_shared<const zandrel::ombrisk::Settings>(std::move(*settings));
     context.languageCode = platform::Device::languageCode();
     context.assets = &assets;
     zandrel::ombrisk::Ombrisk host(

@@ -1,17 +1,19 @@
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "GameFixture.hpp"
+#include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
 #include "ui/LayoutGroup.hpp"
 #include "ui/Scale9Image.hpp"
-#include "zandrel/world/WorldFixture.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/screens/Debrief.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
-#include "platform/Storage.hpp"
+#include "zandrel/world/WorldFixture.hpp"
 
 using namespace game_test;
 using zandrel::ombrisk::screens::Debrief;
@@ -97,7 +99,9 @@ TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
   boot();
   ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
   EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("error-save"));
-  std::ifstream aside(storage / "hviuqnzafinessye.damaged");
+  std::vector<std::string> copies = platform::Storage(storage).damagedCopies("hviuqnzafinessye");
+  ASSERT_EQ(copies.size(), 1u);
+  std::ifstream aside(storage / copies[0]);
   std::string kept((std::istreambuf_iterator<char>(aside)), {});
   EXPECT_EQ(kept, "this is not a save file");
   EXPECT_EQ(savedRecord()["music"], true);
@@ -412,3 +416,21 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
 }
 
 }  // namespace
+
+TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {
+  worlds(500, 1);
+  boot();
+  constexpr long long largest = std::numeric_limits<long long>::max();
+  game().setGlobalVar("score-crescendo", 5);
+  game().setGlobalVar("statys", largest);
+  game().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
+  game().setGlobalVar("totalPoints", 1e300);
+  zandrel::ombrisk::core::link::addToCounter("statys");
+  zandrel::ombrisk::core::link::addToCounter("deaths");
+  launch("Duzevivaz");
+  playOut();
+  nlohmann::json saved = savedRecord();
+  EXPECT_EQ(saved["statys"], largest);
+  EXPECT_EQ(saved["deaths"], largest);
+  EXPECT_EQ(saved["totalPoints"], largest);
+}

@@ -19,6 +19,7 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
   struct Case {
     const char* name;
     std::function<void(std::vector<platform::Connection>&, int& sideEffects)> arm;
+    int sideEffects;  // what the rest of that part of the frame does after the error
   };
   const Case cases[] = {
       {"a tween's completion",
@@ -27,14 +28,16 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
              0, [] { throw std::runtime_error("a tween's completion broke"); }, engine::forever());
          engine::juggler().delayedCall(
              0, [&side] { ++side; }, engine::forever());
-       }},
+       },
+       1},
       {"a timer",
        [](auto&, int& side) {
          platform::timers().setTimeout(0, [] { throw std::runtime_error("a timer broke"); });
          platform::timers().setTimeout(0, [&side] { ++side; });
-       }},
+       },
+       1},
       {"a key handler",
-       [this](auto& hooks, int& side) {
+       [this](auto& hooks, int&) {
          hooks.push_back(app.addKeyHandler([](const platform::KeyEvent&) -> bool {
            throw std::runtime_error("a key handler broke");
          }));
@@ -42,10 +45,10 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
          key.type = SDL_KEYDOWN;
          key.key.keysym.scancode = SDL_SCANCODE_F;
          SDL_PushEvent(&key);
-         ++side;
-       }},
+       },
+       0},
       {"a touch handler",
-       [this](auto& hooks, int& side) {
+       [this](auto& hooks, int&) {
          hooks.push_back(app.onPointer.connect([](const platform::PointerEvent&) {
            throw std::runtime_error("a touch handler broke");
          }));
@@ -53,8 +56,8 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
          finger.type = SDL_FINGERDOWN;
          finger.tfinger.x = finger.tfinger.y = 0.5f;
          SDL_PushEvent(&finger);
-         ++side;
-       }},
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +71,7 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
     hooks.clear();
     platform::setLogSink(previous);
     EXPECT_EQ(app.frameCount(), before + 3);
-    EXPECT_EQ(side, 1) << "the rest of that part of the frame still ran";
+    EXPECT_EQ(side, c.sideEffects) << "the rest of that part of the frame still ran";
     auto broke =
         std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.find("broke") != l.npos; });
     ASSERT_NE(broke, lines.end());

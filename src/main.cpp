@@ -17,6 +17,9 @@
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
 #include "platform/Paths.hpp"
+#include "platform/ScreenshotKey.hpp"
+#include "platform/Storage.hpp"
+#include "platform/WindowSettings.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
@@ -41,6 +44,7 @@ constexpr const char* usage =
     "  --report FILE       write the bot's results and the run's figures as JSON\n"
     "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
     "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
+    "  --version           print the version\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -50,6 +54,7 @@ struct Options {
   std::string screenshot;
   int width = 1280;
   int height = 720;
+  bool windowGiven = false;  // otherwise a desktop window opens as it was left
   std::string storage;
   std::string assets;
   std::string settings;
@@ -86,6 +91,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       std::cout << usage;
       exitCode = 0;
       return std::nullopt;
+    } else if (arg == "--version") {
+      std::cout << "ombrisk " << OMBRISK_VERSION << "\n";
+      exitCode = 0;
+      return std::nullopt;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--no-intro") {
@@ -104,6 +113,7 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
           return fail("--frames needs a positive whole number, not '" + text + "'");
       } else if (arg == "--window") {
         if (!parseSize(text, o.width, o.height)) return fail("--window needs WIDTHxHEIGHT, not '" + text + "'");
+        o.windowGiven = true;
       } else if (arg == "--screenshot") {
         o.screenshot = text;
       } else if (arg == "--storage") {
@@ -176,7 +186,20 @@ int main(int argc, char** argv) {
   engine::FontLibrary::shared().useInstallDir(install);
 
   try {
-    platform::App app({o.headless, o.width, o.height, "Ombrisk"});
+    // The desktop window opens as the player left it, from a small file beside the save.
+    std::optional<platform::Storage> windowStore;
+    std::optional<platform::WindowSettings> window;
+    if (auto dir = platform::Paths::storageDir(o.storage); dir && !o.headless) {
+      windowStore.emplace(*dir);
+      window = platform::WindowSettings::read(*windowStore);
+      if (window && o.windowGiven) {
+        window->width = o.width;
+        window->height = o.height;
+      }
+    }
+    platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window);
+    std::optional<platform::ScreenshotKey> screenshotKey;
+    if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
     auto storage = platform::Paths::storageDir(o.storage);
     if (!storage) {
       std::cerr << "ombrisk: cannot use the storage directory " << (o.storage.empty() ? "of this user" : o.storage)
@@ -221,6 +244,7 @@ int main(int argc, char** argv) {
         [&](double seconds) {
           auto begin = std::chrono::steady_clock::now();
           host.onNativeFrame(seconds);
+          if (screenshotKey) screenshotKey->afterDraw();
           if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
             shotError = app.saveScreenshot(o.screenshot);
           if (bot) {
@@ -229,6 +253,8 @@ int main(int argc, char** argv) {
           }
         },
         o.frames);
+    if (windowStore && !app.windowSettings().write(*windowStore))
+      std::cerr << "ombrisk: cannot keep the window's place: " << windowStore->lastError() << "\n";
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;

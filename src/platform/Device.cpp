@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <sys/utsname.h>
 
+#include "platform/Web.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -18,12 +20,12 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return s;
 }
-std::string trim(std::string s) {
+[[maybe_unused]] std::string trim(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
 }
 // The kernel's name and release ("Linux 6.1.0-18-amd64"), or the platform's name without them.
-std::string kernelText() {
+[[maybe_unused]] std::string kernelText() {
   struct utsname system {};
   if (uname(&system) != 0 || !system.sysname[0]) return SDL_GetPlatform();
   std::string text = system.sysname;
@@ -48,10 +50,18 @@ std::string Device::languageOf(std::string_view locale) {
 
 void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
 
-std::string Device::osText() { return kernelText(); }
+std::string Device::osText() {
+#ifdef __EMSCRIPTEN__
+  return web::browserName();
+#else
+  return kernelText();
+#endif
+}
 
 std::string Device::manufacturer() {
-#ifndef OMBRISK_ANDROID
+#ifdef __EMSCRIPTEN__
+  return web::browserVendor();
+#elif !defined(OMBRISK_ANDROID)
   std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
   std::string text;
   if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);
@@ -62,6 +72,8 @@ std::string Device::manufacturer() {
 std::string Device::platformName() {
 #ifdef OMBRISK_ANDROID
   return "android";
+#elif defined(__EMSCRIPTEN__)
+  return web::browserName();
 #else
   return lower(SDL_GetPlatform());
 #endif

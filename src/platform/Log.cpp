@@ -1,6 +1,10 @@
 #include "platform/Log.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,12 @@ void log(std::string_view line) {
 
 void logError(std::string_view message) {
   log(message);
+#ifdef __EMSCRIPTEN__
+  // In a browser: the page's own stack, with the game's functions among the script's.
+  char text[8192] = {};
+  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
+  log(text);
+#else
   void* frames[64];
   int count = backtrace(frames, 64);
   std::string trace;
@@ -34,6 +44,7 @@ void logError(std::string_view message) {
     std::free(names);
   }
   log(trace);
+#endif
 }
 
 LogSink setLogSink(LogSink next) {

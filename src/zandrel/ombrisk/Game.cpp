@@ -117,6 +117,7 @@ Game::Game(GameContext context) : _context(std::move(context)) {
   hold(_impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
   hold(_impl->services->onSignInSucceeded.connect(
       [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
+  _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
   // 8. The save scrambler's key.

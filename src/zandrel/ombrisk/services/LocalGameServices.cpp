@@ -101,8 +101,9 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   }
   closeLeaderboard();
   engine::Stage& stage = engine->stage();
-  auto view = std::make_unique<LeaderboardView>(leaderboardId, _store.scores(leaderboardId), _store.achievements(),
-                                                stage.stageWidth(), stage.stageHeight());
+  auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId), _store.scores(leaderboardId),
+                                                _store.achievements(), _wording, stage.stageWidth(),
+                                                stage.stageHeight());
   _viewLife = view->lifetime();
   _view = stage.addChild(std::move(view));
   listenToBackKey();

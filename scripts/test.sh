@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game and every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole suite; then each fuzz target for a short while
 # (OMBRISK_FUZZ_SECONDS each, 15 by default; 0 skips them). Between the two, the web build plays
-# in headless Chromium (scripts/test-web.sh; OMBRISK_WEB_TEST=0 skips it).
+# in headless Chromium (scripts/test-web.sh; OMBRISK_WEB_TEST=0 skips it), and what can be checked
+# of the Android build without its SDK is checked (scripts/android-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -15,6 +16,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" "$@"
 # The web build in a real browser (OMBRISK_WEB_TEST=0 skips it).
 if [[ "${OMBRISK_WEB_TEST:-1}" != "0" ]]; then ./scripts/test-web.sh; fi
+./scripts/android-check.sh
 
 FUZZ_SECONDS=${OMBRISK_FUZZ_SECONDS:-15}
 if [[ "$FUZZ_SECONDS" != "0" ]]; then

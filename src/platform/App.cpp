@@ -84,6 +84,8 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The phone turns between both landscape sides only (read on Android alone).
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
@@ -132,9 +134,15 @@ void App::openWindow() {
   w.width = _options.windowWidth;
   w.height = _options.windowHeight;
   if (_restore) w = _restore->keptOn(displays());
+#ifdef OMBRISK_ANDROID
+  // The whole screen, system bars hidden.
+  constexpr Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  constexpr Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   _window.reset(SDL_CreateWindow(_options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
                                  w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                 windowFlags));
   if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   _fullscreen.emplace(_window.get());
   // Done once the window shows, or a bare X server keeps the place it was opened at.

@@ -9,6 +9,10 @@
 #include <cctype>
 #include <fstream>
 
+#ifdef OMBRISK_ANDROID
+#include "platform/AndroidJni.hpp"
+#endif
+
 namespace platform {
 
 namespace {
@@ -51,7 +55,10 @@ std::string Device::languageOf(std::string_view locale) {
 void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
 
 std::string Device::osText() {
-#ifdef __EMSCRIPTEN__
+#ifdef OMBRISK_ANDROID
+  const std::string release = android::staticText(android::env(), "android/os/Build$VERSION", "RELEASE");
+  return release.empty() ? "Android" : "Android " + release;
+#elif defined(__EMSCRIPTEN__)
   return web::browserName();
 #else
   return kernelText();
@@ -59,9 +66,12 @@ std::string Device::osText() {
 }
 
 std::string Device::manufacturer() {
-#ifdef __EMSCRIPTEN__
+#ifdef OMBRISK_ANDROID
+  const std::string maker = trim(android::staticText(android::env(), "android/os/Build", "MANUFACTURER"));
+  if (!maker.empty()) return maker;
+#elif defined(__EMSCRIPTEN__)
   return web::browserVendor();
-#elif !defined(OMBRISK_ANDROID)
+#else
   std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
   std::string text;
   if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);

@@ -1,17 +1,12 @@
 #include "zandrel/ombrisk/Game.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
-#include <execinfo.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Engine.hpp"
 #include "platform/Device.hpp"
@@ -54,25 +49,6 @@ constexpr int endlessRepeats = 2147483647;
 constexpr float stickAlpha = 0.25f;
 constexpr double worldScale = 0.8;
 
-// The stack of the frame driver at the moment an error reached it, one frame per line.
-std::string stackTrace() {
-#ifdef __EMSCRIPTEN__
-  // In a browser: the page's own stack, with the game's functions among the script's.
-  char text[8192] = {};
-  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
-  return text;
-#else
-  void* frames[64];
-  int count = backtrace(frames, 64);
-  std::string trace;
-  if (char** names = backtrace_symbols(frames, count)) {
-    for (int i = 0; i < count; ++i) trace += std::string("    at ") + names[i] + "\n";
-    free(names);
-  }
-  return trace;
-#endif
-}
-
 Settings loadSettings(const GameContext& context) {
   if (context.settings) return *context.settings;
   std::filesystem::path file =
@@ -95,7 +71,7 @@ struct Game::Impl {
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
-  // Shown on the first frame, once the root is on the stage, so that it stands above it.
+  // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   bool welcomeShown = false;
   // Bumped whenever a world ends, so that a late game over of an old world is ignored.
@@ -103,8 +79,15 @@ struct Game::Impl {
 };
 
 Game::Game(GameContext context) : _context(std::move(context)) {
-  // 1. The single instance.
+  // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
+  struct ForgetOnFailure {
+    Game* game;
+    int uncaught = std::uncaught_exceptions();
+    ~ForgetOnFailure() {
+      if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
+    }
+  } forgetOnFailure{this};
   _impl = std::make_unique<Impl>(_context);
 
   // 2. Texts in the device language, read whole before anything looks one up.
@@ -112,9 +95,9 @@ Game::Game(GameContext context) : _context(std::move(context)) {
 
   // 3. The frame driver.
   if (auto* engine = engine::Engine::current()) {
-    engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    hold(engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
       if (!life.expired()) _update(seconds);
-    });
+    }));
   }
 
   // 4. The look of every control made from now on.
@@ -130,9 +113,10 @@ Game::Game(GameContext context) : _context(std::move(context)) {
   // 7. Game services: handlers first, then the service starts.
   _impl->services =
       _context.gameServices ? _context.gameServices() : services::makeGameServices(_context.storageDir);
-  _impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); });
-  _impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); });
-  _impl->services->onSignInSucceeded.connect([this](const nlohmann::json& event) { _onGamesSignInSuccess(event); });
+  hold(_impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); }));
+  hold(_impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
+  hold(_impl->services->onSignInSucceeded.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
@@ -227,7 +211,10 @@ void Game::save(bool upload) {
 }
 
 void Game::load() {
-  if (_impl->saveFile.load(_impl->record) == SaveFile::Read::Damaged) _impl->pendingAlert = lang().getLang("error-save");
+  if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
+  _impl->pendingAlert = lang().getLang("error-save");
+  // A language file without the text still tells the player, in English.
+  if (_impl->pendingAlert.empty()) _impl->pendingAlert = "Save file was damaged.";
 }
 
 // ---- music
@@ -246,11 +233,6 @@ void Game::stopMenuMusic() {
 // ---- frames and loading
 
 void Game::_update(double seconds) {
-  if (!_impl->pendingAlert.empty()) {
-    std::string message = std::move(_impl->pendingAlert);
-    _impl->pendingAlert.clear();
-    showAlert(message, nullptr);
-  }
   _impl->services->update();
   _impl->tracker->update();
   _lastWorldUpdateMs = -1;
@@ -261,11 +243,9 @@ void Game::_update(double seconds) {
       _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     }
   } catch (const std::exception& error) {
-    platform::log(error.what());
-    platform::log(stackTrace());
+    platform::logError(error.what());
   } catch (...) {
-    platform::log("unknown error in the world update");
-    platform::log(stackTrace());
+    platform::logError("unknown error in the world update");
   }
 }
 
@@ -277,9 +257,10 @@ void Game::_onProgress(double ratio) {
   _impl->welcomeShown = true;
   _returnToWelcome();
   startMenuMusic();
-  long long index = counter("welcome-index");
+  if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
+  int index = storedWelcomeIndex();
   if (index != 0) {
-    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(int(index));
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(index);
   }
 }
 
@@ -315,9 +296,9 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
 
   _world->start();
   unsigned token = ++_impl->worldToken;
-  _world->onGameOver().connect([this, token](int score) {
+  hold(_world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
-  });
+  }));
   showHelpIfDue();
 }
 
@@ -343,9 +324,9 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
+  hold(ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
     if (onClosed) onClosed();
-  });
+  }));
 }
 
 int Game::entryIndex(const std::string& name) const {
@@ -391,7 +372,12 @@ void Game::_returnToWelcome() {
   if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
   startMenuMusic();
   auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
-  welcome->setIndex(int(counter("welcome-index")));
+  welcome->setIndex(storedWelcomeIndex());
+}
+
+int Game::storedWelcomeIndex() const {
+  // A record from another catalogue, or edited by hand, may name a page that is not there.
+  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_modes.size()));
 }
 
 void Game::_helpClosed() {

@@ -96,7 +96,7 @@ LeaderboardView::LeaderboardView(const std::string& title,
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
-  onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); });
+  hold(onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
 }
 
 void LeaderboardView::addScoreRow(ui::LayoutGroup& list, std::size_t rank,

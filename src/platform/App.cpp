@@ -256,7 +256,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     guarded([this] { timers().fireDue(_now); });
     guarded([&] { frame(seconds); });
     if (!_options.headless) SDL_RenderPresent(_renderer.get());
-    if (afterPresent) afterPresent();
+    if (afterPresent) guarded([&] { afterPresent(); });
     if (!_options.headless) pace(frameStart);
     ++_frames;
     ++ran;

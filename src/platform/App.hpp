@@ -78,6 +78,11 @@ class App {
   // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown.
   void run(const std::function<void(double)>& frame, long long maxFrames = -1);
   void quit() { _quitting = true; }
+  // Replaces each frame's step before the clock and the timers see it (recordings round it,
+  // replays hand in the recorded one); nullptr restores the plain clock.
+  void setFrameClock(std::function<double(double seconds)> clock) { _frameClock = std::move(clock); }
+  // Sets the app's clock (a replay starts where its recording did).
+  void setNow(double milliseconds) { _now = milliseconds; }
   long long frameCount() const { return _frames; }
   // Writes what was drawn in the last frame; an error message, or empty on success.
   std::string saveScreenshot(const std::string& path) const;
@@ -130,6 +135,7 @@ class App {
   std::unique_ptr<SDL_Surface, SurfaceDeleter> _surface;  // headless drawing target
   std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
   std::vector<std::function<bool(const KeyEvent&)>> _keyHandlers;
+  std::function<double(double)> _frameClock;
   double _now = 0;
   long long _frames = 0;
   bool _quitting = false;

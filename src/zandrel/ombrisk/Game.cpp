@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <random>
 #include <stdexcept>
 
 #include "engine/Engine.hpp"
@@ -61,6 +62,14 @@ std::string stackTrace() {
   return trace;
 }
 
+// A step of SplitMix64: well-spread seeds that follow from one another.
+std::uint64_t nextSeedAfter(std::uint64_t seed) {
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 Settings loadSettings(const GameContext& context) {
   std::filesystem::path file =
       context.settingsFile.empty() ? context.installDir / "assets/settings.json" : context.settingsFile;
@@ -89,7 +98,7 @@ struct Game::Impl {
   unsigned worldToken = 0;
 };
 
-Game::Game(GameContext context) : _context(std::move(context)) {
+Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_context.firstSeed) {
   // 1. The single instance.
   gameInstance = this;
   _impl = std::make_unique<Impl>(_context);
@@ -141,10 +150,13 @@ Game::Game(GameContext context) : _context(std::move(context)) {
   });
 
   // 13. The player id.
-  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), platform::random());
+  // Drawn apart from the games' own sources, which only the simulation sees.
+  platform::SystemRandom idSource;
+  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), idSource);
 
   // 14-15.
   _navigator->showScreen(screens::Loading::ID);
+  if (_context.offline) return;
   _impl->tracker = std::make_unique<services::Tracker>(_impl->settings);
   _impl->tracker->report("initGame", _impl->record.vars());
 }
@@ -238,10 +250,11 @@ void Game::_update(double seconds) {
     showAlert(message, nullptr);
   }
   _impl->services->update();
-  _impl->tracker->update();
+  if (_impl->tracker) _impl->tracker->update();
   _lastWorldUpdateMs = -1;
   try {
     if (_world && _world->started()) {
+      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*_world);
       auto begin = std::chrono::steady_clock::now();
       _world->update(seconds);
       _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -253,6 +266,7 @@ void Game::_update(double seconds) {
     platform::log("unknown error in the world update");
     platform::log(stackTrace());
   }
+  _stickOverride.reset();
 }
 
 void Game::_onProgress(double ratio) {
@@ -286,6 +300,11 @@ void Game::pauseWorld(bool paused) {
 }
 
 void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass) {
+  // Every draw that changes this game comes from its own source, so its seed, its frame times
+  // and its stick values decide it whole.
+  _gameSeed = _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
+  _nextSeed = nextSeedAfter(_gameSeed);
+  platform::setRandom(std::make_unique<platform::SystemRandom>(_gameSeed));
   std::unique_ptr<core::Mode> world = worldClass();
   world->initialize();
   world->setScale(float(worldScale));
@@ -304,6 +323,7 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
   _world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
   });
+  if (_context.worldStarted) _context.worldStarted(*_world);
   showHelpIfDue();
 }
 
@@ -360,7 +380,7 @@ void Game::_launch() {
     playWorld(entry.classReference);
   }
   _impl->record.increment("modes");
-  _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
+  if (_impl->tracker) _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
 }
 
 void Game::_leaderboard() {

@@ -298,6 +298,7 @@ int main(int argc, char** argv) {
           }
         },
         o.frames);
+    if (recorder) recorder->finish();
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;

@@ -21,7 +21,7 @@ Recorder::~Recorder() {
 void Recorder::attach(GameContext& context) {
   context.worldStarted = [this](core::Mode& world) { worldStarted(world); };
   context.beforeWorldUpdate = [this](core::Mode& world) {
-    if (Game* game = Game::instance()) sampleWorldFrame(world, *game);
+    sampleWorldFrame(world, Game::instance());
   };
 }
 
@@ -44,11 +44,19 @@ void Recorder::worldStarted(core::Mode& world) {
   Game* game = Game::instance();
   if (!game) return;
   int index = game->modeID();
+  begin(
+      world,
+      index >= 0 && index < int(game->modes().size()) ? game->modes()[std::size_t(index)].name : "",
+      game->gameSeed());
+  _tally.start(*game);
+  world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+}
+
+void Recorder::begin(core::Mode& world, const std::string& mode, std::uint64_t seed) {
   _recording = Recording{};
   _recording.buildVersion = buildVersion();
-  _recording.mode =
-      index >= 0 && index < int(game->modes().size()) ? game->modes()[std::size_t(index)].name : "";
-  _recording.seed = game->gameSeed();
+  _recording.mode = mode;
+  _recording.seed = seed;
   _recording.frames.reserve(60 * 60 * 10);
   if (_inHostFrame) {
     // Launched by an event of this frame: its world update comes in this frame.
@@ -57,13 +65,11 @@ void Recorder::worldStarted(core::Mode& world) {
   } else {
     _recording.startMs = _app.now();
   }
-  _tally.start(*game);
   _world = &world;
   _on = true;
-  world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
 }
 
-void Recorder::sampleWorldFrame(core::Mode& world, Game& game) {
+void Recorder::sampleWorldFrame(core::Mode& world, Game* game) {
   if (!_on || &world != _world || _recording.frames.empty()) return;
   Frame& frame = _recording.frames.back();
   if (world.paused()) {
@@ -76,23 +82,33 @@ void Recorder::sampleWorldFrame(core::Mode& world, Game& game) {
   frame.leftY = quantiseStick(left.y);
   frame.rightX = quantiseStick(right.x);
   frame.rightY = quantiseStick(right.y);
-  game.overrideSticks({stickValue(frame.leftX), stickValue(frame.leftY), stickValue(frame.rightX),
-                       stickValue(frame.rightY)});
+  if (game)
+    game->overrideSticks({stickValue(frame.leftX), stickValue(frame.leftY),
+                          stickValue(frame.rightX), stickValue(frame.rightY)});
 }
 
-void Recorder::gameOver(core::Mode& world, int score) {
+void Recorder::finish() {
+  if (!_on || !_world) return;
+  gameOver(*_world, 0);
+}
+
+void Recorder::gameOver(core::Mode& world, int) {
   if (!_on || &world != _world) return;
   _on = false;
   _world = nullptr;
   Game* game = Game::instance();
   if (!game) return;
-  _recording.results = _tally.finish(*game, world, score);
+  _recording.results = _tally.finish(*game, world);
   // A quit by a key or a touch of this frame came before its timers: the frame never ran.
   if (_recording.results.quit && _inHostFrame && !_recording.frames.empty() &&
       _recording.frames.back().kind == Frame::Kind::Idle &&
       platform::timers().now() != _app.now()) {
     _recording.frames.pop_back();
   }
+  keep();
+}
+
+void Recorder::keep() {
   if (auto file = _store.add(_recording, _lastError)) {
     _lastFile = file;
     _lastError.clear();

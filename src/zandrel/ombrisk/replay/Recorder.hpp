@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -41,6 +42,8 @@ class Recorder {
   // Marks the end of the host's part of a native frame: a game launched after it starts with
   // the next frame.
   void afterHostFrame();
+  // The app is closing: a game still under way is kept as one left without a result.
+  void finish();
 
   // The last recording written, and the reason when the last write failed.
   const std::optional<std::filesystem::path>& lastFile() const { return _lastFile; }
@@ -50,13 +53,18 @@ class Recorder {
 
   // The recording of the game under way (benchmarks, tests).
   const Recording& current() const { return _recording; }
-  // One world frame as recorded: rounds the sticks and notes them (benchmarks call it directly).
-  void sampleWorldFrame(core::Mode& world, Game& game);
+  // Starts recording `world` (the game root does it through the context; benchmarks directly).
+  void begin(core::Mode& world, const std::string& mode, std::uint64_t seed);
+  // The app's frame clock, once per native frame.
   double frameClock(double seconds);
+  // Right before each world update: notes the frame's kind and rounds the sticks, which the
+  // world then reads from `game` (none: only noted).
+  void sampleWorldFrame(core::Mode& world, Game* game);
 
  private:
   void worldStarted(core::Mode& world);
   void gameOver(core::Mode& world, int score);
+  void keep();
 
   platform::App& _app;
   ReplayStore _store;

@@ -122,7 +122,7 @@ void Replayer::afterFrame() {
           _world->onGameOver().emit(0);
         } else {
           _ranOver = true;
-          if (game) _replayed = _tally.finish(*game, *_world, _world->score());
+          if (game) _replayed = _tally.finish(*game, *_world);
         }
       }
       if (_replayed) {
@@ -168,9 +168,9 @@ void Replayer::launch() {
   takeShot("start");
 }
 
-void Replayer::gameOver(core::Mode& world, int score) {
+void Replayer::gameOver(core::Mode& world, int) {
   if (&world != _world || _replayed) return;
-  if (Game* game = Game::instance()) _replayed = _tally.finish(*game, world, score);
+  if (Game* game = Game::instance()) _replayed = _tally.finish(*game, world);
   _world = nullptr;
 }
 
@@ -188,6 +188,10 @@ void Replayer::takeShot(const std::string& reason) {
 nlohmann::json Replayer::report(double wallSeconds) const {
   double simulated = 0;
   for (const Frame& f : _recording.frames) simulated += f.seconds;
+  // The game's own part, from its launch to its end; the whole run also loads the assets.
+  double playWall = _state == State::Ending || _state == State::Finished
+                        ? std::chrono::duration<double>(_endedAt - _paceStart).count()
+                        : 0.0;
   nlohmann::json out = {{"mode", _recording.mode},
                         {"seed", _recording.seed},
                         {"frames", _recording.frames.size()},
@@ -196,7 +200,8 @@ nlohmann::json Replayer::report(double wallSeconds) const {
                         {"match", matches()},
                         {"simulatedSeconds", simulated},
                         {"wallSeconds", wallSeconds},
-                        {"speed", wallSeconds > 0 ? simulated / wallSeconds : 0.0}};
+                        {"playWallSeconds", playWall},
+                        {"speed", playWall > 0 ? simulated / playWall : 0.0}};
   if (_endedEarly) out["note"] = "the replayed game ended before its recording did";
   if (_ranOver) out["note"] = "the recording ended before the replayed game did";
   return out;

@@ -3,7 +3,6 @@
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/players/Player.hpp"
 
 namespace zandrel::ombrisk::replay {
 
@@ -18,7 +17,7 @@ void Tally::start(const Game& game) {
     _atStart[std::string(kind)] = game.counter(std::string(kind));
 }
 
-Results Tally::finish(const Game& game, const core::Mode& world, int score) const {
+Results Tally::finish(const Game& game, const core::Mode& world) const {
   Results results;
   results.score = world.score();
   results.totalTime = world.totalTime();
@@ -27,11 +26,9 @@ Results Tally::finish(const Game& game, const core::Mode& world, int score) cons
     std::string key(kind);
     results.kills[key] = game.counter(key) - _atStart.at(key);
   }
-  // The world ends its own game with its score, after the last life or when the time is up;
-  // only the pause dialog ends one with 0 while neither has happened.
-  bool livesGone = world.player() && world.player()->lives < 0;
-  bool timeUp = world.config.time > -1 && world.config.time <= 0;
-  results.quit = score == 0 && (world.score() != 0 || (!livesGone && !timeUp));
+  // The world ends its own game after the last life or when the time is up; anything else
+  // (the pause dialog, the app closing) leaves the game without a result.
+  results.quit = !world.ended();
   return results;
 }
 

@@ -19,7 +19,7 @@ class Tally {
  public:
   void start(const Game& game);
   // The results of the game that has just ended with the game-over signal's `score`.
-  Results finish(const Game& game, const core::Mode& world, int score) const;
+  Results finish(const Game& game, const core::Mode& world) const;
 
  private:
   std::map<std::string, long long> _atStart;

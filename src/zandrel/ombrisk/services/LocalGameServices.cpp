@@ -1,19 +1,28 @@
 #include "zandrel/ombrisk/services/LocalGameServices.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "engine/Engine.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
+#include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
+
+extern char** environ;
 
 namespace zandrel::ombrisk::services {
 
 LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options options)
-    : _store(std::move(storageDir)),
+    : _storageDir(storageDir),
+      _store(std::move(storageDir)),
+      _watch(std::move(options.watch)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
       _clock(std::move(options.clock)) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
+  if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
 }
 
@@ -72,6 +81,7 @@ void LocalGameServices::unlockAchievement(const std::string& achievementId) {
 }
 
 void LocalGameServices::update() {
+  if (!watchers().empty()) reapWatchers();
   if (_dirty) {
     _store.save();
     _dirty = false;
@@ -101,9 +111,35 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   engine::Stage& stage = engine->stage();
   auto view = std::make_unique<LeaderboardView>(leaderboardId, _store.scores(leaderboardId), _store.achievements(),
                                                 stage.stageWidth(), stage.stageHeight());
+  std::vector<LeaderboardView::Watch> games;
+  for (const auto& kept : replay::ReplayStore(_storageDir).best()) games.push_back({kept.mode, kept.score, kept.path});
+  view->addWatchEntries(games, _watch);
   _viewLife = view->lifetime();
   _view = stage.addChild(std::move(view));
   listenToBackKey();
+}
+
+void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
+  // The game goes on in its own window; the recording plays in a new one. The path goes as an
+  // argument of its own, never through a shell.
+  std::string self = "/proc/self/exe", replay = "--replay", path = file.string(), intro = "--no-intro";
+  char* argv[] = {self.data(), replay.data(), path.data(), intro.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    platform::log("cannot start a window to watch " + path);
+    return;
+  }
+  watchers().push_back(child);
+}
+
+std::vector<int>& LocalGameServices::watchers() {
+  static std::vector<int> children;
+  return children;
+}
+
+void LocalGameServices::reapWatchers() {
+  // Windows that have closed are waited for, so none lingers as a zombie.
+  std::erase_if(watchers(), [](int child) { return waitpid(child, nullptr, WNOHANG) != 0; });
 }
 
 void LocalGameServices::listenToBackKey() {

@@ -40,7 +40,7 @@ constexpr const char* usage =
     "  --autoplay NAME     the built-in bot plays the mode NAME (Duzevivaz, Vovevazaruv), then the program ends\n"
     "  --games K           games the bot plays (default 1)\n"
     "  --seconds S         stop the bot after S seconds of game time\n"
-    "  --report FILE       write the bot's results and the run's figures as JSON\n"
+    "  --report FILE       write the results (of the bot's games or of a replay) and the run's figures as JSON\n"
     "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
     "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
     "  --seed N            the first game's random seed (each later game's follows from it)\n"

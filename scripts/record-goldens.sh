@@ -22,6 +22,7 @@ keep() {  # name storage
   local file
   file=$(ls "$2"/replays/*.ombrisk-replay | tail -1)
   cp "$file" "$out/$1.ombrisk-replay"
+  chmod 644 "$out/$1.ombrisk-replay"
   SDL_VIDEODRIVER=dummy "$binary" --headless --assets "$here" --replay "$out/$1.ombrisk-replay" \
     --report "$work/$1.json" >/dev/null 2>&1
   # Only the recorded results are kept: the timings of the run change from one run to the next.

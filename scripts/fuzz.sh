@@ -16,10 +16,11 @@ esac
 out=build-fuzz
 mkdir -p "$out" "fuzz/crashes/$target" "$out/corpus-$target"
 cp -n fuzz/corpus/"$target"/* "$out/corpus-$target/" 2>/dev/null || true
-sources=(src/platform/Log.cpp src/platform/Random.cpp src/platform/Storage.cpp
+sources=(src/platform/Log.cpp src/platform/OutsideData.cpp src/platform/Random.cpp src/platform/Storage.cpp
          src/zandrel/utils/Base64.cpp src/zandrel/utils/XORcipher.cpp src/zandrel/lang/Lang.cpp
          src/zandrel/ombrisk/Record.cpp src/zandrel/ombrisk/SaveFile.cpp src/zandrel/ombrisk/Settings.cpp)
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
   "$main" "${sources[@]}" -lpugixml -o "$out/fuzz-$target"
-"$out/fuzz-$target" -max_total_time="$seconds" -timeout=5 -artifact_prefix="fuzz/crashes/$target/" \
+# Inputs up to 128 KiB: a document nested deep enough to matter takes tens of kilobytes.
+"$out/fuzz-$target" -max_total_time="$seconds" -max_len=131072 -timeout=5 -artifact_prefix="fuzz/crashes/$target/" \
   "$out/corpus-$target"

@@ -14,12 +14,15 @@
 #include <SDL.h>
 
 #include "engine/AssetManager.hpp"
+#include "engine/FontLibrary.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/bot/Autoplay.hpp"
 #include "zandrel/ombrisk/replay/Recorder.hpp"
 #include "zandrel/ombrisk/replay/Replayer.hpp"
@@ -201,20 +204,34 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.lang.empty()) platform::Device::overrideLanguage(o.lang);
+  // Read before anything is shown, so that a bad file is told at once, not after the intro.
+  std::string settingsError;
+  auto settings = zandrel::ombrisk::Settings::load(
+      o.settings.empty() ? install / "assets/settings.json" : std::filesystem::path(o.settings),
+      settingsError);
+  if (!settings) {
+    std::cerr << "ombrisk: " << settingsError << "\n";
+    return 1;
+  }
+  engine::FontLibrary::shared().useInstallDir(install);
 
   // A recording is read whole and checked before anything else is touched.
   std::optional<zandrel::ombrisk::replay::Recording> recording;
   if (!o.replay.empty()) {
-    std::ifstream in(o.replay, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Far above any game's recording (a bot's 30-minute game takes about 40 KB).
+    constexpr std::size_t largestRecording = 64u << 20;
     std::string error;
-    if (!in.good() && !in.eof()) error = "cannot be read";
-    if (!in.is_open()) error = "cannot be opened";
-    if (error.empty()) recording = zandrel::ombrisk::replay::Recording::decode(bytes, error);
+    auto bytes = platform::readBounded(o.replay, largestRecording, error);
+    if (!bytes) {
+      std::cerr << "ombrisk: " << error << "\n";
+      return 1;
+    }
+    recording = zandrel::ombrisk::replay::Recording::decode(*bytes, error);
     if (!recording) {
       std::cerr << "ombrisk: " << o.replay << ": " << error << "\n";
       return 1;
     }
+  }
   }
 
   try {
@@ -236,6 +253,7 @@ int main(int argc, char** argv) {
     context.installDir = install;
     context.storageDir = *storage;
     context.settingsFile = o.settings;
+    context.settings = std::make_shared<const zandrel::ombrisk::Settings>(std::move(*settings));
     context.languageCode = platform::Device::languageCode();
     context.assets = &assets;
     context.firstSeed = o.seed;

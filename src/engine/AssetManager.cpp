@@ -1,7 +1,6 @@
 #include "engine/AssetManager.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -27,8 +26,6 @@ struct AssetManager::Group {
   std::vector<fs::path> files;
   std::vector<float> scales;
 };
-
-void AssetManager::SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
 AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio) : _renderer(renderer), _audio(audio) {
   _placeholder = Texture::placeholder(renderer);
@@ -99,9 +96,10 @@ void AssetManager::loadFile(const fs::path& file) {
       name.resize(name.size() - 3);
       scale = 1;
     }
-    Surface surface(IMG_Load(file.string().c_str()));
+    std::string error;
+    Surface surface = Texture::loadPicture(file, error);
     if (!surface) {
-      platform::log("cannot read texture " + file.string() + ": " + IMG_GetError());
+      platform::log("cannot read texture " + error);
       return;
     }
     _pending.push_back({name, file, scale, std::move(surface)});
@@ -169,7 +167,8 @@ void AssetManager::packPending() {
 
 void AssetManager::reloadTextures() {
   for (auto& [name, file] : _textureFiles) {
-    Surface surface(IMG_Load(file.string().c_str()));
+    std::string error;
+    Surface surface = Texture::loadPicture(file, error);
     auto it = _textures.find(name);
     if (!surface || it == _textures.end()) continue;
     if (auto fresh = Texture::fromSurface(_renderer, surface.get(), it->second->scale())) {
@@ -183,7 +182,8 @@ void AssetManager::reloadTextures() {
     std::vector<Surface> surfaces;
     std::vector<SDL_Surface*> pictures;
     for (const fs::path& file : group.files) {
-      surfaces.emplace_back(IMG_Load(file.string().c_str()));
+      std::string error;
+      surfaces.push_back(Texture::loadPicture(file, error));
       pictures.push_back(surfaces.back().get());
     }
     const std::vector<Texture::Shared> pages = group.atlas->upload(_renderer, pictures);

@@ -18,8 +18,9 @@ namespace engine {
 
 // Loads the game's pictures and sounds from folders and serves them by file base name, whatever
 // folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
-// saved at its point size is named "name@1x.png". A missing or unreadable file is logged by name
-// and served as a visible placeholder picture, or as silence.
+// saved at its point size is named "name@1x.png". A missing or unreadable file, or a picture
+// larger than Texture::maxPictureSide a side, is logged by name and served as a visible
+// placeholder picture, or as silence.
 //
 // The pictures of each folder are packed onto a few atlas pages once the folder is read (a
 // folder's pictures are served from then on), so that a frame costs about one draw call per page
@@ -58,10 +59,7 @@ class AssetManager {
   void stop(const platform::SoundChannel& channel);
 
  private:
-  struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const;
-  };
-  using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+  using Surface = Texture::Surface;
   // A picture read from its file, waiting for the rest of its folder to be packed with it.
   struct Pending {
     std::string name;

@@ -14,9 +14,8 @@ const char* const regularFace = "DejaVuSans.ttf";
 const char* const boldFace = "DejaVuSans-Bold.ttf";
 const char* const systemFolder = "/usr/share/fonts/truetype/dejavu";
 
-fs::path defaultDirectory() {
+fs::path directoryIn(const fs::path& install) {
   std::error_code ec;
-  fs::path install = platform::Paths::findInstallDir("");
   if (!install.empty() && fs::exists(install / "assets" / "fonts" / regularFace, ec)) {
     return install / "assets" / "fonts";
   }
@@ -29,11 +28,15 @@ FontLibrary& FontLibrary::shared() {
   return library;
 }
 
-FontLibrary::FontLibrary() : _directory(defaultDirectory()) {
+FontLibrary::FontLibrary() : _directory(directoryIn(platform::Paths::findInstallDir(""))) {
   if (!TTF_WasInit() && TTF_Init() != 0) platform::log(std::string("cannot start the font engine: ") + TTF_GetError());
 }
 
 void FontLibrary::setDirectory(fs::path directory) { _directory = std::move(directory); }
+
+void FontLibrary::useInstallDir(const fs::path& installDir) {
+  setDirectory(directoryIn(installDir));
+}
 
 fs::path FontLibrary::facePath(bool bold) const { return _directory / (bold ? boldFace : regularFace); }
 

@@ -23,6 +23,9 @@ class FontLibrary {
   GlyphAtlas& atlas() { return _atlas; }
   // Looks for the faces in this folder from now on (fonts already opened stay).
   void setDirectory(std::filesystem::path directory);
+  // Takes the faces from this install directory's assets/fonts, or the system's folder when
+  // they are not there; the install directory found beside the program is the default.
+  void useInstallDir(const std::filesystem::path& installDir);
   std::filesystem::path facePath(bool bold) const;
 
  private:

@@ -1,35 +1,46 @@
 #include "engine/FrameClip.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/Painter.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace engine {
 
 FrameClip::FrameClip(SDL_Renderer* renderer, const std::filesystem::path& description) : _renderer(renderer) {
-  std::ifstream in(description);
-  if (!in) {
-    _error = "cannot read " + description.string();
+  std::string why;
+  std::optional<std::string> text = platform::readBounded(description, maxDescriptionBytes, why);
+  if (!text) {
+    _error = why;
     return;
   }
-  auto json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    _error = description.string() + " is not a clip description";
+  std::optional<nlohmann::json> json = platform::parseJson(*text, &why);
+  if (!json || !json->is_object()) {
+    _error = description.string() + ": not a clip description (" +
+             (json ? "not a JSON object" : why) + ")";
     return;
   }
-  _frames = json.value("frames", 0);
-  _frameWidth = json.value("frameWidth", 0);
-  _frameHeight = json.value("frameHeight", 0);
+  // Each field a whole number from 1 up; the frames no larger than a picture may be.
+  auto count = [&](const char* field, long long most) -> int {
+    auto it = json->find(field);
+    if (it == json->end() || !it->is_number_integer() || it->get<long long>() < 1 ||
+        it->get<long long>() > most) {
+      if (_error.empty()) {
+        _error = description.string() + ": the field \"" + field +
+                 "\" must be a whole number from 1 to " + std::to_string(most);
+      }
+      return 0;
+    }
+    return int(it->get<long long>());
+  };
+  _frames = count("frames", 100000);
+  _frameWidth = count("frameWidth", Texture::maxPictureSide);
+  _frameHeight = count("frameHeight", Texture::maxPictureSide);
   _folder = description.parent_path() / description.stem();
-  if (_frames <= 0 || _frameWidth <= 0 || _frameHeight <= 0) {
-    _error = description.string() + " names no frames";
-    _frames = 0;
-  }
+  if (!_error.empty()) _frames = 0;
 }
 
 FrameClip::~FrameClip() = default;
@@ -39,8 +50,8 @@ void FrameClip::showFrame(int index) {
   _current = index;
   char name[32];
   std::snprintf(name, sizeof name, "%04d.png", index);
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_Load((_folder / name).string().c_str()),
-                                                                 SDL_FreeSurface);
+  std::string error;
+  Texture::Surface surface = Texture::loadPicture(_folder / name, error);
   if (!surface) return;  // keeps showing the last good frame
   _texture = Texture::fromSurface(_renderer, surface.get(), 1);
   if (_texture) _texture->setLinearFiltering(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,8 +20,12 @@ class Painter;
 // decoded one at a time as they are shown, so a long clip costs one texture of memory.
 class FrameClip {
  public:
+  // A description is a few bytes; a larger file is refused unread.
+  static constexpr std::size_t maxDescriptionBytes = 1024 * 1024;
+
   // `description` is the JSON file; the frames sit in the folder of the same stem beside it.
-  // A clip whose files are missing is `valid() == false` and draws nothing.
+  // A clip whose description is missing, unreadable or holds a field of the wrong kind is
+  // `valid() == false`, draws nothing and says why in error(), naming the file and the field.
   FrameClip(SDL_Renderer* renderer, const std::filesystem::path& description);
   ~FrameClip();
   FrameClip(FrameClip&&) = default;

@@ -1,10 +1,56 @@
 #include "engine/Texture.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace engine {
+
+void Texture::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
+
+Texture::Surface Texture::loadPicture(const std::filesystem::path& file, std::string& error) {
+  const std::string name = file.string();
+  std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> in(SDL_RWFromFile(name.c_str(), "rb"),
+                                                     SDL_RWclose);
+  if (!in) {
+    error = name + ": cannot be read (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // The signature, then the IHDR chunk, which a PNG must start with: its width and height.
+  unsigned char header[24] = {};
+  static const unsigned char signature[12] = {0x89, 'P',  'N', 'G', '\r', '\n',
+                                              0x1A, '\n', 0,   0,   0,    13};
+  bool png = SDL_RWread(in.get(), header, 1, sizeof header) == sizeof header &&
+             std::equal(std::begin(signature), std::end(signature), header) &&
+             std::equal(header + 12, header + 16, "IHDR");
+  if (!png) {
+    error = name + ": not a PNG picture";
+    return nullptr;
+  }
+  auto bigEndian = [&](int at) {
+    return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
+           (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
+  };
+  std::uint32_t width = bigEndian(16), height = bigEndian(20);
+  if (width > std::uint32_t(maxPictureSide) || height > std::uint32_t(maxPictureSide)) {
+    error = name + ": " + std::to_string(width) + "x" + std::to_string(height) +
+            " pixels, larger than the limit of " + std::to_string(maxPictureSide) + " a side";
+    return nullptr;
+  }
+  if (SDL_RWseek(in.get(), 0, RW_SEEK_SET) != 0) {
+    error = name + ": cannot be read (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  Surface surface(IMG_LoadPNG_RW(in.get()));
+  if (!surface) error = name + ": cannot be decoded (" + IMG_GetError() + ")";
+  return surface;
+}
 
 void Texture::Deleter::operator()(SDL_Texture* texture) const {
   if (texture) SDL_DestroyTexture(texture);

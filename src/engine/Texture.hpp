@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,17 @@ class Texture {
   Texture(Handle handle, int pixelWidth, int pixelHeight, float scale);
   // A region of a shared page.
   Texture(Shared page, const Placement& placement, int pixelWidth, int pixelHeight, float scale);
+
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+  };
+  using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+  // Pictures wider or taller than this are refused before they are decoded.
+  static constexpr int maxPictureSide = 8192;
+  // Decodes a PNG file. The size in its header is checked first, so that no file can make the
+  // game allocate more than one picture of maxPictureSide a side. A file that is missing, not
+  // a PNG, too large or broken gives nullptr and one line naming the file in `error`.
+  static Surface loadPicture(const std::filesystem::path& file, std::string& error);
 
   // Uploads a surface (any format) to the renderer; nullptr when the renderer refuses it.
   static std::unique_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float scale);

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 #include <vector>
+
+#include "platform/OutsideData.hpp"
 
 namespace platform {
 
@@ -18,6 +22,7 @@ namespace {
 // Temporary files are "<name>.tmp-" followed by six characters of mkostemp.
 constexpr const char* temporarySuffix = ".tmp-";
 constexpr std::size_t temporaryRandomChars = 6;
+constexpr const char* damagedSuffix = ".damaged-";
 
 bool isPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
@@ -56,30 +61,16 @@ std::optional<fs::path> Storage::_pathOf(std::string_view name) const {
   return _dir / fs::path(std::string(name));
 }
 
-std::optional<std::string> Storage::read(std::string_view name) const {
+std::optional<std::string> Storage::read(std::string_view name, std::size_t maxBytes) const {
   auto path = _pathOf(name);
   if (!path) return std::nullopt;
-  try {
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) {
-      _lastError = path->string() + " is not a readable file";
-      return std::nullopt;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-      _lastError = errnoText("cannot open " + path->string());
-      return std::nullopt;
-    }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      _lastError = "cannot read " + path->string();
-      return std::nullopt;
-    }
-    return content;
-  } catch (const std::exception& error) {
-    _lastError = "cannot read " + path->string() + ": " + error.what();
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) {
+    _lastError = path->string() + " is not a readable file";
     return std::nullopt;
   }
+  auto content = readBounded(*path, maxBytes, _lastError);
+  return content;
 }
 
 bool Storage::write(std::string_view name, std::string_view content) const {
@@ -138,6 +129,56 @@ bool Storage::rename(std::string_view from, std::string_view to) const {
     return false;
   }
   return _syncDir();
+}
+
+std::optional<std::string> Storage::setAside(std::string_view name) const {
+  if (!_pathOf(name)) return std::nullopt;
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[40];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(stamp + std::strlen(stamp), 16, ".%03dZ", int(millis));
+  std::string copy = std::string(name) + damagedSuffix + stamp;
+  // Two copies within one millisecond: the later one gets a number, which still sorts after.
+  for (int n = 1; exists(copy) && n < 10000; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%04d", n);
+    copy = std::string(name) + damagedSuffix + stamp + number;
+  }
+  auto source = _pathOf(name);
+  auto target = _pathOf(copy);
+  if (!target || ::rename(source->c_str(), target->c_str()) != 0) {
+    _lastError = errnoText("cannot rename " + source->string() + " to " + copy);
+    return std::nullopt;
+  }
+  std::vector<std::string> copies = damagedCopies(name);
+  for (std::size_t i = 0; i + maxDamagedCopies < copies.size(); ++i) {
+    std::error_code ignored;
+    fs::remove(_dir / copies[i], ignored);
+  }
+  _syncDir();
+  return copy;
+}
+
+std::vector<std::string> Storage::damagedCopies(std::string_view name) const {
+  std::vector<std::string> copies;
+  try {
+    const std::string prefix = std::string(name) + damagedSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(_dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string file = it->path().filename().string();
+      if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0)
+        copies.push_back(file);
+    }
+  } catch (const std::exception&) {
+    // An unreadable folder lists nothing.
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
 }
 
 void Storage::_removeLeftovers(const std::string& name) const {

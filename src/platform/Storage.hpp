@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,8 +18,13 @@ class Storage {
 
   const std::filesystem::path& dir() const { return _dir; }
 
-  // The whole file, or nullopt when it does not exist or cannot be read.
-  std::optional<std::string> read(std::string_view name) const;
+  // Files larger than this are refused unless a reader gives a limit of its own.
+  static constexpr std::size_t defaultMaxBytes = 16 * 1024 * 1024;
+
+  // The whole file, or nullopt when it does not exist, cannot be read or holds more than
+  // `maxBytes` (lastError() says which).
+  std::optional<std::string> read(std::string_view name,
+                                  std::size_t maxBytes = defaultMaxBytes) const;
   // Replaces the file with `content` atomically: a uniquely named temporary file in the same
   // folder is written and flushed to disk, then renamed over the old one, and the folder is
   // flushed. Either the old content or the new one survives a crash, never half of one.
@@ -28,6 +35,16 @@ class Storage {
   bool exists(std::string_view name) const;
   // Renames `from` to `to`, replacing `to` if it exists. Returns false when it fails.
   bool rename(std::string_view from, std::string_view to) const;
+
+  // How many damaged copies of one file are kept.
+  static constexpr std::size_t maxDamagedCopies = 10;
+  // Moves a damaged file out of the way under a name of its own, "<name>.damaged-" followed by
+  // the UTC time (20240501T183000.123Z), so that no later copy replaces an earlier one. Only the
+  // newest `maxDamagedCopies` copies of the name are kept; older ones are deleted. Returns the
+  // copy's name, or nullopt when the file could not be moved.
+  std::optional<std::string> setAside(std::string_view name) const;
+  // The damaged copies of `name`, the oldest first.
+  std::vector<std::string> damagedCopies(std::string_view name) const;
 
   // The reason for the last failure of this object's calls, for log lines ("" when none yet).
   const std::string& lastError() const { return _lastError; }

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "engine/Painter.hpp"
+#include "platform/Log.hpp"
 
 namespace zandrel {
 
-Zandrellogo::Zandrellogo(engine::FrameClip clip) : _clip(std::move(clip)) {}
+Zandrellogo::Zandrellogo(engine::FrameClip clip) : _clip(std::move(clip)) {
+  if (!_clip.valid()) platform::log("intro: " + _clip.error() + "; playing the built-in logo");
+}
 
 float Zandrellogo::naturalWidth() const { return _clip.valid() ? _clip.naturalWidth() : 480; }
 float Zandrellogo::naturalHeight() const { return _clip.valid() ? _clip.naturalHeight() : 240; }

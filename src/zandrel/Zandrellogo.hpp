@@ -14,8 +14,9 @@ class Painter;
 namespace zandrel {
 
 // The maker's intro logo: plays once from its first frame, one frame per native frame; when it
-// shows its 200th frame it raises onComplete and holds that frame. It never loops. Without its
-// picture files it plays a logo drawn in code for the same 200 frames.
+// shows its 200th frame it raises onComplete and holds that frame. It never loops. Without a
+// usable description of its picture files it logs why and plays a logo drawn in code for the
+// same 200 frames.
 class Zandrellogo {
  public:
   static constexpr int completionFrame = 200;

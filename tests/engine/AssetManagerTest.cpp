@@ -2,8 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
@@ -82,6 +85,53 @@ TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
   EXPECT_EQ(assets.texture("broken"), missing);
   EXPECT_TRUE(loggedAbout("no-such-texture"));
   EXPECT_FALSE(assets.playSound("no-such-sound").valid());
+}
+
+namespace {
+
+// A real PNG file whose header is rewritten to claim another size, its checksum mended.
+void claimSize(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(v >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 12; i < 29; ++i) {  // the chunk's type and data
+    crc ^= std::uint8_t(bytes[i]);
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+  }
+  put(29, ~crc);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(Assets, APictureClaimingMoreThanTheLargestSideIsRefusedBeforeItIsDecoded) {
+  fs::create_directories(dir / "huge");
+  for (auto [name, w, h] :
+       {std::tuple<const char*, std::uint32_t, std::uint32_t>{"wide", 60000, 60000},
+        {"tall", 16, 8193},
+        {"largest", 8192, 16}}) {
+    writePng(dir / "huge" / (std::string(name) + ".png"), 16, 16);
+    claimSize(dir / "huge" / (std::string(name) + ".png"), w, h);
+  }
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "huge");
+  assets.loadQueueNow();
+  for (const char* name : {"wide", "tall"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(assets.hasTexture(name));
+    EXPECT_TRUE(loggedAbout((dir / "huge" / (std::string(name) + ".png")).string() + ": "));
+  }
+  EXPECT_TRUE(loggedAbout("60000x60000 pixels, larger than the limit of 8192 a side"));
+  // At the limit the picture is decoded: this one holds too few rows for its claim.
+  EXPECT_TRUE(loggedAbout((dir / "huge" / "largest.png").string() + ": cannot be decoded"));
 }
 
 TEST_F(Assets, ADeviceResetUploadsThePicturesAgainBehindTheSamePointers) {

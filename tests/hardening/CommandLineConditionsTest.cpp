@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,11 +49,12 @@ class CommandLineConditions : public ::testing::Test {
 
   // Runs the game headless, for a few frames unless the arguments say otherwise; `prefix` goes
   // before the program (setpriv ...).
-  Outcome ombrisk(const std::string& args, const std::string& prefix = "") {
+  Outcome ombrisk(const std::string& args, const std::string& prefix = "", bool intro = false) {
     fs::path out = dir / "run.out", err = dir / "run.err";
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" + OMBRISK_BINARY +
-                      "' --headless --no-intro " + (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args + " >'" + out.string() + "' 2>'" +
-                      err.string() + "'";
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" +
+                      OMBRISK_BINARY + "' --headless " + (intro ? "" : "--no-intro ") +
+                      (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args +
+                      " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out), contentOf(err)};
     fs::remove(out);
@@ -142,4 +144,74 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   // The recording that did not fit leaves no half-written file among the kept ones.
   for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
     EXPECT_EQ(entry.path().extension(), ".ombrisk-replay") << "left behind: " << entry.path();
+}
+
+namespace {
+
+// An install folder whose assets/ are the shipped ones, linked one by one, except where a test
+// puts something else.
+fs::path linkedAssets(const fs::path& at) {
+  fs::path shipped = fs::path(OMBRISK_SOURCE_DIR) / "assets";
+  for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+    fs::path target = at / "assets" / fs::relative(entry.path(), shipped);
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+    } else {
+      fs::create_symlink(entry.path(), target);
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+TEST_F(CommandLineConditions, ASettingsFileThatCannotBeUsedIsToldInOneLineBeforeTheIntro) {
+  fs::create_directories(dir / "a-folder");
+  std::ofstream(dir / "bad.json") << "{\"saveKeyPieces\": [";
+  struct Case {
+    fs::path file;
+    const char* says;
+  } cases[] = {{dir / "a-folder", "is a directory"},
+               {"/dev/zero", "larger than the limit of 1 MiB"},
+               {dir / "bad.json", "not valid JSON"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // Two frames: the intro has barely begun.
+    Outcome r =
+        ombrisk("--frames 2 --settings '" + c.file.string() + "' " + storageArg(), "", true);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("ombrisk: settings file " + c.file.string() + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGameGoesOn) {
+  fs::path install = linkedAssets(dir / "install");
+  fs::remove(install / "assets/xml/lang-en.xml");
+  fs::create_directories(install / "assets/xml/lang-en.xml");
+  fs::remove(install / "assets/intro/zandrellogo.json");
+  std::ofstream(install / "assets/intro/zandrellogo.json")
+      << R"({"frames": "many", "frameWidth": 480, "frameHeight": 240})";
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    fs::remove(install / "assets/fonts" / face);
+    std::ofstream(install / "assets/fonts" / face) << "not a font";
+  }
+  // Past the intro and its fade, into the menus.
+  Outcome r = ombrisk("--frames 400 --lang en --assets '" + install.string() + "' " + storageArg(),
+                      "", true);
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (std::string line :
+       {"LANG: language file " + (install / "assets/xml/lang-en.xml").string() + ": is a directory",
+        "intro: " + (install / "assets/intro/zandrellogo.json").string() + ": the field \"frames\"",
+        "cannot open font " + (install / "assets/fonts/DejaVuSans").string()}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 3000);
+  }
+}
+
+TEST_F(CommandLineConditions, AUserNameThatIsNotUtf8IsShownMendedAndTheGameRuns) {
+  Outcome r = ombrisk("--frames 300 " + storageArg(), "USER=\"$(printf 'Pl\\377yer')\"");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"displayName\":\"Pl\xef\xbf\xbdyer\""), std::string::npos)
+      << r.out.substr(0, 3000);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/Storage.hpp"
 
@@ -95,3 +96,20 @@ TEST_F(StorageTest, RenameMovesTheFileOverAnyOlderOne) {
 }
 
 }  // namespace
+
+TEST_F(StorageTest, DamagedCopiesKeepNamesOfTheirOwnAndOnlyTheNewestTen) {
+  platform::Storage s = store();
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(s.write("save", "damaged " + std::to_string(i)));
+    auto copy = s.setAside("save");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->rfind("save.damaged-", 0), 0u) << *copy;
+    EXPECT_FALSE(s.exists("save"));
+  }
+  std::vector<std::string> copies = s.damagedCopies("save");
+  ASSERT_EQ(copies.size(), platform::Storage::maxDamagedCopies);
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    EXPECT_EQ(s.read(copies[i]), "damaged " + std::to_string(i + 2)) << copies[i];
+  EXPECT_EQ(filesIn(root / "store"), copies.size());
+  EXPECT_FALSE(s.setAside("save"));  // nothing left to move
+}

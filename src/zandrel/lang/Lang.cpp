@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace zandrel::lang {
 
@@ -29,15 +30,19 @@ std::filesystem::path Lang::loadForLanguage(const std::filesystem::path& install
 }
 
 bool Lang::load(const std::filesystem::path& file, std::string* error) {
+  std::string why;
+  std::optional<std::string> content = platform::readBounded(file, maxBytes, why);
+  if (!content) {
+    if (error) *error = "language file " + why;
+    return false;
+  }
   pugi::xml_document document;
-  pugi::xml_parse_result parsed =
-      document.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8);
+  pugi::xml_parse_result parsed = document.load_buffer(content->data(), content->size(),
+                                                       pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     if (error) {
-      *error = parsed.status == pugi::status_file_not_found
-                   ? "cannot read " + file.string()
-                   : file.string() + " is not well-formed XML (" + parsed.description() +
-                         " at byte " + std::to_string(parsed.offset) + ")";
+      *error = "language file " + file.string() + ": not well-formed XML (" + parsed.description() +
+               " at byte " + std::to_string(parsed.offset) + ")";
     }
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +18,8 @@ class Lang {
   // French and Spanish, every other code (compared exactly) English.
   static std::string_view fileForLanguage(std::string_view code);
   static constexpr std::string_view englishFile = "assets/xml/lang-en.xml";
+  // A language file holds a few kilobytes of texts; a larger one is refused unread.
+  static constexpr std::size_t maxBytes = 1024 * 1024;
 
   // Loads the file of `code` from `installDir`. When that file is missing or malformed, the
   // English file is loaded instead, and when that fails too the table stays empty; each failure
@@ -25,8 +28,9 @@ class Lang {
                                         std::string_view code);
 
   // Adds every item of the file to the table; an item whose key is already present (earlier in
-  // the file or from an earlier load) replaces its text. A missing or malformed file changes
-  // nothing and returns false, with the reason in `error` when given.
+  // the file or from an earlier load) replaces its text. A missing, unreadable, too large or
+  // malformed file (or a directory) changes nothing and returns false, with one line naming the
+  // file and the reason in `error` when given.
   bool load(const std::filesystem::path& file, std::string* error = nullptr);
 
   // The text of `id` (keys compare exactly, case included), or the empty text when absent.

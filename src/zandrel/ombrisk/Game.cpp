@@ -13,6 +13,7 @@
 #include "engine/Engine.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Random.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Alert.hpp"
@@ -71,6 +72,7 @@ std::uint64_t nextSeedAfter(std::uint64_t seed) {
 }
 
 Settings loadSettings(const GameContext& context) {
+  if (context.settings) return *context.settings;
   std::filesystem::path file =
       context.settingsFile.empty() ? context.installDir / "assets/settings.json" : context.settingsFile;
   std::string error;
@@ -449,7 +451,7 @@ void Game::exitWorld() {
   if (entry.storeHighscore && (!Record::isSet(highscore) || counter(highscoreKey) < score)) {
     setGlobalVar(highscoreKey, score);
   }
-  setGlobalVar("totalPoints", counter("totalPoints") + score);
+  _impl->record.add("totalPoints", score);
   save();
   removeWorldAndSticks();
 }
@@ -502,18 +504,18 @@ bool Game::menuKey(MenuKey key) {
 // ---- game services
 
 void Game::_onGamesInitialized(const nlohmann::json& event) {
-  platform::log("_onGamesInitialized " + event.dump());
+  platform::log("_onGamesInitialized " + platform::dumpJson(event));
   gameServices().signIn();
   _gameServiceInitialized = true;
 }
 
 void Game::_onGamesSignInFail(const nlohmann::json& event) {
-  platform::log("_onGamesSignInFail " + event.dump());
+  platform::log("_onGamesSignInFail " + platform::dumpJson(event));
   _gameServicesEnabled = false;
 }
 
 void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
-  platform::log("_onGamesSignInSuccess " + event.dump());
+  platform::log("_onGamesSignInSuccess " + platform::dumpJson(event));
   _gameServicesEnabled = true;
   services::GameServices& games = gameServices();
   setGlobalVar("activePlayerName", games.playerDisplayName());

@@ -54,6 +54,7 @@ struct GameContext {
   std::filesystem::path installDir;    // holds assets/
   std::filesystem::path storageDir;    // the private storage directory
   std::filesystem::path settingsFile;  // empty: installDir/assets/settings.json
+  std::shared_ptr<const Settings> settings;  // read already (at start-up); empty: read settingsFile
   std::string languageCode = "en";
   engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/OutsideData.hpp"
 #include "platform/Random.hpp"
 
 namespace zandrel::ombrisk {
@@ -66,14 +67,17 @@ bool Record::option(std::string_view key) const {
 
 long long Record::counter(std::string_view key) const {
   auto it = _vars.find(key);
-  if (it == _vars.end()) return 0;
-  if (it->is_number_unsigned()) {
-    auto n = it->get<unsigned long long>();
+  return it == _vars.end() ? 0 : integerOf(*it);
+}
+
+long long Record::integerOf(const json& value) {
+  if (value.is_number_unsigned()) {
+    auto n = value.get<unsigned long long>();
     return n > static_cast<unsigned long long>(maxCounter) ? maxCounter : static_cast<long long>(n);
   }
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number_float()) {
-    double n = it->get<double>();
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number_float()) {
+    double n = value.get<double>();
     if (std::isnan(n)) return 0;
     // 2^63 is the first double beyond the range; everything below it converts exactly.
     if (n >= 9223372036854775808.0) return maxCounter;
@@ -84,8 +88,12 @@ long long Record::counter(std::string_view key) const {
 }
 
 long long Record::increment(std::string_view key) {
-  long long n = counter(key);
-  if (n < maxCounter) ++n;
+  return add(key, 1);
+}
+
+long long Record::add(std::string_view key, long long amount) {
+  long long n = 0;
+  if (__builtin_add_overflow(counter(key), amount, &n)) n = amount > 0 ? maxCounter : minCounter;
   set(key, n);
   return n;
 }
@@ -152,7 +160,7 @@ void Record::ensurePlayerId(const std::optional<json>& legacyId, platform::Rando
 }
 
 std::string Record::toJson() const {
-  return _vars.dump(-1, ' ', true, json::error_handler_t::replace);
+  return platform::dumpJson(_vars, -1, true);
 }
 
 }  // namespace zandrel::ombrisk

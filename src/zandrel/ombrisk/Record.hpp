@@ -65,6 +65,11 @@ class Record {
   long long counter(std::string_view key) const;
   // Reads the counter, adds 1 (stopping at the largest integer) and writes it back.
   long long increment(std::string_view key);
+  // Reads the counter, adds `amount` (held at the largest and smallest integers) and writes it
+  // back.
+  long long add(std::string_view key, long long amount);
+  // A stored value read as a counter is, by the rules of counter().
+  static long long integerOf(const nlohmann::json& value);
   // Comparisons of a stored number with a threshold; false when the value is missing or is not
   // a number.
   bool greaterThan(std::string_view key, long long threshold) const;

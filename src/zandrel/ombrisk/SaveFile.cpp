@@ -1,6 +1,7 @@
 #include "zandrel/ombrisk/SaveFile.hpp"
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Storage.hpp"
 #include "zandrel/utils/XORcipher.hpp"
 
@@ -11,18 +12,21 @@ SaveFile::SaveFile(const platform::Storage& storage, std::string name)
 
 SaveFile::SavedDatas SaveFile::getSavedDatas() const {
   if (!_storage.exists(_name)) return {};
-  auto damaged = [this] {
-    _setAside();
+  const std::string file = (_storage.dir() / _name).string();
+  auto damaged = [this](const std::string& why) {
+    _setAside(why);
     return SavedDatas{Record(), Read::Damaged};
   };
-  std::optional<std::string> content = _storage.read(_name);
-  if (!content) return damaged();
+  std::optional<std::string> content = _storage.read(_name, maxBytes);
+  if (!content) return damaged(_storage.lastError());
   std::optional<std::string> decoded = utils::XORcipher::decode(*content);
-  if (!decoded) return damaged();
+  if (!decoded) return damaged(file + ": not Base64");
   platform::log("DECODED:" + *decoded);
-  nlohmann::json parsed = nlohmann::json::parse(*decoded, nullptr, false);
-  if (!parsed.is_object()) return damaged();
-  return {Record(std::move(parsed)), Read::Loaded};
+  std::string error;
+  std::optional<nlohmann::json> parsed = platform::parseJson(*decoded, &error);
+  if (!parsed) return damaged(file + ": not JSON (" + error + ")");
+  if (!parsed->is_object()) return damaged(file + ": not a JSON object");
+  return {Record(std::move(*parsed)), Read::Loaded};
 }
 
 SaveFile::Read SaveFile::load(Record& record) const {
@@ -40,12 +44,11 @@ bool SaveFile::save(const Record& record) const {
   return false;
 }
 
-void SaveFile::_setAside() const {
-  std::string aside = _name + damagedSuffix;
-  if (_storage.rename(_name, aside)) {
-    platform::log("SAVE FILE DAMAGED: kept as " + aside);
+void SaveFile::_setAside(const std::string& why) const {
+  if (auto aside = _storage.setAside(_name)) {
+    platform::log("SAVE FILE DAMAGED: " + why + "; kept as " + *aside);
   } else {
-    platform::log("SAVE FILE DAMAGED: could not keep a copy: " + _storage.lastError());
+    platform::log("SAVE FILE DAMAGED: " + why + "; could not keep a copy: " + _storage.lastError());
   }
 }
 

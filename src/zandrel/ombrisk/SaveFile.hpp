@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "zandrel/ombrisk/Record.hpp"
@@ -16,13 +17,16 @@ namespace zandrel::ombrisk {
 class SaveFile {
  public:
   static constexpr const char* defaultName = "hviuqnzafinessye";
-  static constexpr const char* damagedSuffix = ".damaged";
+  // A record is a few hundred bytes; a larger file is refused as damaged rather than read,
+  // rewritten at every save and uploaded.
+  static constexpr std::size_t maxBytes = 4 * 1024 * 1024;
 
   enum class Read {
     Missing,  // no file yet (first start): an empty record, nothing to show
     Loaded,   // the file's record
-    Damaged,  // unreadable, not Base64, not JSON or not an object: an empty record; the file has
-              // been set aside as <name>.damaged, and the player is to be told ("error-save")
+    Damaged,  // unreadable, too large, not Base64, not JSON (or nested too deep) or not an
+              // object: an empty record; the file has been set aside as a damaged copy of its
+              // own (platform::Storage::setAside), and the player is to be told ("error-save")
   };
   struct SavedDatas {
     Record record;
@@ -33,7 +37,7 @@ class SaveFile {
   explicit SaveFile(const platform::Storage& storage, std::string name = defaultName);
 
   // Reads and decodes the file, logging "DECODED:" and the decoded text. A damaged file is
-  // renamed to <name>.damaged at once, before any save can replace it.
+  // set aside at once, before any save can replace it.
   SavedDatas getSavedDatas() const;
   // Replaces `record` with the file's record and logs "LOAD GAME: " and its JSON.
   Read load(Record& record) const;
@@ -45,7 +49,7 @@ class SaveFile {
   const std::string& name() const { return _name; }
 
  private:
-  void _setAside() const;
+  void _setAside(const std::string& why) const;
 
   const platform::Storage& _storage;
   std::string _name;

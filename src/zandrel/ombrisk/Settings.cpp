@@ -1,11 +1,9 @@
 #include "zandrel/ombrisk/Settings.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/OutsideData.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -112,21 +110,19 @@ Settings parse(const json& root) {
 }  // namespace
 
 std::optional<Settings> Settings::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "settings file " + file.string() + ": cannot be read (" + std::strerror(errno) + ")";
+  std::string why;
+  std::optional<std::string> content = platform::readBounded(file, maxBytes, why);
+  if (!content) {
+    error = "settings file " + why;
     return std::nullopt;
   }
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  json root;
-  try {
-    root = json::parse(content);
-  } catch (const json::exception& bad) {
-    error = "settings file " + file.string() + ": not valid JSON (" + bad.what() + ")";
+  std::optional<json> root = platform::parseJson(*content, &why);
+  if (!root) {
+    error = "settings file " + file.string() + ": not valid JSON (" + why + ")";
     return std::nullopt;
   }
   try {
-    return parse(root);
+    return parse(*root);
   } catch (const Fault& fault) {
     error = "settings file " + file.string() + ": " + fault.what();
     return std::nullopt;

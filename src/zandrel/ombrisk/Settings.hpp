@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -35,8 +36,12 @@ struct Settings {
   static constexpr std::array<std::string_view, 7> killCounters = {
       "statys", "linearys", "followys", "rapidys", "splittys", "bouncys", "smartys"};
 
-  // Reads and checks the file. On any fault returns nullopt and sets `error` to a message that
-  // names the file and what is wrong with it (missing file, bad JSON, missing or wrong field).
+  // A settings file is about a kilobyte; a larger one is refused unread.
+  static constexpr std::size_t maxBytes = 1024 * 1024;
+
+  // Reads and checks the file. On any fault returns nullopt and sets `error` to one line that
+  // names the file and what is wrong with it (missing, a directory, too large, bad JSON or
+  // nested too deep, a missing or wrong field).
   static std::optional<Settings> load(const std::filesystem::path& file, std::string& error);
 
   // The 112-character key: the pieces joined fourth, third, second, first, first, second,

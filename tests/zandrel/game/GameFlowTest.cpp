@@ -1,15 +1,17 @@
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "GameFixture.hpp"
+#include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
-#include "zandrel/world/WorldFixture.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
+#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/screens/Debrief.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
-#include "platform/Storage.hpp"
+#include "zandrel/world/WorldFixture.hpp"
 
 using namespace game_test;
 using zandrel::ombrisk::screens::Debrief;
@@ -95,7 +97,9 @@ TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
   boot();
   ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
   EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("error-save"));
-  std::ifstream aside(storage / "hviuqnzafinessye.damaged");
+  std::vector<std::string> copies = platform::Storage(storage).damagedCopies("hviuqnzafinessye");
+  ASSERT_EQ(copies.size(), 1u);
+  std::ifstream aside(storage / copies[0]);
   std::string kept((std::istreambuf_iterator<char>(aside)), {});
   EXPECT_EQ(kept, "this is not a save file");
   EXPECT_EQ(savedRecord()["music"], true);
@@ -246,7 +250,9 @@ TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
   const std::string m = "achievement-crescendo-";
   for (const Case& c : {Case{999, 10000, {m + "played"}},
                         Case{1000, 10001, {m + "played", m + "1000", "achievement-kills-statys"}},
-                        Case{60000, 0, {m + "played", m + "1000", m + "10000", m + "50000"}}}) {
+                        Case{10000, 0, {m + "played", m + "1000", m + "10000"}},
+                        Case{49999, 0, {m + "played", m + "1000", m + "10000"}},
+                        Case{50000, 0, {m + "played", m + "1000", m + "10000", m + "50000"}}}) {
     worlds(c.points, 1);
     fresh();
     boot();
@@ -331,3 +337,21 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
 }
 
 }  // namespace
+
+TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {
+  worlds(500, 1);
+  boot();
+  constexpr long long largest = std::numeric_limits<long long>::max();
+  game().setGlobalVar("score-crescendo", 5);
+  game().setGlobalVar("statys", largest);
+  game().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
+  game().setGlobalVar("totalPoints", 1e300);
+  zandrel::ombrisk::core::link::addToCounter("statys");
+  zandrel::ombrisk::core::link::addToCounter("deaths");
+  launch("Duzevivaz");
+  playOut();
+  nlohmann::json saved = savedRecord();
+  EXPECT_EQ(saved["statys"], largest);
+  EXPECT_EQ(saved["deaths"], largest);
+  EXPECT_EQ(saved["totalPoints"], largest);
+}

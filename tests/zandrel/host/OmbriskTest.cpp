@@ -1,10 +1,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/Sprite.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
+#include "platform/Log.hpp"
 #include "zandrel/Zandrellogo.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
 
@@ -98,4 +106,44 @@ TEST_F(Host, TheBackKeyIsNotConsumedWithoutAGame) {
   skipIntro();
   EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_ESCAPE}));
   EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_A}));
+}
+
+TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndField) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ombrisk-intro-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> logged;
+  auto previous = platform::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  struct Case {
+    const char* what;
+    std::string description;
+    const char* says;
+  } cases[] = {
+      {"frames as text", R"({"frames": "200", "frameWidth": 480, "frameHeight": 240})",
+       "\"frames\""},
+      {"a fractional width", R"({"frames": 200, "frameWidth": 480.5, "frameHeight": 240})",
+       "\"frameWidth\""},
+      {"a height beyond any picture", R"({"frames": 200, "frameWidth": 480, "frameHeight": 60000})",
+       "\"frameHeight\""},
+      {"a list", "[200, 480, 240]", "not a clip description"},
+      {"nested too deep", std::string(1000, '[') + std::string(1000, ']'), "nested deeper"},
+      {"larger than the limit", std::string(engine::FrameClip::maxDescriptionBytes + 1, ' '),
+       "larger than the limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path file = dir / "intro.json";
+    std::ofstream(file, std::ios::binary) << c.description;
+    logged.clear();
+    std::optional<zandrel::Zandrellogo> logo;
+    ASSERT_NO_THROW(logo.emplace(engine::FrameClip(nullptr, file)));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("intro: " + file.string() + ": ", 0), 0u) << logged[0];
+    EXPECT_NE(logged[0].find(c.says), std::string::npos) << logged[0];
+    EXPECT_FLOAT_EQ(logo->naturalWidth(), 480);  // the built-in logo's size
+    for (int i = 0; i < zandrel::Zandrellogo::completionFrame; ++i) logo->advanceFrame();
+    EXPECT_TRUE(logo->complete());
+  }
+  platform::setLogSink(previous);
+  std::filesystem::remove_all(dir);
 }

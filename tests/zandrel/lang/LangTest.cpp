@@ -85,6 +85,15 @@ TEST_F(LangTest, BrokenFileChangesNothing) {
   EXPECT_NE(error.find("bad.xml"), std::string::npos);
   EXPECT_FALSE(lang.load(root / "missing.xml", &error));
   EXPECT_NE(error.find("missing.xml"), std::string::npos);
+  // A directory, and a file larger than any language file: refused unread, each named.
+  std::filesystem::create_directory(root / "folder.xml");
+  EXPECT_FALSE(lang.load(root / "folder.xml", &error));
+  EXPECT_NE(error.find((root / "folder.xml").string() + ": is a directory"), std::string::npos)
+      << error;
+  std::string many;
+  while (many.size() <= Lang::maxBytes) many += "<item id=\"a\"><![CDATA[many]]></item>";
+  EXPECT_FALSE(lang.load(write("large.xml", file(many)), &error));
+  EXPECT_NE(error.find("large.xml: larger than the limit"), std::string::npos) << error;
   EXPECT_EQ(lang.getLang("a"), "one");
 }
 

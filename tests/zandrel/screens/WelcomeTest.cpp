@@ -194,6 +194,7 @@ TEST_F(WelcomeTest, ScoreLineFollowsTheStoredHighscore) {
   } cases[] = {
       {true, 1500, "Your highest score: 1500"},
       {true, 1500.0, "Your highest score: 1500"},
+      {true, 1e300, "Your highest score: 9223372036854775807"},
       {true, 0, "You haven't played this mode yet."},
       {true, std::nullopt, "You haven't played this mode yet."},
       {true, nullptr, "You haven't played this mode yet."},

@@ -51,6 +51,13 @@ class LocalGameServicesTest : public testing::Test {
     ASSERT_TRUE(services.isSignedIn());
   }
   fs::path file() const { return dir / LocalServicesStore::fileName; }
+  std::size_t damagedCopies() const {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+      n += entry.path().filename().string().rfind(
+               std::string(LocalServicesStore::fileName) + ".damaged", 0) == 0;
+    return n;
+  }
 
   fs::path dir;
 };
@@ -158,20 +165,38 @@ TEST_F(LocalGameServicesTest, ADamagedFileIsSetAsideAndBadEntriesAreSkipped) {
       {R"({"leaderboards": {"b": [{"score": 5, "player": "a", "date": "d"}, {"score": "x"}, 7]},
            "achievements": [{"id": "a1", "date": "d"}, {"id": 3}]})",
        false, 1},
+      {"{\"achievements\": " + std::string(100000, '[') + std::string(100000, ']') + "}", true, 0},
+      {"{\"x\": \"" + std::string(LocalServicesStore::maxBytes, ' ') + "\"}", true, 0},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(file()) << c.content;
     LocalServicesStore store(dir);
-    EXPECT_EQ(store.load(), !c.damaged) << c.content;
-    EXPECT_EQ(store.scores("b").size(), c.scores) << c.content;
-    EXPECT_EQ(fs::exists(dir / (std::string(LocalServicesStore::fileName) + LocalServicesStore::damagedSuffix)),
-              c.damaged);
+    EXPECT_EQ(store.load(), !c.damaged) << c.content.substr(0, 60);
+    EXPECT_EQ(store.scores("b").size(), c.scores);
+    EXPECT_EQ(damagedCopies(), std::size_t(c.damaged));
     if (!c.damaged) {
       EXPECT_EQ(store.achievements().size(), 1u);
     }
   }
+  // A second damaged file keeps the first one's copy.
+  std::ofstream(file()) << "damaged again";
+  EXPECT_FALSE(LocalServicesStore(dir).load());
+  EXPECT_EQ(damagedCopies(), 1u + 1u);
+}
+
+TEST_F(LocalGameServicesTest, AHundredThousandAchievementsLoadEachOnce) {
+  json achievements = json::array();
+  for (int i = 0; i < 100000; ++i)
+    achievements.push_back({{"id", "a" + std::to_string(i % 50000)}, {"date", "d"}});
+  std::ofstream(file()) << json{{"achievements", achievements}}.dump();
+  LocalServicesStore store(dir);
+  ASSERT_TRUE(store.load());
+  EXPECT_EQ(store.achievements().size(), 50000u);
+  EXPECT_TRUE(store.isUnlocked("a49999"));
+  EXPECT_FALSE(store.unlock("a7", "later"));
+  EXPECT_TRUE(store.unlock("a50000", "later"));
 }
 
 TEST_F(LocalGameServicesTest, ThePlayerIsTheOsUserOrElsePlayer) {
@@ -180,6 +205,8 @@ TEST_F(LocalGameServicesTest, ThePlayerIsTheOsUserOrElsePlayer) {
   for (int i = 0; i < 3; ++i) keep[i] = saved[i] ? saved[i] : "";
   ::setenv("USER", "zoé", 1);
   EXPECT_EQ(LocalGameServices::localUserName(), "zoé");
+  ::setenv("USER", "Pl\xffyer", 1);
+  EXPECT_EQ(LocalGameServices::localUserName(), "Pl\uFFFDyer");
   ::unsetenv("USER");
   ::unsetenv("LOGNAME");
   ::unsetenv("USERNAME");

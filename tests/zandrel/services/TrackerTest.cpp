@@ -88,6 +88,9 @@ TEST_F(TrackerTest, ThePlayerIdGoesAsDecimalDigitsOrAsTheTextAnEarlierVersionKep
   } cases[] = {
       {{{"playerUID", 2147483646}}, "2147483646"},
       {{{"playerUID", 0}}, "0"},
+      {{{"playerUID", 12345.75}}, "12345"},
+      {{{"playerUID", 1e300}}, "9223372036854775807"},
+      {{{"playerUID", -1e300}}, "-9223372036854775808"},
       {{{"playerUID", "legacy&id=7"}}, "legacy&id=7"},
       {json::object(), ""},
   };

@@ -4,6 +4,7 @@
 
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 
 #if __has_include("ui/Joystick.hpp")
@@ -39,7 +40,7 @@ bool option(const std::string& key) {
 }
 
 void addToCounter(const std::string& key) {
-  if (Game* game = Game::instance()) game->setGlobalVar(key, game->counter(key) + 1);
+  if (Game* game = Game::instance()) game->record().increment(key);
 }
 
 long long counter(const std::string& key) {

@@ -12,6 +12,7 @@
 #include "ui/LayoutGroup.hpp"
 #include "ui/SwipeRecognizer.hpp"
 #include "ui/Theme.hpp"
+#include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/screens/GameHost.hpp"
 
 namespace zandrel::ombrisk::screens {
@@ -186,7 +187,8 @@ std::string Welcome::scoreText(const ModeEntry& entry) const {
   if (!entry.storeHighscore) return _host->text("no_highscore");
   std::optional<nlohmann::json> h = _host->getGlobalVar("score-" + entry.qualifiedName);
   if (!h || !h->is_number() || h->get<double>() == 0) return _host->text("no_played");
-  return _host->text("highest_score") + " " + std::to_string(h->get<long long>());
+  // A stored number beyond the integers shows as the nearest one, never wrapped round.
+  return _host->text("highest_score") + " " + std::to_string(Record::integerOf(*h));
 }
 
 int Welcome::lastPage() const { return int(_host->modes().size()); }

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include "platform/AndroidJni.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace zandrel::ombrisk::services {
 
@@ -38,8 +39,8 @@ std::string text(JNIEnv* env, jstring value) {
 }
 
 nlohmann::json details(JNIEnv* env, jstring json) {
-  nlohmann::json parsed = nlohmann::json::parse(text(env, json), nullptr, false);
-  return parsed.is_object() ? parsed : nlohmann::json::object();
+  std::optional<nlohmann::json> parsed = platform::parseJson(text(env, json));
+  return parsed && parsed->is_object() ? *parsed : nlohmann::json::object();
 }
 
 struct LocalString {

@@ -8,6 +8,7 @@
 #include "engine/Engine.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
 
@@ -34,7 +35,8 @@ LocalGameServices::~LocalGameServices() {
 std::string LocalGameServices::localUserName() {
   for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
     const char* value = std::getenv(variable);
-    if (value && *value) return value;
+    // The name is shown and written out as text: bytes that are not UTF-8 become U+FFFD.
+    if (value && *value) return platform::toValidUtf8(value);
   }
   return "Player";
 }

@@ -48,7 +48,8 @@ class LocalGameServices : public GameServices {
   // Closes the open view, if any, as the back key does; returns whether one was open.
   bool closeLeaderboard();
 
-  // The OS user's name ($USER, $LOGNAME or $USERNAME), or "Player".
+  // The OS user's name ($USER, $LOGNAME or $USERNAME), or "Player"; any byte of it that is not
+  // UTF-8 is replaced by U+FFFD.
   static std::string localUserName();
 
  protected:

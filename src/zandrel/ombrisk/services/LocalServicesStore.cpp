@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace zandrel::ombrisk::services {
 
@@ -23,14 +24,21 @@ LocalServicesStore::LocalServicesStore(std::filesystem::path storageDir)
 bool LocalServicesStore::load() {
   _boards.clear();
   _achievements.clear();
-  auto text = _storage.read(fileName);
-  if (!text) return true;
-  json root = json::parse(*text, nullptr, false);
-  if (!root.is_object()) {
-    platform::log(std::string("game services file damaged, set aside as ") + fileName + damagedSuffix);
-    _storage.rename(fileName, std::string(fileName) + damagedSuffix);
+  _unlocked.clear();
+  if (!_storage.exists(fileName)) return true;
+  std::optional<std::string> text = _storage.read(fileName, maxBytes);
+  std::string why = text ? "" : _storage.lastError();
+  std::optional<json> parsed = text ? platform::parseJson(*text, &why) : std::nullopt;
+  if (!parsed || !parsed->is_object()) {
+    std::string file = (_storage.dir() / fileName).string();
+    auto aside = _storage.setAside(fileName);
+    platform::log(
+        "game services file " + file + " damaged (" + (why.empty() ? "not a JSON object" : why) +
+        "), " +
+        (aside ? "set aside as " + *aside : "could not keep a copy: " + _storage.lastError()));
     return false;
   }
+  const json& root = *parsed;
   if (root.contains("leaderboards") && root["leaderboards"].is_object()) {
     for (const auto& [board, entries] : root["leaderboards"].items()) {
       if (!entries.is_array()) continue;
@@ -64,7 +72,7 @@ bool LocalServicesStore::save() const {
   json achievements = json::array();
   for (const Achievement& a : _achievements) achievements.push_back({{"id", a.id}, {"date", a.date}});
   json root = {{"leaderboards", std::move(boards)}, {"achievements", std::move(achievements)}};
-  if (_storage.write(fileName, root.dump(2, ' ', false, json::error_handler_t::replace))) return true;
+  if (_storage.write(fileName, platform::dumpJson(root, 2))) return true;
   platform::log(std::string("cannot write ") + fileName + ": " + _storage.lastError());
   return false;
 }
@@ -85,7 +93,7 @@ bool LocalServicesStore::addScore(const std::string& leaderboardId, const Score&
 }
 
 bool LocalServicesStore::unlock(const std::string& achievementId, const std::string& date) {
-  if (achievementId.empty() || isUnlocked(achievementId)) return false;
+  if (achievementId.empty() || !_unlocked.insert(achievementId).second) return false;
   _achievements.push_back({achievementId, date});
   return true;
 }
@@ -97,8 +105,7 @@ const std::vector<LocalServicesStore::Score>& LocalServicesStore::scores(const s
 }
 
 bool LocalServicesStore::isUnlocked(const std::string& achievementId) const {
-  return std::any_of(_achievements.begin(), _achievements.end(),
-                     [&](const Achievement& a) { return a.id == achievementId; });
+  return _unlocked.count(achievementId) != 0;
 }
 
 }  // namespace zandrel::ombrisk::services

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Storage.hpp"
@@ -20,7 +21,9 @@ namespace zandrel::ombrisk::services {
 class LocalServicesStore {
  public:
   static constexpr const char* fileName = "gameservices.json";
-  static constexpr const char* damagedSuffix = ".damaged";
+  // Ten scores a board and a few achievements fill some kilobytes; a larger file is refused as
+  // damaged.
+  static constexpr std::size_t maxBytes = 8 * 1024 * 1024;
   // A board keeps this many scores, the highest first.
   static constexpr std::size_t maxScores = 10;
 
@@ -38,9 +41,11 @@ class LocalServicesStore {
 
   explicit LocalServicesStore(std::filesystem::path storageDir);
 
-  // Reads the file. No file: an empty store. A file that is not such a JSON object is renamed
-  // to <name>.damaged (so that no later save replaces the only copy) and the store starts empty;
-  // entries of the wrong shape are skipped. Returns false when the file was damaged.
+  // Reads the file, in time linear in its size. No file: an empty store. A file that cannot be
+  // read, is too large or is not such a JSON object is set aside as a damaged copy of its own
+  // (platform::Storage::setAside, so that no later save replaces the only copy) and the store
+  // starts empty; entries of the wrong shape are skipped. Returns false when the file was
+  // damaged.
   bool load();
   // Writes the whole store atomically. Returns false (and logs why) when it cannot.
   bool save() const;
@@ -62,6 +67,7 @@ class LocalServicesStore {
   platform::Storage _storage;
   std::map<std::string, std::vector<Score>> _boards;
   std::vector<Achievement> _achievements;
+  std::unordered_set<std::string> _unlocked;  // the ids of _achievements
 };
 
 }  // namespace zandrel::ombrisk::services

@@ -4,6 +4,7 @@
 
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
@@ -18,10 +19,12 @@ std::string playerUid(const nlohmann::json& record) {
   const nlohmann::json& id = record["playerUID"];
   if (id.is_number_integer()) return std::to_string(id.get<long long>());
   if (id.is_number_unsigned()) return std::to_string(id.get<unsigned long long>());
-  if (id.is_number_float() && std::isfinite(id.get<double>())) return std::to_string((long long)id.get<double>());
+  // A fraction is cut; a number beyond the integers goes as the nearest one.
+  if (id.is_number_float() && !std::isnan(id.get<double>()))
+    return std::to_string(Record::integerOf(id));
   if (id.is_string()) return id.get<std::string>();
   if (id.is_null()) return {};
-  return id.dump();
+  return platform::dumpJson(id);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/Record.hpp"
@@ -69,6 +70,25 @@ TEST(Record, IncrementWritesTheCounterBackAsAnInteger) {
   EXPECT_EQ(record.increment("huge"), std::numeric_limits<long long>::max());
   EXPECT_EQ(record.get("fraction"), json(4));
   EXPECT_TRUE(record.get("missing")->is_number_integer());
+}
+
+TEST(Record, AddingHoldsAtTheEndsOfTheIntegers) {
+  constexpr long long largest = std::numeric_limits<long long>::max();
+  constexpr long long smallest = std::numeric_limits<long long>::min();
+  Record record = everyKind();
+  const std::tuple<const char*, long long, long long> cases[] = {
+      {"seven", 5, 12},
+      {"missing", 300, 300},
+      {"huge", 1, largest},
+      {"hugeUnsigned", 9, largest},
+      {"hugeNegative", -1, smallest},
+      {"negative", smallest, smallest},
+  };
+  for (const auto& [key, amount, sum] : cases) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(record.add(key, amount), sum);
+    EXPECT_EQ(record.get(key), json(sum));
+  }
 }
 
 TEST(Record, ComparisonsWithAnythingButANumberAreFalse) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "RecordFixture.hpp"
 #include "platform/Random.hpp"
@@ -62,7 +64,30 @@ StartUp startUp(const platform::Storage& storage, double draw = 0.5) {
   return s;
 }
 
-class SaveFileTest : public zandrel::ombrisk::testing::RecordFixture {};
+class SaveFileTest : public zandrel::ombrisk::testing::RecordFixture {
+ protected:
+  // What the damaged copies of the save file hold, the oldest first.
+  std::vector<std::string> damagedCopies() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(std::string(SaveFile::defaultName) + ".damaged", 0) == 0)
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> contents;
+    for (const std::string& name : names) contents.push_back(fileContent(name));
+    return contents;
+  }
+  std::string scrambled(const std::string& text) {
+    return zandrel::utils::XORcipher::encode(text, key);
+  }
+};
+
+std::string nestedRecord(int levels) {
+  return "{\"x\":" + std::string(std::size_t(levels - 1), '[') +
+         std::string(std::size_t(levels - 1), ']') + "}";
+}
 
 TEST_F(SaveFileTest, FirstStartWritesTheDefaultsAndMakesAnIdForTheNextSave) {
   StartUp s = startUp(storage, 0.5);
@@ -138,9 +163,6 @@ TEST_F(SaveFileTest, LogsTheRecordAtSaveAndLoad) {
 }
 
 TEST_F(SaveFileTest, DamagedFileIsSetAsideAndReplacedByTheNewRecord) {
-  auto scrambled = [this](const std::string& text) {
-    return zandrel::utils::XORcipher::encode(text, key);
-  };
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"not Base64", "Z"},
@@ -156,12 +178,55 @@ TEST_F(SaveFileTest, DamagedFileIsSetAsideAndReplacedByTheNewRecord) {
     StartUp s = startUp(storage);
     EXPECT_EQ(s.read, SaveFile::Read::Damaged);
     EXPECT_EQ(s.record.get("music"), json(true));  // the empty record got its defaults
-    EXPECT_EQ(fileContent(std::string(SaveFile::defaultName) + SaveFile::damagedSuffix), content);
+    ASSERT_FALSE(damagedCopies().empty());
+    EXPECT_EQ(damagedCopies().back(), content);
 
     // The start-up save left a good file: the next start reads it without a word.
     Record next;
     EXPECT_EQ(SaveFile(storage).load(next), SaveFile::Read::Loaded);
     EXPECT_EQ(next.get("os"), json("android"));
+  }
+}
+
+TEST_F(SaveFileTest, EachDamagedSaveKeepsACopyOfItsOwnTheTenNewestAtMost) {
+  std::vector<std::string> damaged;
+  for (int i = 0; i < 12; ++i) {
+    damaged.push_back("damaged save " + std::to_string(i));
+    writeFile(SaveFile::defaultName, damaged.back());
+    EXPECT_EQ(startUp(storage).read, SaveFile::Read::Damaged);
+  }
+  EXPECT_EQ(damagedCopies(), std::vector<std::string>(damaged.begin() + 2, damaged.end()));
+  EXPECT_EQ(
+      linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(),
+      12u);
+}
+
+TEST_F(SaveFileTest, SavesNestedTooDeepOrTooLargeAreDamagedAndNeverReadWhole) {
+  const std::string large = "{\"x\":\"" + std::string(SaveFile::maxBytes, 'a') + "\"}";
+  struct Case {
+    const char* what;
+    std::string content;
+    SaveFile::Read read;
+  } cases[] = {
+      {"64 levels", scrambled(nestedRecord(64)), SaveFile::Read::Loaded},
+      {"65 levels", scrambled(nestedRecord(65)), SaveFile::Read::Damaged},
+      {"50,000 levels", scrambled(nestedRecord(50000)), SaveFile::Read::Damaged},
+      {"larger than the limit", scrambled(large), SaveFile::Read::Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(SaveFile::defaultName, c.content);
+    logged.clear();
+    Record record;
+    EXPECT_EQ(SaveFile(storage).load(record), c.read);
+    if (c.read == SaveFile::Read::Damaged) {
+      EXPECT_EQ(
+          linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(),
+          1u);
+      ASSERT_FALSE(damagedCopies().empty());
+      EXPECT_EQ(damagedCopies().back(), c.content);
+    }
+    EXPECT_EQ(linesStartingWith("LOAD GAME: ").size(), 1u);
   }
 }
 
@@ -183,8 +248,15 @@ TEST_F(SaveFileTest, OldPlayerIdStoreIsReadButNeverWritten) {
   SaveFile(storage).save(s.record);
   EXPECT_EQ(fileContent(PlayerUidStore::name), store);
 
-  for (const char* content : {"", "not json", "[987]", "{\"uid\": 5}"}) {
-    SCOPED_TRACE(content);
+  const std::string cases[] = {
+      "",
+      "not json",
+      "[987]",
+      "{\"uid\": 5}",
+      "{\"player_uid\": " + nestedRecord(50000) + "}",
+      "{\"player_uid\": 5, \"x\": \"" + std::string(PlayerUidStore::maxBytes, 'a') + "\"}"};
+  for (const std::string& content : cases) {
+    SCOPED_TRACE(content.substr(0, 40));
     writeFile(PlayerUidStore::name, content);
     EXPECT_EQ(PlayerUidStore(storage).playerUid(), std::nullopt);
   }

@@ -88,6 +88,13 @@ TEST_F(SettingsFile, FaultsNameTheFileAndWhatIsWrong) {
        "endpoints.tracking"},
       {"timeout as text", with("/httpTimeoutMs"_json_pointer, "10000"), "httpTimeoutMs"},
       {"negative timeout", with("/httpTimeoutMs"_json_pointer, -5), "httpTimeoutMs"},
+      {"nested too deep",
+       with("/gameServices/clientId"_json_pointer,
+            json::parse(std::string(100, '[') + std::string(100, ']'))),
+       "nested deeper than 64 levels"},
+      {"larger than the limit",
+       with("/gameServices/clientId"_json_pointer, std::string(Settings::maxBytes, 'x')),
+       "larger than the limit of 1 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +105,18 @@ TEST_F(SettingsFile, FaultsNameTheFileAndWhatIsWrong) {
     EXPECT_FALSE(Settings::load(file, error));
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+  // Files that are no files: one line each, and nothing read without end.
+  std::filesystem::create_directory(dir / "folder");
+  for (const auto& [file, mentions] :
+       {std::pair<std::filesystem::path, const char*>{dir / "folder", "is a directory"},
+        {"/dev/zero", "larger than the limit"}}) {
+    SCOPED_TRACE(file);
+    error.clear();
+    EXPECT_FALSE(Settings::load(file, error));
+    EXPECT_EQ(error.rfind("settings file " + file.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
 

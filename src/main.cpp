@@ -232,7 +232,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  }
 
   try {
     platform::App app({o.headless, o.width, o.height, "Ombrisk"});

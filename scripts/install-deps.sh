@@ -5,13 +5,17 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  desktop-file-utils appstream
 )
 if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then
   PACKAGES+=(python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core vorbis-tools)
+fi
+if [[ "${OMBRISK_WITH_PACKAGE:-0}" == "1" ]]; then
+  PACKAGES+=(dpkg-dev lintian)
 fi
 if [[ "${OMBRISK_WITH_FUZZ:-0}" == "1" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)

@@ -20,6 +20,9 @@
 #include "platform/Device.hpp"
 #include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
+#include "platform/ScreenshotKey.hpp"
+#include "platform/Storage.hpp"
+#include "platform/WindowSettings.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
@@ -48,6 +51,7 @@ constexpr const char* usage =
     "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
     "  --seed N            the first game's random seed (each later game's follows from it)\n"
     "  --replay FILE       play a recorded game back and check its results (exit 3 when they differ)\n"
+    "  --version           print the version\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -57,6 +61,7 @@ struct Options {
   std::string screenshot;
   int width = 1280;
   int height = 720;
+  bool windowGiven = false;  // otherwise a desktop window opens as it was left
   std::string storage;
   std::string assets;
   std::string settings;
@@ -95,6 +100,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       std::cout << usage;
       exitCode = 0;
       return std::nullopt;
+    } else if (arg == "--version") {
+      std::cout << "ombrisk " << OMBRISK_VERSION << "\n";
+      exitCode = 0;
+      return std::nullopt;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--no-intro") {
@@ -114,6 +123,7 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
           return fail("--frames needs a positive whole number, not '" + text + "'");
       } else if (arg == "--window") {
         if (!parseSize(text, o.width, o.height)) return fail("--window needs WIDTHxHEIGHT, not '" + text + "'");
+        o.windowGiven = true;
       } else if (arg == "--screenshot") {
         o.screenshot = text;
       } else if (arg == "--storage") {
@@ -234,7 +244,20 @@ int main(int argc, char** argv) {
   }
 
   try {
-    platform::App app({o.headless, o.width, o.height, "Ombrisk"});
+    // The desktop window opens as the player left it, from a small file beside the save.
+    std::optional<platform::Storage> windowStore;
+    std::optional<platform::WindowSettings> window;
+    if (auto dir = platform::Paths::storageDir(o.storage); dir && !o.headless) {
+      windowStore.emplace(*dir);
+      window = platform::WindowSettings::read(*windowStore);
+      if (window && o.windowGiven) {
+        window->width = o.width;
+        window->height = o.height;
+      }
+    }
+    platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window);
+    std::optional<platform::ScreenshotKey> screenshotKey;
+    if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
     // A replay plays on a record of its own, so watching a game changes nothing of the player's.
     TemporaryDir replayStorage(recording.has_value());
     auto storage = !recording                        ? platform::Paths::storageDir(o.storage)
@@ -303,6 +326,7 @@ int main(int argc, char** argv) {
           if (replayer) replayer->beforeHostFrame();
           host.onNativeFrame(seconds);
           if (recorder) recorder->afterHostFrame();
+          if (screenshotKey) screenshotKey->afterDraw();
           if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
             shotError = app.saveScreenshot(o.screenshot);
           if (bot) {
@@ -316,6 +340,8 @@ int main(int argc, char** argv) {
         },
         o.frames);
     if (recorder) recorder->finish();
+    if (windowStore && !app.windowSettings().write(*windowStore))
+      std::cerr << "ombrisk: cannot keep the window's place: " << windowStore->lastError() << "\n";
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;

@@ -22,6 +22,9 @@ if [[ -f tools/music.py ]]; then
   "$PY" tools/music.py "$ASSETS"
 fi
 
+echo "make-assets: desktop icon"
+"$PY" tools/icon.py dist/linux
+
 echo "make-assets: fonts"
 DEJAVU=/usr/share/fonts/truetype/dejavu
 mkdir -p "$ASSETS/fonts"

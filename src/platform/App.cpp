@@ -31,7 +31,8 @@ void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w);
 void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
-App::App(const AppOptions& options) : _options(options) {
+App::App(const AppOptions& options, std::optional<WindowSettings> restore)
+    : _options(options), _restore(std::move(restore)) {
   if (_options.headless) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -48,10 +49,7 @@ App::App(const AppOptions& options) : _options(options) {
     if (!_surface) throw std::runtime_error(std::string("cannot make the drawing surface: ") + SDL_GetError());
     _renderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
   } else {
-    _window.reset(SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   _options.windowWidth, _options.windowHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    openWindow();
     _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!_renderer) _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
   }
@@ -70,6 +68,39 @@ App::~App() {
 }
 
 App* App::current() { return currentApp; }
+
+namespace {
+std::vector<ScreenRect> displays() {
+  std::vector<ScreenRect> rects;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0) rects.push_back({r.x, r.y, r.w, r.h});
+  }
+  return rects;
+}
+}  // namespace
+
+void App::openWindow() {
+  WindowSettings w;
+  w.width = _options.windowWidth;
+  w.height = _options.windowHeight;
+  if (_restore) w = _restore->keptOn(displays());
+  _window.reset(SDL_CreateWindow(_options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
+                                 w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  _fullscreen.emplace(_window.get());
+  // Done once the window shows, or a bare X server keeps the place it was opened at.
+  _fullscreenAtStart = w.fullscreen;
+}
+
+WindowSettings App::windowSettings() const {
+  if (_window) return _fullscreen->windowed();
+  WindowSettings w;
+  w.width = _options.windowWidth;
+  w.height = _options.windowHeight;
+  return w;
+}
 
 int App::outputWidth() const {
   int w = 0, h = 0;
@@ -108,6 +139,10 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
 void App::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
+  if (_fullscreenAtStart) {
+    _fullscreenAtStart = false;
+    toggleFullscreen();
+  }
 }
 
 void App::setActive(bool active) {
@@ -281,8 +316,12 @@ std::string App::saveScreenshot(const std::string& path) const {
 
 void App::toggleFullscreen() {
   if (!_window) return;
-  bool full = SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (_fullscreen->active()) {
+    _fullscreen->leave();
+  } else {
+    _fullscreen->enter();
+  }
+  onResize.emit(outputWidth(), outputHeight());
 }
 
 }  // namespace platform

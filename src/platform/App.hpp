@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/DesktopFullscreen.hpp"
 #include "platform/Signal.hpp"
+#include "platform/WindowSettings.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,8 +61,9 @@ struct KeyEvent {
 // loop and the events between frames.
 class App {
  public:
-  // Throws std::runtime_error with a readable message when SDL cannot start.
-  explicit App(const AppOptions& options);
+  // Throws std::runtime_error with a readable message when SDL cannot start. With `restore`, a
+  // desktop window opens as it was left (its size replaces the options' one).
+  explicit App(const AppOptions& options, std::optional<WindowSettings> restore = std::nullopt);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -86,7 +90,12 @@ class App {
   long long frameCount() const { return _frames; }
   // Writes what was drawn in the last frame; an error message, or empty on success.
   std::string saveScreenshot(const std::string& path) const;
+  // Desktop full screen on or off; the stage refits at once, whether or not a window manager
+  // reports the new size.
   void toggleFullscreen();
+  // The window as it stands: its size and position out of full screen, and whether it is full
+  // screen. The requested size when there is no window.
+  WindowSettings windowSettings() const;
 
   // Arrow keys or E/S/D/F (by position) with the first pad's left thumbstick.
   StickInput moveInput() const;
@@ -123,6 +132,7 @@ class App {
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
   void setActive(bool active);
+  void openWindow();
 
   struct PadDeleter {
     void operator()(_SDL_GameController* pad) const;
@@ -131,11 +141,14 @@ class App {
   std::vector<std::unique_ptr<_SDL_GameController, PadDeleter>> _pads;
 
   AppOptions _options;
+  std::optional<WindowSettings> _restore;
   std::unique_ptr<SDL_Window, WindowDeleter> _window;
   std::unique_ptr<SDL_Surface, SurfaceDeleter> _surface;  // headless drawing target
   std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
   std::vector<std::function<bool(const KeyEvent&)>> _keyHandlers;
   std::function<double(double)> _frameClock;
+  std::optional<DesktopFullscreen> _fullscreen;  // with the window
+  bool _fullscreenAtStart = false;
   double _now = 0;
   long long _frames = 0;
   bool _quitting = false;

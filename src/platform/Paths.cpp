@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "platform/OutsideData.hpp"
 
 namespace platform {
 
@@ -11,18 +16,30 @@ namespace fs = std::filesystem;
 
 fs::path Paths::findInstallDir(const std::string& override, std::string* tried) {
   std::vector<fs::path> candidates;
+  const char* env = std::getenv("OMBRISK_ASSETS_DIR");
   if (!override.empty()) {
     candidates.emplace_back(override);
+  } else if (env && *env) {
+    // The variable names the assets folder itself, with or without a closing slash.
+    fs::path assets(env);
+    if (!assets.has_filename()) assets = assets.parent_path();
+    candidates.push_back(assets.parent_path());
   } else {
-    if (const char* env = std::getenv("OMBRISK_ASSETS_DIR")) candidates.push_back(fs::path(env).parent_path());
+    fs::path exe;
     if (char* base = SDL_GetBasePath()) {
-      fs::path exe(base);
+      exe = base;
       SDL_free(base);
       candidates.push_back(exe);
       candidates.push_back(exe / ".." / "share" / "ombrisk");
     }
-#ifdef OMBRISK_SOURCE_DIR
-    candidates.emplace_back(OMBRISK_SOURCE_DIR);
+#if defined(OMBRISK_SOURCE_DIR) && defined(OMBRISK_BINARY_DIR)
+    // Only a program still in its build folder falls back on the sources it was built from: an
+    // installed copy never reads the build machine's tree.
+    std::error_code ec;
+    fs::path build = fs::weakly_canonical(OMBRISK_BINARY_DIR, ec);
+    fs::path where = fs::weakly_canonical(exe, ec);
+    auto [end, rest] = std::mismatch(build.begin(), build.end(), where.begin(), where.end());
+    if (!exe.empty() && end == build.end()) candidates.emplace_back(OMBRISK_SOURCE_DIR);
 #endif
   }
   std::string list;
@@ -47,6 +64,40 @@ std::optional<fs::path> Paths::storageDir(const std::string& override) {
   fs::path dir(pref);
   SDL_free(pref);
   return dir;
+}
+
+namespace {
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs file: "$HOME/Pictures" or "/abs/path", with
+// the shell's escaping of quotes, backslashes and dollars.
+std::optional<fs::path> userDirsPictures(const fs::path& file, const fs::path& home) {
+  std::string error;
+  auto text = readBounded(file, 64 * 1024, error);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string raw = line.substr(key.size()), value;
+    for (std::size_t i = 0; i < raw.size() && raw[i] != '"'; ++i) {
+      if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+      value += raw[i];
+    }
+    if (value.rfind("$HOME", 0) == 0) return home / fs::path(value.substr(5)).relative_path();
+    if (fs::path(value).is_absolute()) return fs::path(value);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+fs::path Paths::picturesDir() {
+  const char* homeEnv = std::getenv("HOME");
+  if (!homeEnv || !*homeEnv) return {};
+  fs::path home(homeEnv);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  fs::path configDir = config && *config && fs::path(config).is_absolute() ? fs::path(config) : home / ".config";
+  if (auto dir = userDirsPictures(configDir / "user-dirs.dirs", home)) return *dir;
+  return home / "Pictures";
 }
 
 }  // namespace platform

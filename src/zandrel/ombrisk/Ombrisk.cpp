@@ -23,7 +23,7 @@ constexpr const char* platformSuffix = "-ANDROID";
 constexpr const char* platformSuffix = "-LINUX";
 #endif
 std::string& versionLabel() {
-  static std::string label = "2.0.0";
+  static std::string label = OMBRISK_VERSION;
   return label;
 }
 bool& versionExtended() {
@@ -34,7 +34,7 @@ bool& versionExtended() {
 
 const std::string& Ombrisk::VERSION() { return versionLabel(); }
 
-std::string Ombrisk::versionFor(const std::string& suffix) { return "2.0.0" + suffix + "-DEMO"; }
+std::string Ombrisk::versionFor(const std::string& suffix) { return OMBRISK_VERSION + suffix + "-DEMO"; }
 
 Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory, std::filesystem::path introClip)
     : _app(app), _audio(audio), _rootFactory(std::move(rootFactory)), _introClip(std::move(introClip)) {

@@ -205,8 +205,12 @@ TEST_F(EnemyKinds, LinearysNeverStayOutsideTheArena) {
         stepsOut[i] = d > 0 ? stepsOut[i] + 1 : 0;
         // Out by one step at most, and once out it heads straight back in.
         ASSERT_LE(d, 150 * 1.5 / 60) << c.name << " lineary " << i;
-        if (before[i] > 0 && d > 0) ASSERT_LT(d, before[i]) << c.name << " lineary " << i;
-        if (!c.jittered) ASSERT_LE(stepsOut[i], 1) << c.name << " lineary " << i;
+        if (before[i] > 0 && d > 0) {
+          ASSERT_LT(d, before[i]) << c.name << " lineary " << i;
+        }
+        if (!c.jittered) {
+          ASSERT_LE(stepsOut[i], 1) << c.name << " lineary " << i;
+        }
         before[i] = d;
       }
     }

@@ -19,7 +19,7 @@ Recording sample() {
   r.frames = {
       {1.0 / 60, K::Playing, 127, -127, 5, 0},  // a step no microsecond count holds
       {1.0 / 60, K::Playing, 127, -127, 5, 0},  // all the same as the one before
-      {0.016, K::Playing, 1, 1, -1, -1},        // whole microseconds
+      {0.016, K::Playing, 1, 1, -1, -1},        // whole ticks
       {0.017001, K::Paused},
       {0.25, K::Idle},
       {0.25, K::Playing, 1, 1, -1, -1},  // sticks as before the pause
@@ -99,5 +99,23 @@ TEST(Recording, SticksAreRoundedButNeverToTheCentre) {
   EXPECT_EQ(quantiseStick(-1e-9), -1);
   EXPECT_EQ(quantiseStick(0.5), 64);
   EXPECT_DOUBLE_EQ(stickValue(-127), -1);
-  EXPECT_EQ(quantiseStep(0.0166667891), 0.016667);
+  EXPECT_EQ(quantiseStep(0.0166667891), 0.0167);
+}
+
+TEST(Recording, NoCutOrDamagedByteMakesTheReaderMisbehave) {
+  std::string good = sample().encode();
+  std::string error;
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    EXPECT_FALSE(Recording::decode(good.substr(0, length), error)) << length;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+      std::string bad = good;
+      bad[at] = char(bad[at] ^ flip);
+      // Refused, or (a flip the checks cannot see, in the version field) read whole.
+      if (auto read = Recording::decode(bad, error)) {
+        EXPECT_EQ(read->frames.size(), sample().frames.size());
+      }
+    }
+  }
 }

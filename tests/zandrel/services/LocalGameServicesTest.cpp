@@ -40,7 +40,7 @@ class LocalGameServicesTest : public testing::Test {
   }
 
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
-    return std::make_unique<LocalGameServices>(dir, LocalGameServices::Options{"ann", [now] { return now; }});
+    return std::make_unique<LocalGameServices>(dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {

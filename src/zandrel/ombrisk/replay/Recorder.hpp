@@ -29,7 +29,7 @@ namespace zandrel::ombrisk::replay {
 //   recorder.attach(context);            // before the game root exists
 //   app.run([&](double s) { host.onNativeFrame(s); recorder.afterHostFrame(); ... });
 //
-// It takes over the app's frame clock: window frame steps are rounded to whole microseconds
+// It takes over the app's frame clock: window frame steps are rounded to tenths of a millisecond
 // before anything sees them, so that what is stored is exactly what was played. Stick values
 // are rounded the same way, to what a recording holds, right before each world update.
 class Recorder {

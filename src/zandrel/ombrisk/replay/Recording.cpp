@@ -17,10 +17,13 @@ constexpr char magic[8] = {'O', 'M', 'B', 'R', 'P', 'L', 'A', 'Y'};
 constexpr std::size_t headerSize = 8 + 2 + 4 + 4;
 // A 30-minute game is far below this; anything larger is not a recording of this game.
 constexpr std::uint32_t largestPlain = 64u << 20;
+constexpr double ticksPerSecond = 1e4;
+// An hour, far above any frame step (the app's clock gives a quarter of a second at most).
+constexpr std::int64_t largestTicks = 3600 * 10'000;
 
 // Frame tag bits: the kind in the low two, then what follows.
 constexpr std::uint8_t sameStep = 1 << 2;
-constexpr std::uint8_t microStep = 1 << 3;
+constexpr std::uint8_t tickStep = 1 << 3;  // a whole number of ticks (tenths of a millisecond)
 constexpr std::uint8_t sameLeft = 1 << 4;
 constexpr std::uint8_t sameRight = 1 << 5;
 
@@ -100,32 +103,44 @@ class Reader {
   bool _ok = true;
 };
 
-std::uint64_t microseconds(double seconds, bool& exact) {
-  double us = std::round(seconds * 1e6);
-  exact = seconds >= 0 && us < 1e12 && double(std::uint64_t(us)) / 1e6 == seconds;
-  return exact ? std::uint64_t(us) : 0;
+std::uint64_t ticks(double seconds, bool& exact) {
+  double t = std::round(seconds * ticksPerSecond);
+  exact = seconds >= 0 && t <= double(largestTicks) &&
+          double(std::uint64_t(t)) / ticksPerSecond == seconds;
+  return exact ? std::uint64_t(t) : 0;
+}
+
+// Window steps wander around the display's period: each is stored as its difference from the
+// last one in ticks, which takes a byte or two.
+std::uint64_t zigzag(std::int64_t v) {
+  return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t v) {
+  return std::int64_t(v >> 1) ^ -std::int64_t(v & 1);
 }
 
 void writeFrames(Writer& w, const std::vector<Frame>& frames) {
   w.varint(frames.size());
   Frame previous;
   previous.seconds = -1;
+  std::int64_t previousTicks = 0;
   for (const Frame& f : frames) {
     std::uint8_t tag = std::uint8_t(f.kind);
     bool exact = false;
-    std::uint64_t us = microseconds(f.seconds, exact);
+    std::uint64_t count = ticks(f.seconds, exact);
     if (std::bit_cast<std::uint64_t>(f.seconds) == std::bit_cast<std::uint64_t>(previous.seconds)) {
       tag |= sameStep;
     } else if (exact) {
-      tag |= microStep;
+      tag |= tickStep;
     }
     bool playing = f.kind == Frame::Kind::Playing;
     if (playing && f.leftX == previous.leftX && f.leftY == previous.leftY) tag |= sameLeft;
     if (playing && f.rightX == previous.rightX && f.rightY == previous.rightY) tag |= sameRight;
     w.u8(tag);
     if (!(tag & sameStep)) {
-      if (tag & microStep) {
-        w.varint(us);
+      if (tag & tickStep) {
+        w.varint(zigzag(std::int64_t(count) - previousTicks));
+        previousTicks = std::int64_t(count);
       } else {
         w.f64(f.seconds);
       }
@@ -150,12 +165,23 @@ bool readFrames(Reader& r, std::vector<Frame>& frames) {
   frames.reserve(count);
   Frame previous;
   previous.seconds = -1;
+  std::int64_t previousTicks = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     std::uint8_t tag = r.u8();
     if ((tag & 3) == 3 || (tag & 0xC0)) return false;
     Frame f = previous;
     f.kind = Frame::Kind(tag & 3);
-    if (!(tag & sameStep)) f.seconds = (tag & microStep) ? double(r.varint()) / 1e6 : r.f64();
+    if (!(tag & sameStep)) {
+      if (tag & tickStep) {
+        std::int64_t delta = unzigzag(r.varint());
+        if (delta > largestTicks || delta < -largestTicks) return false;
+        previousTicks += delta;
+        if (previousTicks < 0 || previousTicks > largestTicks) return false;
+        f.seconds = double(previousTicks) / ticksPerSecond;
+      } else {
+        f.seconds = r.f64();
+      }
+    }
     if (!(f.seconds >= 0) || f.seconds > 3600) return false;
     bool playing = f.kind == Frame::Kind::Playing;
     if (playing && !(tag & sameLeft)) {
@@ -190,7 +216,7 @@ std::int8_t quantiseStick(double value) {
 }
 
 double quantiseStep(double seconds) {
-  return std::round(seconds * 1e6) / 1e6;
+  return std::round(seconds * ticksPerSecond) / ticksPerSecond;
 }
 
 std::string buildVersion() {

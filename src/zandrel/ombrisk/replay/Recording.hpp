@@ -56,7 +56,7 @@ std::int8_t quantiseStick(double value);
 inline double stickValue(std::int8_t q) {
   return q / 127.0;
 }
-// A frame step as stored: rounded to whole microseconds.
+// A frame step as stored: rounded to tenths of a millisecond.
 double quantiseStep(double seconds);
 
 // The version a recording must carry to be played by this build.

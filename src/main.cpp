@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   auto options = parse(argc, argv, exitCode);
   if (!options) return exitCode;
+#ifdef __EMSCRIPTEN__
+  // The page mounts its IndexedDB there and fills it before the program starts.
+  if (options->storage.empty()) options->storage = "/storage";
+#endif
   const Options& o = *options;
 
   std::string tried;

@@ -24,6 +24,8 @@ fi
 
 echo "make-assets: desktop icon"
 "$PY" tools/icon.py dist/linux
+echo "make-assets: Android launcher icon"
+"$PY" tools/android-icon.py android/app/src/main/res
 
 echo "make-assets: fonts"
 DEJAVU=/usr/share/fonts/truetype/dejavu

@@ -704,7 +704,7 @@ def under_logo():
         # a dark glass panel, its right edge a lit rail
         grad_top = (0.02, 0.05, 0.1)
         body.rectangle(0, 0, w - 10, h)
-        fill(body, grad_top, 0.82)
+        fill(body, grad_top, 1.0)
         body.new_path()
         # a soft cradle of light where the logo sits
         for i in range(12):

@@ -49,6 +49,14 @@ int Font::kerning(char32_t left, char32_t right) const {
   return TTF_GetFontKerningSizeGlyphs32(_handle.get(), left, right);
 }
 
+int Font::advance(char32_t codePoint) {
+  auto it = _advances.find(codePoint);
+  if (it != _advances.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  TTF_GlyphMetrics32(_handle.get(), codePoint, &minx, &maxx, &miny, &maxy, &advance);
+  return _advances.emplace(codePoint, advance).first->second;
+}
+
 const Font::Glyph& Font::glyph(char32_t codePoint) {
   auto it = _glyphs.find(codePoint);
   if (it != _glyphs.end()) return it->second;

@@ -36,6 +36,8 @@ class Font {
   const Glyph& glyph(char32_t codePoint);
   // Extra advance between two neighbours (usually 0 or negative).
   int kerning(char32_t left, char32_t right) const;
+  // The advance alone, without rasterising the glyph (cached).
+  int advance(char32_t codePoint);
   bool provides(char32_t codePoint) const;
 
   // How many glyphs every font together has rasterised so far.
@@ -48,6 +50,7 @@ class Font {
   int _lineHeight;
   GlyphAtlas& _atlas;
   std::unordered_map<char32_t, Glyph> _glyphs;
+  std::unordered_map<char32_t, int> _advances;
 };
 
 }  // namespace engine

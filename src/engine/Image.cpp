@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.hpp"
 #include "engine/Texture.hpp"
 
 namespace engine {
@@ -18,6 +19,15 @@ Rect transformedBounds(const DisplayObject& node, const DisplayObject* space, fl
     maxY = std::max(maxY, p.y);
   }
   return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void snapToScreenPixels(const Matrix& m, float* xs, int nx, float* ys, int ny) {
+  Engine* engine = Engine::current();
+  if (!engine) return;
+  const Matrix s = engine->stage().stageToScreen() * m;
+  if (s.b != 0 || s.c != 0 || s.a == 0 || s.d == 0) return;
+  for (int i = 0; i < nx; ++i) xs[i] = (std::round(s.a * xs[i] + s.tx) - s.tx) / s.a;
+  for (int i = 0; i < ny; ++i) ys[i] = (std::round(s.d * ys[i] + s.ty) - s.ty) / s.d;
 }
 
 Image::Image(const Texture* texture)
@@ -55,12 +65,23 @@ void TiledImage::render(Painter& painter, const Matrix& m, float alpha) {
     return;
   }
   const float tw = tex->width(), th = tex->height();
-  for (float ty = 0; ty < _naturalHeight; ty += th) {
-    float h = std::min(th, _naturalHeight - ty);
-    for (float tx = 0; tx < _naturalWidth; tx += tw) {
-      float w = std::min(tw, _naturalWidth - tx);
-      Matrix local = m * Matrix{1, 0, 0, 1, tx, ty};
-      painter.drawQuad(local, w, h, tex, 0, 0, w / tw, h / th, color(), alpha, blendMode());
+  // The cuts between tiles, each on a whole screen pixel so that neighbours meet without a gap;
+  // a tile's picture is stretched by less than a pixel to reach them.
+  std::vector<float>& xs = _cutsX;
+  std::vector<float>& ys = _cutsY;
+  xs.clear();
+  ys.clear();
+  for (float tx = 0; tx < _naturalWidth; tx += tw) xs.push_back(tx);
+  xs.push_back(_naturalWidth);
+  for (float ty = 0; ty < _naturalHeight; ty += th) ys.push_back(ty);
+  ys.push_back(_naturalHeight);
+  snapToScreenPixels(m, xs.data(), int(xs.size()), ys.data(), int(ys.size()));
+  for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+    const float v = std::min(th, _naturalHeight - float(r) * th) / th;
+    for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+      const float u = std::min(tw, _naturalWidth - float(c) * tw) / tw;
+      Matrix local = m * Matrix{1, 0, 0, 1, xs[c], ys[r]};
+      painter.drawQuad(local, xs[c + 1] - xs[c], ys[r + 1] - ys[r], tex, 0, 0, u, v, color(), alpha, blendMode());
     }
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/DisplayObject.hpp"
 #include "engine/Painter.hpp"
 
@@ -49,7 +51,15 @@ class TiledImage : public Image {
  public:
   TiledImage(const Texture* texture, float width, float height);
   void render(Painter& painter, const Matrix& m, float alpha) override;
+
+ private:
+  std::vector<float> _cutsX, _cutsY;  // kept from frame to frame
 };
+
+// Moves the local x and y cuts of a picture drawn through `m` (local -> stage) onto whole screen
+// pixels of the current engine, when it is drawn upright. Pieces of one picture that meet
+// between two pixels leave a hairline seam on the software renderer.
+void snapToScreenPixels(const Matrix& m, float* xs, int nx, float* ys, int ny);
 
 // The rectangle (0, 0, w, h) of a leaf in another space.
 Rect transformedBounds(const DisplayObject& node, const DisplayObject* space, float w, float h);

@@ -10,7 +10,43 @@ namespace engine {
 
 static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex layout");
 
-Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {}
+Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
+  SDL_RendererInfo info{};
+  if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && SDL_strcmp(info.name, "software") == 0);
+  }
+}
+
+void Painter::roundForSoftware(Batch& batch) const {
+  // A whole number plus a quarter (exact in a float, so differences stay whole): cutting toward
+  // zero gives the whole number back, for a corner and for a width alike.
+  auto corner = [](float value) {
+    const float r = std::round(value);
+    return r >= 0 ? r + 0.25f : r - 0.25f;
+  };
+  // A texel edge: the picture's own edges stay exactly 0 and 1 (the renderer takes a quad for a
+  // rectangle copy only with coordinates within them), the others get the same quarter.
+  auto texel = [](float value, int size) {
+    const float r = std::round(value * float(size));
+    if (r <= 0) return 0.0f;
+    if (r >= float(size)) return 1.0f;
+    return (r + 0.25f) / float(size);
+  };
+  int tw = 0, th = 0;
+  if (batch.sdl) SDL_QueryTexture(batch.sdl, nullptr, nullptr, &tw, &th);
+  for (std::size_t q = 0; q + 3 < batch.vertices.size(); q += 4) {
+    Vertex* v = &batch.vertices[q];
+    // A solid quad reads one texel (the page's white one) at its centre: left as it is.
+    const bool sampled = tw > 0 && th > 0 && (v[0].u != v[2].u || v[0].v != v[2].v);
+    for (int k = 0; k < 4; ++k) {
+      v[k].x = corner(v[k].x);
+      v[k].y = corner(v[k].y);
+      if (!sampled) continue;
+      v[k].u = texel(v[k].u, tw);
+      v[k].v = texel(v[k].v, th);
+    }
+  }
+}
 
 void Painter::begin(const Matrix& toScreen) {
   _toScreen = toScreen;
@@ -118,6 +154,7 @@ void Painter::flush() {
     Batch& batch = _batches[i];
     if (batch.vertices.empty()) continue;
     if (_renderer) {
+      if (_software) roundForSoftware(batch);
       SDL_BlendMode mode = batch.blend == BlendMode::None  ? SDL_BLENDMODE_NONE
                            : batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                                            : SDL_BLENDMODE_BLEND;

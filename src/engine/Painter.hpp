@@ -69,7 +69,13 @@ class Painter {
   Batch& open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture);
   Batch* joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1);
 
+  // The software renderer cuts every vertex and texel coordinate down to a whole number; a
+  // corner meant for pixel 46 that arrives as 45.9999 lands one pixel off, which opens seams
+  // between tiles and pulls a neighbour's row out of an atlas. Its coordinates are rounded first.
+  void roundForSoftware(Batch& batch) const;
+
   SDL_Renderer* _renderer;  // borrowed
+  bool _software = false;
   Matrix _toScreen;
   std::vector<Batch> _batches;  // kept with their storage from frame to frame
   std::size_t _pending = 0;     // batches in use

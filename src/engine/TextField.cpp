@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// The pixel size whose advances, scaled, place the glyphs of every size.
+constexpr int metricsSize = 256;
+}  // namespace
+
 std::u32string decodeUtf8(const std::string& text) {
   std::u32string out;
   out.reserve(text.size());
@@ -113,51 +118,62 @@ void TextField::layout() const {
     _lines = 1;
     return;
   }
-  const int maxPx = _maxWidth > 0 ? int(std::floor(_maxWidth * scale)) : 0;
+  const float maxPx = _maxWidth > 0 ? std::floor(_maxWidth * scale) : 0;
 
-  struct Placed {
-    char32_t cp;
-    int x;
-  };
-  std::vector<std::vector<Placed>> lines;
-  std::vector<int> widths;
-  std::vector<Placed> line;
-  int penX = 0;
-  auto commit = [&] {
-    lines.push_back(std::move(line));
-    widths.push_back(penX);
-    line.clear();
-    penX = 0;
-  };
+  // Advances and kerning come from the face at a large size, scaled down: whole-pixel advances
+  // of a small size add up their rounding and open gaps inside words ("meil leur"). The pen
+  // moves in fractions of a pixel; each glyph's picture lands on the nearest whole pixel.
+  Font* metrics = FontLibrary::shared().font(_format.bold, metricsSize);
+  if (!metrics) metrics = font;
+  const float unit = float(px) / float(metrics->pixelSize());
+  auto advance = [&](char32_t cp) { return float(metrics->advance(cp)) * unit; };
+  auto kerning = [&](char32_t left, char32_t right) { return float(metrics->kerning(left, right)) * unit; };
   auto measure = [&](std::u32string_view word) {
-    int w = 0;
+    float w = 0;
     char32_t prev = 0;
     for (char32_t cp : word) {
-      if (prev) w += font->kerning(prev, cp);
-      w += font->glyph(cp).advance;
+      if (prev) w += kerning(prev, cp);
+      w += advance(cp);
       prev = cp;
     }
     return w;
   };
-  const int spaceAdvance = font->glyph(U' ').advance;
+  const float spaceAdvance = advance(U' ');
 
-  std::u32string text = decodeUtf8(_text);
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = text.find(U'\n', start);
-    std::u32string_view paragraph(text.data() + start, (end == std::u32string::npos ? text.size() : end) - start);
+  struct Placed {
+    char32_t cp;
+    float x;
+  };
+  std::vector<std::vector<Placed>> lines;
+  std::vector<float> widths;
+
+  // Greedy wrapping of one paragraph within `limit` pixels (0: none); appends its lines when
+  // `keep` is set and returns how many it made.
+  auto wrap = [&](std::u32string_view paragraph, float limit, bool keep) {
+    std::vector<Placed> line;
+    float penX = 0;
+    int made = 0;
+    auto commit = [&] {
+      ++made;
+      if (keep) {
+        lines.push_back(std::move(line));
+        widths.push_back(penX);
+      }
+      line.clear();
+      penX = 0;
+    };
     bool firstLine = true;
     std::size_t i = 0;
     while (i < paragraph.size()) {
       std::size_t s = i;
       while (i < paragraph.size() && paragraph[i] == U' ') ++i;
-      int spaces = int(i - s) * spaceAdvance;
+      float spaces = float(i - s) * spaceAdvance;
       std::size_t w0 = i;
       while (i < paragraph.size() && paragraph[i] != U' ') ++i;
       std::u32string_view word = paragraph.substr(w0, i - w0);
       if (word.empty()) break;  // trailing spaces take no room
-      int wordWidth = measure(word);
-      if (!line.empty() && maxPx > 0 && penX + spaces + wordWidth > maxPx) {
+      float wordWidth = measure(word);
+      if (!line.empty() && limit > 0 && penX + spaces + wordWidth > limit) {
         commit();
         firstLine = false;
         spaces = 0;
@@ -165,47 +181,81 @@ void TextField::layout() const {
         spaces = 0;
       }
       penX += spaces;
-      const bool breakLetters = maxPx > 0 && wordWidth > maxPx;
+      const bool breakLetters = limit > 0 && wordWidth > limit;
       char32_t prev = 0;
       for (char32_t cp : word) {
-        int kern = prev ? font->kerning(prev, cp) : 0;
-        int advance = font->glyph(cp).advance;
-        if (breakLetters && !line.empty() && penX + kern + advance > maxPx) {
+        float kern = prev ? kerning(prev, cp) : 0;
+        float step = advance(cp);
+        if (breakLetters && !line.empty() && penX + kern + step > limit) {
           commit();
           firstLine = false;
           kern = 0;
         }
         penX += kern;
         line.push_back({cp, penX});
-        penX += advance;
+        penX += step;
         prev = cp;
       }
       firstLine = false;
     }
     commit();
+    return made;
+  };
+
+  std::u32string text = decodeUtf8(_text);
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(U'\n', start);
+    std::u32string_view paragraph(text.data() + start, (end == std::u32string::npos ? text.size() : end) - start);
+    float limit = maxPx;
+    if (limit > 0) {
+      // Balanced lines: the narrowest width that needs no more lines than the full width does,
+      // so the last line is not left with a lone word. Only while every word fits whole.
+      const int count = wrap(paragraph, limit, false);
+      float widest = 0;
+      for (std::size_t i = 0; i < paragraph.size();) {
+        std::size_t j = paragraph.find(U' ', i);
+        if (j == std::u32string_view::npos) j = paragraph.size();
+        widest = std::max(widest, measure(paragraph.substr(i, j - i)));
+        i = j + 1;
+      }
+      if (count > 1 && widest <= limit) {
+        float low = widest, high = limit;
+        for (int step = 0; step < 12 && high - low > 0.5f; ++step) {
+          const float middle = (low + high) / 2;
+          if (wrap(paragraph, middle, false) <= count) {
+            high = middle;
+          } else {
+            low = middle;
+          }
+        }
+        limit = high;
+      }
+    }
+    wrap(paragraph, limit, true);
     if (end == std::u32string::npos) break;
     start = end + 1;
   }
 
-  int block = 0;
-  for (int w : widths) block = std::max(block, w);
+  float block = 0;
+  for (float w : widths) block = std::max(block, w);
   const float toPoints = 1.0f / scale;
   const float page = float(GlyphAtlas::pageSize);
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    int offset = _format.align == TextAlign::Center  ? (block - widths[l]) / 2
-                 : _format.align == TextAlign::Right ? block - widths[l]
-                                                     : 0;
+    const float offset = _format.align == TextAlign::Center  ? (block - widths[l]) / 2
+                         : _format.align == TextAlign::Right ? block - widths[l]
+                                                             : 0;
     int top = int(l) * font->lineHeight();
     for (const Placed& p : lines[l]) {
       const Font::Glyph& g = font->glyph(p.cp);
       if (g.page < 0) continue;
-      _quads.push_back({g.page, float(offset + p.x + g.offsetX) * toPoints, float(top + g.offsetY) * toPoints,
+      _quads.push_back({g.page, (std::round(offset + p.x) + float(g.offsetX)) * toPoints, float(top + g.offsetY) * toPoints,
                         float(g.w) * toPoints, float(g.h) * toPoints, float(g.atlasX) / page,
                         float(g.atlasY) / page, float(g.atlasX + g.w) / page, float(g.atlasY + g.h) / page});
     }
   }
   _lines = int(lines.size());
-  _width = float(block) * toPoints;
+  _width = std::ceil(block) * toPoints;
   _height = float(_lines * font->lineHeight()) * toPoints;
 }
 
@@ -227,17 +277,26 @@ void TextField::render(Painter& painter, const Matrix& m, float alpha) {
     }
   }
   GlyphAtlas& atlas = FontLibrary::shared().atlas();
-  int page = -1;
-  const Texture* texture = nullptr;
-  for (const Quad& q : _quads) {
-    if (q.page != page) {
-      page = q.page;
-      texture = atlas.texture(page);
+  auto pass = [&](float dx, float dy, unsigned rgb) {
+    int page = -1;
+    const Texture* texture = nullptr;
+    for (const Quad& q : _quads) {
+      if (q.page != page) {
+        page = q.page;
+        texture = atlas.texture(page);
+      }
+      if (!texture) continue;
+      painter.drawQuad(placed * Matrix{1, 0, 0, 1, q.x + dx, q.y + dy}, q.w, q.h, texture, q.u0, q.v0, q.u1, q.v1,
+                       rgb, alpha, BlendMode::Normal);
     }
-    if (!texture) continue;
-    painter.drawQuad(placed * Matrix{1, 0, 0, 1, q.x, q.y}, q.w, q.h, texture, q.u0, q.v0, q.u1, q.v1,
-                     _format.color, alpha, BlendMode::Normal);
+  };
+  if (_format.outline > 0) {
+    // The rim: the glyphs in the outline colour, pushed out in eight directions underneath.
+    const float o = _format.outline, d = o * 0.7071f;
+    const float rim[8][2] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const auto& offset : rim) pass(offset[0], offset[1], _format.outlineColor);
   }
+  pass(0, 0, _format.color);
 }
 
 }  // namespace engine

@@ -16,6 +16,10 @@ struct TextFormat {
   bool bold = false;
   unsigned color = 0xFFFFFF;
   TextAlign align = TextAlign::Left;  // of the lines against each other
+  // A rim of this colour and thickness (points) around every glyph, so that the text reads over
+  // a busy picture; 0: none.
+  float outline = 0;
+  unsigned outlineColor = 0x000000;
 };
 
 // A text in one format: UTF-8, lines broken at '\n' and, with a maximum width, between words

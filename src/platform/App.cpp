@@ -9,6 +9,12 @@
 
 #include "platform/Timers.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/Web.hpp"
+#endif
+
 namespace platform {
 
 namespace {
@@ -27,6 +33,30 @@ bool KeyEvent::isLeft() const { return scancode == SDL_SCANCODE_LEFT; }
 bool KeyEvent::isRight() const { return scancode == SDL_SCANCODE_RIGHT; }
 
 void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+
+int App::rumble(float strength, int milliseconds) {
+  ++_rumbles;
+  const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  const Uint32 length = Uint32(std::max(0, milliseconds));
+  int shaken = 0;
+  for (auto& pad : _pads) {
+    if (SDL_GameControllerRumble(pad.get(), level, level, length) == 0) ++shaken;
+  }
+  if (shaken > 0 || _options.headless) return shaken;
+  // No pad shook: the device's own vibrator (a phone's), through SDL's haptics, opened once.
+  if (!_hapticTried) {
+    _hapticTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      _haptic = SDL_HapticOpen(0);
+      if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
+        SDL_HapticClose(_haptic);
+        _haptic = nullptr;
+      }
+    }
+  }
+  if (_haptic && SDL_HapticRumblePlay(_haptic, std::clamp(strength, 0.0f, 1.0f), length) == 0) ++shaken;
+  return shaken;
+}
 void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -38,6 +68,8 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The phone turns between both landscape sides only (read on Android alone).
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
@@ -60,6 +92,7 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
 
 App::~App() {
   if (currentApp == this) currentApp = nullptr;
+  if (_haptic) SDL_HapticClose(_haptic);
   _renderer.reset();
   _surface.reset();
   _window.reset();
@@ -85,9 +118,15 @@ void App::openWindow() {
   w.width = _options.windowWidth;
   w.height = _options.windowHeight;
   if (_restore) w = _restore->keptOn(displays());
+#ifdef OMBRISK_ANDROID
+  // The whole screen, system bars hidden.
+  constexpr Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  constexpr Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   _window.reset(SDL_CreateWindow(_options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
                                  w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                 windowFlags));
   if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   _fullscreen.emplace(_window.get());
   // Done once the window shows, or a bare X server keeps the place it was opened at.
@@ -118,6 +157,25 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   long long ran = 0;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page owns the loop: each animation frame of the page runs one of ours, and
+  // this call never returns; what main() holds stays alive for the page's whole life.
+  static std::function<void()> browserFrame;
+  browserFrame = [this, frame, last, frequency]() mutable {
+    const double began = emscripten_get_now();
+    Uint64 nowCounter = SDL_GetPerformanceCounter();
+    double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
+    last = nowCounter;
+    _now += seconds * 1000.0;
+    pumpEvents();
+    timers().fireDue(_now);
+    frame(seconds);
+    SDL_RenderPresent(_renderer.get());
+    ++_frames;
+    web::noteFrameMs(emscripten_get_now() - began);
+  };
+  emscripten_set_main_loop([] { browserFrame(); }, 0, 1);
+#endif
   while (!_quitting && (maxFrames < 0 || ran < maxFrames)) {
     double seconds = fixedStep;
     if (!_options.headless) {
@@ -171,6 +229,12 @@ void App::handleEvent(const SDL_Event& e) {
         setActive(false);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
         setActive(true);
+#ifdef __EMSCRIPTEN__
+      } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        setActive(false);  // the page's tab went to the background
+      } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        setActive(true);
+#endif
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         onResize.emit(outputWidth(), outputHeight());
       }

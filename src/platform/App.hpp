@@ -15,6 +15,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Haptic;
 
 namespace platform {
 
@@ -104,6 +105,10 @@ class App {
   // Whether the right mouse button is held, and where the pointer is, in drawable pixels.
   bool rightMouseHeld(float& x, float& y) const;
   std::size_t gamepads() const { return _pads.size(); }
+  // Shakes every pad that can for `milliseconds`, `strength` in [0, 1]; returns how many did.
+  int rumble(float strength, int milliseconds);
+  // How many rumbles were asked for since the start (counted with or without a pad, for tests).
+  int rumblesAsked() const { return _rumbles; }
   // A radial dead zone: deflections shorter than `deadZone` read 0, the rest is rescaled to reach 1.
   static StickInput applyDeadZone(float x, float y, float deadZone);
 
@@ -139,6 +144,9 @@ class App {
   };
   StickInput padStick(bool right) const;
   std::vector<std::unique_ptr<_SDL_GameController, PadDeleter>> _pads;
+  int _rumbles = 0;
+  bool _hapticTried = false;
+  _SDL_Haptic* _haptic = nullptr;  // the device's vibrator, when it has one
 
   AppOptions _options;
   std::optional<WindowSettings> _restore;

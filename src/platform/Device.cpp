@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#include "platform/Web.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+
+#ifdef OMBRISK_ANDROID
+#include "platform/AndroidJni.hpp"
+#endif
 
 namespace platform {
 
@@ -17,7 +23,7 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return s;
 }
-std::string trim(std::string s) {
+[[maybe_unused]] std::string trim(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
 }
@@ -35,10 +41,24 @@ std::string Device::languageCode() {
 
 void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
 
-std::string Device::osText() { return SDL_GetPlatform(); }
+std::string Device::osText() {
+#ifdef OMBRISK_ANDROID
+  const std::string release = android::staticText(android::env(), "android/os/Build$VERSION", "RELEASE");
+  return release.empty() ? "Android" : "Android " + release;
+#elif defined(__EMSCRIPTEN__)
+  return web::browserName();
+#else
+  return SDL_GetPlatform();
+#endif
+}
 
 std::string Device::manufacturer() {
-#ifndef OMBRISK_ANDROID
+#ifdef OMBRISK_ANDROID
+  const std::string maker = trim(android::staticText(android::env(), "android/os/Build", "MANUFACTURER"));
+  if (!maker.empty()) return maker;
+#elif defined(__EMSCRIPTEN__)
+  return web::browserVendor();
+#else
   std::ifstream vendor("/sys/class/dmi/id/sys_vendor");
   std::string text;
   if (vendor && std::getline(vendor, text) && !trim(text).empty()) return trim(text);
@@ -49,6 +69,8 @@ std::string Device::manufacturer() {
 std::string Device::platformName() {
 #ifdef OMBRISK_ANDROID
   return "android";
+#elif defined(__EMSCRIPTEN__)
+  return web::browserName();
 #else
   return lower(SDL_GetPlatform());
 #endif

@@ -12,7 +12,8 @@ struct Device {
   static std::string osText();
   // The machine's maker, or "unknown".
   static std::string manufacturer();
-  // "android" on Android, otherwise the desktop platform's name in lower case ("linux").
+  // "android" on Android, the browser (as osText()) in a browser, otherwise the desktop
+  // platform's name in lower case ("linux").
   static std::string platformName();
   // Overrides languageCode() (the --lang option); empty restores the device's own.
   static void overrideLanguage(std::string code);

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#ifdef OMBRISK_ANDROID
+#include <SDL_log.h>
+#endif
+
 namespace platform {
 namespace {
 LogSink& sink() {
@@ -15,9 +19,14 @@ void log(std::string_view line) {
     sink()(line);
     return;
   }
+#ifdef OMBRISK_ANDROID
+  // Standard output goes nowhere on a phone; SDL's log lands in logcat.
+  SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
+#else
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+#endif
 }
 
 LogSink setLogSink(LogSink next) {

@@ -10,12 +10,25 @@
 
 #include "platform/OutsideData.hpp"
 
+#ifdef OMBRISK_ANDROID
+#include "platform/AndroidAssets.hpp"
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
 
 fs::path Paths::findInstallDir(const std::string& override, std::string* tried) {
   std::vector<fs::path> candidates;
+#ifdef OMBRISK_ANDROID
+  // The assets travel inside the APK; they are copied out where the game can read them as files.
+  if (override.empty()) {
+    fs::path unpacked = android::unpackedInstallDir();
+    if (!unpacked.empty()) return unpacked;
+    if (tried) *tried = "the APK's ombrisk-assets.txt";
+    return {};
+  }
+#endif
   const char* env = std::getenv("OMBRISK_ASSETS_DIR");
   if (!override.empty()) {
     candidates.emplace_back(override);

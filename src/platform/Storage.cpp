@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/OutsideData.hpp"
+#include "platform/Web.hpp"
 
 namespace platform {
 
@@ -207,6 +208,10 @@ bool Storage::_syncDir() const {
   bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   if (!ok) _lastError = errnoText("cannot flush " + _dir.string());
   ::close(fd);
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder lives in memory until it is copied to the page's IndexedDB.
+  if (ok) web::persistStorage();
+#endif
   return ok;
 }
 

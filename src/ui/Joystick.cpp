@@ -1,5 +1,6 @@
 #include "ui/Joystick.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Image.hpp"
@@ -8,6 +9,10 @@
 namespace ui {
 
 namespace {
+
+// The base's outer ring and the knob's disc, as fractions of their pictures' half widths.
+constexpr float ringRadius = 0.92f;
+constexpr float knobRadius = 0.85f;
 
 // Scales (x, y) down to length 1 when it is longer.
 void clampToUnit(double& x, double& y) {
@@ -69,8 +74,10 @@ void Joystick::layoutChildren() {
     _base->setHeight(h);
   }
   if (_knob) {
-    // The knob sits under the finger, at most on the rim.
-    const float cx = w / 2 + float(velocityX()) * w / 2, cy = h / 2 + float(velocityY()) * h / 2;
+    // The knob follows the finger; at full deflection its disc touches the ring from inside.
+    const float reachX = std::max(0.0f, w / 2 * ringRadius - _knob->width() / 2 * knobRadius);
+    const float reachY = std::max(0.0f, h / 2 * ringRadius - _knob->height() / 2 * knobRadius);
+    const float cx = w / 2 + float(velocityX()) * reachX, cy = h / 2 + float(velocityY()) * reachY;
     _knob->setPosition(cx - _knob->width() / 2, cy - _knob->height() / 2);
   }
 }

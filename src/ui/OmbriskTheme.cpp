@@ -18,8 +18,7 @@ namespace ui {
 namespace {
 
 constexpr unsigned textLight = 0xF4F8FF;
-constexpr unsigned textDark = 0x0E1522;
-constexpr unsigned chipLight = 0xE4F1FF;
+constexpr unsigned textRim = 0x050814;
 constexpr float buttonCorner = 22;
 constexpr float panelCorner = 26;
 
@@ -53,7 +52,11 @@ void OmbriskTheme::styleButton(Button& button) {
     button.setPadding(0, 0);
     button.setGap(14);
     button.setMinSize(0, 0);
-    button.setTextFormat(format(36, true, textLight));
+    engine::TextFormat text = format(36, true, textLight);
+    // Read-outs stand over the busy arena: a dark rim keeps them legible among the enemies.
+    text.outline = 2.5f;
+    text.outlineColor = textRim;
+    button.setTextFormat(text);
     return;
   }
   const bool black = style == blackStyle;
@@ -76,10 +79,10 @@ void OmbriskTheme::styleLabel(Label& label) {
     return;
   }
   if (style == blackStyle) {
-    // Dark text stays legible on the dark arena floor too: it sits on a light chip.
-    label.setBackgroundSkin(std::make_unique<engine::Quad>(4, 4, chipLight));
-    label.setPadding(14, 6);
-    label.setTextFormat(format(24, true, textDark));
+    // A caption on a dark glass chip with a soft rim, like the check boxes beside it.
+    label.setBackgroundSkin(frame("button-black-up", 0x15181F, buttonCorner));
+    label.setPadding(18, 10);
+    label.setTextFormat(format(24, true, textLight));
     return;
   }
   label.setBackgroundSkin(nullptr);
@@ -98,6 +101,10 @@ void OmbriskTheme::styleCheck(Check& check) {
   }
   check.setSkins(std::move(off), std::move(on));
   check.setMinSize(minTouchSize, minTouchSize);
+}
+
+std::unique_ptr<engine::DisplayObject> OmbriskTheme::panelSkin() const {
+  return frame("panel", 0x141A2A, panelCorner);
 }
 
 void OmbriskTheme::styleAlert(Alert& alert) {

@@ -28,6 +28,7 @@ class OmbriskTheme : public Theme {
   void styleCheck(Check& check) override;
   void styleAlert(Alert& alert) override;
   void styleJoystick(Joystick& joystick) override;
+  std::unique_ptr<engine::DisplayObject> panelSkin() const override;
 
  private:
   bool has(const char* texture) const;

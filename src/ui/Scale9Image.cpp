@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <cmath>
-
-#include "engine/Engine.hpp"
 #include "engine/Texture.hpp"
 
 namespace ui {
@@ -27,7 +24,7 @@ void Scale9Image::render(engine::Painter& painter, const engine::Matrix& m, floa
   const float us[4] = {0, _insets.left, tw - _insets.right, tw};
   float ys[4] = {0, _insets.top, _naturalHeight - _insets.bottom, _naturalHeight};
   const float vs[4] = {0, _insets.top, th - _insets.bottom, th};
-  snapToPixels(m, xs, ys);
+  engine::snapToScreenPixels(m, xs, 4, ys, 4);
   for (int r = 0; r < 3; ++r) {
     float h = ys[r + 1] - ys[r];
     if (h <= 0) continue;
@@ -37,19 +34,6 @@ void Scale9Image::render(engine::Painter& painter, const engine::Matrix& m, floa
       painter.drawQuad(m * engine::Matrix{1, 0, 0, 1, xs[c], ys[r]}, w, h, tex, us[c] / tw, vs[r] / th,
                        us[c + 1] / tw, vs[r + 1] / th, color(), alpha, blendMode());
     }
-  }
-}
-
-void Scale9Image::snapToPixels(const engine::Matrix& m, float xs[4], float ys[4]) {
-  // Slices that meet between two screen pixels leave a seam on some renderers: put every cut
-  // on a whole pixel when the image is drawn upright.
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return;
-  const engine::Matrix s = engine->stage().stageToScreen() * m;
-  if (s.b != 0 || s.c != 0 || s.a == 0 || s.d == 0) return;
-  for (int i = 0; i < 4; ++i) {
-    xs[i] = (std::round(s.a * xs[i] + s.tx) - s.tx) / s.a;
-    ys[i] = (std::round(s.d * ys[i] + s.ty) - s.ty) / s.d;
   }
 }
 

@@ -23,7 +23,6 @@ class Scale9Image : public engine::Image {
   void render(engine::Painter& painter, const engine::Matrix& m, float alpha) override;
 
  private:
-  static void snapToPixels(const engine::Matrix& m, float xs[4], float ys[4]);
   Insets _insets;
 };
 

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace engine {
+class DisplayObject;
+}
+
 namespace ui {
 
 class Alert;
@@ -16,7 +22,7 @@ class Theme {
  public:
   // Style variants shared by every theme.
   static constexpr const char* labelStyle = "label";  // text with no frame
-  static constexpr const char* blackStyle = "black";  // dark text, for light backgrounds
+  static constexpr const char* blackStyle = "black";  // captions on a chip of their own
   static constexpr const char* bigStyle = "big";      // large numbers
 
   Theme();
@@ -31,6 +37,8 @@ class Theme {
   virtual void styleCheck(Check&) {}
   virtual void styleAlert(Alert&) {}
   virtual void styleJoystick(Joystick&) {}
+  // The frame of a panel of any size (set its width and height); nullptr: panels stay bare.
+  virtual std::unique_ptr<engine::DisplayObject> panelSkin() const;
 };
 
 }  // namespace ui

@@ -108,3 +108,25 @@ TEST(Painter, APagePictureJoinsAnEarlierBatchOfItsPageOnlyWhenNothingBetweenCove
   EXPECT_EQ(canvas.rgb(25, 5), 0x0000FFu);
   EXPECT_EQ(canvas.rgb(40, 5), 0x00FF00u);
 }
+
+TEST(Painter, AFloorOfTilesAtFractionalPlacesShowsNoSeamOnTheSoftwareRenderer) {
+  // 1280x720 makes 4/3 screen pixels per point: tile edges fall between pixels.
+  struct Case {
+    const char* what;
+    float x, y, tile;
+  };
+  const Case cases[] = {{"at the origin", 0, 0, 33}, {"moved by a camera", -7.3f, -11.45f, 37}, {"wide tiles", -3.7f, -0.2f, 96}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(1280, 720);
+    auto tile = engine::Texture::solid(canvas.renderer.get(), int(c.tile), int(c.tile), 0xFFFFFFFF);
+    engine::Engine e(canvas.renderer.get(), nullptr, 960, 540);
+    e.setViewport(engine::Stage::fitViewport(960, 540, 1280, 720));
+    e.setBarColor(0x000000);
+    auto* floor = e.stage().addChild(std::make_unique<engine::TiledImage>(tile.get(), 980, 560));
+    floor->setPosition(c.x, c.y);
+    e.draw();
+    // Every pixel of the screen is covered by some tile: no black line between two of them.
+    EXPECT_EQ(canvas.inked(0, 0, 1280, 720, 0xFFFFFF), 0);
+  }
+}

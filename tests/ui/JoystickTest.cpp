@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Image.hpp"
 #include "engine/Stage.hpp"
 #include "ui/Joystick.hpp"
 
@@ -105,3 +106,22 @@ TEST_F(Sticks, ALostFocusLetsGoOfTheSticks) {
 }
 
 }  // namespace
+
+TEST(StickKnob, StaysInsideTheRingAtFullDeflection) {
+  engine::Stage stage;
+  auto* stick = stage.addChild(std::make_unique<ui::Joystick>());
+  auto knob = std::make_unique<engine::Quad>(90, 90);
+  engine::DisplayObject* disc = knob.get();
+  stick->setSkins(std::make_unique<engine::Quad>(200, 200), std::move(knob));
+  stick->setPosition(150, 390);
+  for (engine::Point finger : {engine::Point{500, 390}, engine::Point{150, 0}, engine::Point{-200, 800}}) {
+    stage.handleTouch(4, TouchPhase::Began, {150, 390});
+    stage.handleTouch(4, TouchPhase::Moved, finger);
+    stick->validate();
+    // The knob's centre from the stick's centre, plus the knob's radius, stays within the base.
+    const float cx = disc->x() + 45 - 100, cy = disc->y() + 45 - 100;
+    EXPECT_GT(std::hypot(cx, cy), 40);
+    EXPECT_LE(std::hypot(cx, cy) + 45, 100);
+    stage.handleTouch(4, TouchPhase::Ended, finger);
+  }
+}

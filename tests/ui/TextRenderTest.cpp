@@ -96,4 +96,31 @@ TEST(Text, WrapsBetweenWordsAtItsMaximumWidth) {
   EXPECT_LE(field.textWidth(), 120);
 }
 
+TEST(Text, WrappedLinesAreBalancedSoNoWordIsLeftAlone) {
+  const std::string text = "Vous n'avez pas encore joué à ce mode.";
+  const float oneLine = engine::TextField(text).textWidth();
+  // A little too narrow for one line: greedy wrapping would leave "mode." alone on the second.
+  engine::TextField field(text);
+  field.setMaxWidth(oneLine * 0.85f);
+  EXPECT_EQ(field.lineCount(), 2);
+  EXPECT_LT(field.textWidth(), oneLine * 0.65f) << "the first line gave words to the second";
+  EXPECT_GT(field.textWidth(), oneLine * 0.45f);
+  // No more lines than greedy wrapping needs, and a word wider than the width still breaks.
+  engine::TextField three(text);
+  three.setMaxWidth(oneLine * 0.4f);
+  EXPECT_EQ(three.lineCount(), 3);
+  engine::TextField longWord("Inverserlesjoysticks");
+  longWord.setMaxWidth(40);
+  EXPECT_GT(longWord.lineCount(), 2);
+  EXPECT_LE(longWord.textWidth(), 40);
+}
+
+TEST(Text, SmallTextAdvancesByTheFacesTrueWidthsNotByRoundedPixels) {
+  // At 13 pixels an "l" advances 3.6 pixels; rounding each one to 4 would add 8 over 20 letters.
+  const std::string ls(20, 'l');
+  engine::TextField small(ls, {13});
+  engine::TextField large(std::string(1, 'l'), {260});
+  EXPECT_NEAR(small.textWidth(), large.textWidth(), 1.5);
+}
+
 }  // namespace

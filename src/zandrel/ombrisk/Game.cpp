@@ -1,6 +1,10 @@
 #include "zandrel/ombrisk/Game.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +57,12 @@ constexpr double worldScale = 0.8;
 
 // The stack of the frame driver at the moment an error reached it, one frame per line.
 std::string stackTrace() {
+#ifdef __EMSCRIPTEN__
+  // In a browser: the page's own stack, with the game's functions among the script's.
+  char text[8192] = {};
+  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
+  return text;
+#else
   void* frames[64];
   int count = backtrace(frames, 64);
   std::string trace;
@@ -61,6 +71,7 @@ std::string stackTrace() {
     free(names);
   }
   return trace;
+#endif
 }
 
 // A step of SplitMix64: well-spread seeds that follow from one another.
@@ -131,6 +142,7 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   _impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); });
   _impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); });
   _impl->services->onSignInSucceeded.connect([this](const nlohmann::json& event) { _onGamesSignInSuccess(event); });
+  _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
   // 8. The save scrambler's key.

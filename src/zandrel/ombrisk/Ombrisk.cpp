@@ -19,6 +19,8 @@ namespace zandrel::ombrisk {
 namespace {
 #ifdef OMBRISK_ANDROID
 constexpr const char* platformSuffix = "-ANDROID";
+#elif defined(__EMSCRIPTEN__)
+constexpr const char* platformSuffix = "-WEB";
 #else
 constexpr const char* platformSuffix = "-LINUX";
 #endif

@@ -336,6 +336,19 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
   EXPECT_NE(game().mode(), nullptr);
 }
 
+TEST_F(GameFlow, ThePadsRumbleOnlyWhileTheSoundsAreOn) {
+  boot();
+  const int before = app.rumblesAsked();
+  game().setGlobalVar("sounds", true);
+  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  EXPECT_EQ(app.rumblesAsked(), before + 1);
+  game().setGlobalVar("sounds", false);
+  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  EXPECT_EQ(app.rumblesAsked(), before + 1);
+  // No pad is plugged in: nothing shakes, and nothing fails.
+  EXPECT_EQ(app.rumble(0.5f, 100), 0);
+}
+
 }  // namespace
 
 TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {

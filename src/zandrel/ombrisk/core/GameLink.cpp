@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/App.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Record.hpp"
@@ -21,6 +22,12 @@ const engine::Texture* texture(const std::string& name) {
 void playSound(const std::string& name) {
   Game* game = Game::instance();
   if (game && game->option("sounds")) game->assetsManager().playSound(name, 0, 1);
+}
+
+void rumble(float strength, int milliseconds) {
+  Game* game = Game::instance();
+  platform::App* app = platform::App::current();
+  if (game && app && game->option("sounds")) app->rumble(strength, milliseconds);
 }
 
 platform::SoundChannel playMusic(const std::string& name, float volume) {

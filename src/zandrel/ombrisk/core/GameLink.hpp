@@ -16,6 +16,8 @@ namespace zandrel::ombrisk::core::link {
 const engine::Texture* texture(const std::string& name);
 // Plays a sound once at full volume, only while the "sounds" option is on.
 void playSound(const std::string& name);
+// A short shake of the player's pads, only while the "sounds" option is on.
+void rumble(float strength, int milliseconds);
 // Plays the music looped without end at `volume`, only while the "music" option is on.
 platform::SoundChannel playMusic(const std::string& name, float volume);
 void stop(const platform::SoundChannel& channel);

@@ -18,6 +18,7 @@
 #include "zandrel/ombrisk/enemies/Smarty.hpp"
 #include "zandrel/ombrisk/enemies/Splitty.hpp"
 #include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "zandrel/ombrisk/objects/ArenaWall.hpp"
 #include "zandrel/ombrisk/objects/Bomb.hpp"
 #include "zandrel/ombrisk/objects/Boost.hpp"
 #include "zandrel/ombrisk/objects/Clock.hpp"
@@ -80,6 +81,7 @@ void Mode::start() {
   _backgroundBlack->setPosition(-vp.width, -vp.height);
   _backgroundWhite = addChild(
       std::make_unique<engine::TiledImage>(link::texture("background-" + config.background), w, h));
+  addChild(std::make_unique<objects::ArenaWall>(w, h));
 
   _player = addChild(std::make_unique<players::Player>());
   _player->setPosition(w / 2, h / 2);
@@ -312,6 +314,7 @@ bool Mode::_bombPass() {
         inBox(*bomb, bomb->collisionBounds(), _player->x(), _player->y())) {
       bomb->explode();
       link::playSound("bomb");
+      link::rumble(0.8f, 250);
       _blast(*bomb);
       // One blast per update; the rest of the update is skipped.
       return false;
@@ -395,6 +398,7 @@ void Mode::_moveCamera() {
 
 void Mode::_deathSequence() {
   _player->kill();
+  link::rumble(1.0f, 400);
   // Set first, so that enemies killed below already see the ship down (no split).
   _exitUpdatePlayer = true;
   for (std::size_t i = 0; i < _enemis.size(); ++i) _enemis[i]->kill(false);

@@ -1,6 +1,10 @@
 #include "zandrel/ombrisk/replay/Recording.hpp"
 
+// Every platform but the browser has zlib; a browser build keeps no recordings.
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define OMBRISK_HAS_ZLIB 1
+#endif
 
 #include <bit>
 #include <cmath>
@@ -224,6 +228,8 @@ std::string buildVersion() {
   return label.substr(0, label.find('-'));
 }
 
+#ifdef OMBRISK_HAS_ZLIB
+
 std::string Recording::encode() const {
   Writer body;
   body.text(buildVersion);
@@ -334,5 +340,18 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
   }
   return rec;
 }
+
+#else
+
+std::string Recording::encode() const {
+  return {};
+}
+
+std::optional<Recording> Recording::decode(std::string_view, std::string& error) {
+  error = "this build of the game reads no recordings";
+  return std::nullopt;
+}
+
+#endif
 
 }  // namespace zandrel::ombrisk::replay

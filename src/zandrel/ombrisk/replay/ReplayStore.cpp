@@ -77,8 +77,13 @@ std::optional<std::filesystem::path> ReplayStore::add(const Recording& recording
   std::string name = std::string(stamp) + "-" + recording.mode + "-" +
                      std::to_string(recording.results.score) +
                      (recording.results.quit ? "-quit" : "") + extension;
+  std::string bytes = recording.encode();
+  if (bytes.empty()) {
+    error = "this build of the game keeps no recordings";
+    return std::nullopt;
+  }
   platform::Storage storage(_dir);
-  if (!storage.write(name, recording.encode())) {
+  if (!storage.write(name, bytes)) {
     error = storage.lastError();
     return std::nullopt;
   }

@@ -1,4 +1,4 @@
-// Part of the Android build only; see AndroidGameServices.hpp for what it needs.
+// Part of the Android build only; see AndroidGameServices.hpp.
 #ifdef OMBRISK_ANDROID
 
 #include "zandrel/ombrisk/services/AndroidGameServices.hpp"
@@ -10,78 +10,92 @@
 
 namespace zandrel::ombrisk::services {
 
+namespace jni = platform::android;
+
 namespace {
 
-constexpr const char* bridgeClass = "org/zandrel/ombrisk/GamesBridge";
-AndroidGameServices* active = nullptr;  // the one instance the Java callbacks reach
+constexpr const char* bridgeClass = "org.zandrel.ombrisk.GamesBridge";
 
-// Calls a static void method of the bridge with the activity as its first argument.
+// The one instance the Java callbacks reach. They run on the UI thread while the game's thread may
+// be destroying it, so both sides take the lock.
+std::mutex activeLock;
+AndroidGameServices* active = nullptr;
+
+// Calls a static void method of the bridge with the activity as its first argument; whatever Java
+// throws is logged and cleared.
 template <class... Args>
-void callBridge(const char* method, const char* signature, Args... args) {
-  JNIEnv* env = platform::androidJniEnv();
-  jclass bridge = env->FindClass(bridgeClass);
-  if (!bridge) {
-    env->ExceptionClear();
-    return;
-  }
+void callBridge(JNIEnv* env, const char* method, const char* signature, Args... args) {
+  if (!env) return;
+  jclass bridge = jni::appClass(env, bridgeClass);
+  if (!bridge) return;
   jmethodID id = env->GetStaticMethodID(bridge, method, signature);
-  if (id) env->CallStaticVoidMethod(bridge, id, platform::androidActivity(), args...);
-  if (env->ExceptionCheck()) env->ExceptionClear();
-  env->DeleteLocalRef(bridge);
+  if (jni::failed(env, method) || !id) return;
+  jni::LocalRef<jobject> activity = jni::activity(env);
+  if (!activity) return;
+  env->CallStaticVoidMethod(bridge, id, activity.get(), args...);
+  jni::failed(env, method);
 }
 
-std::string text(JNIEnv* env, jstring value) {
-  if (!value) return {};
-  const char* chars = env->GetStringUTFChars(value, nullptr);
-  std::string out(chars ? chars : "");
-  if (chars) env->ReleaseStringUTFChars(value, chars);
-  return out;
+// Calls the bridge with one text argument, passed as UTF-8 bytes.
+void callWithText(const char* method, const std::string& text) {
+  JNIEnv* env = jni::env();
+  if (!env) return;
+  jni::LocalRef<jbyteArray> bytes = jni::toBytes(env, text);
+  if (bytes) callBridge(env, method, "(Landroid/app/Activity;[B)V", bytes.get());
 }
 
-nlohmann::json details(JNIEnv* env, jstring json) {
-  std::optional<nlohmann::json> parsed = platform::parseJson(text(env, json));
+nlohmann::json details(JNIEnv* env, jbyteArray json) {
+  std::optional<nlohmann::json> parsed = platform::parseJson(jni::fromBytes(env, json));
   return parsed && parsed->is_object() ? *parsed : nlohmann::json::object();
 }
 
-struct LocalString {
-  JNIEnv* env;
-  jstring value;
-  LocalString(const std::string& s) : env(platform::androidJniEnv()), value(env->NewStringUTF(s.c_str())) {}
-  ~LocalString() { env->DeleteLocalRef(value); }
-};
-
 }  // namespace
 
-AndroidGameServices::AndroidGameServices() { active = this; }
+AndroidGameServices::AndroidGameServices() {
+  std::lock_guard lock(activeLock);
+  active = this;
+}
+
 AndroidGameServices::~AndroidGameServices() {
+  std::lock_guard lock(activeLock);
   if (active == this) active = nullptr;
 }
 
 void AndroidGameServices::initialize(const std::string& clientId) {
-  LocalString id(clientId);
-  callBridge("initialize", "(Landroid/app/Activity;Ljava/lang/String;)V", id.value);
+  callWithText("initialize", clientId);
 }
 
-void AndroidGameServices::signIn() { callBridge("signIn", "(Landroid/app/Activity;)V"); }
-bool AndroidGameServices::isSignedIn() const { return _signedIn; }
-std::string AndroidGameServices::playerDisplayName() const { return _displayName; }
-std::string AndroidGameServices::playerId() const { return _playerId; }
+void AndroidGameServices::signIn() {
+  callBridge(jni::env(), "signIn", "(Landroid/app/Activity;)V");
+}
+bool AndroidGameServices::isSignedIn() const {
+  return _signedIn;
+}
+std::string AndroidGameServices::playerDisplayName() const {
+  return _displayName;
+}
+std::string AndroidGameServices::playerId() const {
+  return _playerId;
+}
 
 void AndroidGameServices::submitScore(const std::string& leaderboardId, long long score) {
   if (leaderboardId.empty()) return;
-  LocalString id(leaderboardId);
-  callBridge("submitScore", "(Landroid/app/Activity;Ljava/lang/String;J)V", id.value, jlong(score));
+  JNIEnv* env = jni::env();
+  if (!env) return;
+  jni::LocalRef<jbyteArray> id = jni::toBytes(env, leaderboardId);
+  if (id) callBridge(env, "submitScore", "(Landroid/app/Activity;[BJ)V", id.get(), jlong(score));
 }
 
 void AndroidGameServices::unlockAchievement(const std::string& achievementId) {
-  if (achievementId.empty()) return;
-  LocalString id(achievementId);
-  callBridge("unlock", "(Landroid/app/Activity;Ljava/lang/String;)V", id.value);
+  if (!achievementId.empty()) callWithText("unlock", achievementId);
 }
 
 void AndroidGameServices::showLeaderboard(const std::string& leaderboardId) {
-  LocalString id(leaderboardId);
-  callBridge("showLeaderboard", "(Landroid/app/Activity;Ljava/lang/String;)V", id.value);
+  if (!leaderboardId.empty()) callWithText("showLeaderboard", leaderboardId);
+}
+
+void AndroidGameServices::showAchievements() {
+  callBridge(jni::env(), "showAchievements", "(Landroid/app/Activity;)V");
 }
 
 void AndroidGameServices::receiveInitialized(nlohmann::json details) {
@@ -98,7 +112,11 @@ void AndroidGameServices::receiveSignIn(bool ok, nlohmann::json details, std::st
 }
 
 void AndroidGameServices::beforeRaise(Event event, const nlohmann::json& details) {
-  if (event == Event::SignInFailed) _signedIn = false;
+  if (event == Event::SignInFailed) {
+    _signedIn = false;
+    _playerId.clear();
+    _displayName.clear();
+  }
   if (event != Event::SignInSucceeded) return;
   _signedIn = true;
   _playerId = details.value("playerId", "");
@@ -119,16 +137,26 @@ void AndroidGameServices::update() {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv* env, jclass, jstring json) {
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv* env, jclass,
+                                                                              jbyteArray json) {
   using namespace zandrel::ombrisk::services;
-  if (active) active->receiveInitialized(details(env, json));
+  nlohmann::json event = details(env, json);
+  std::lock_guard lock(activeLock);
+  if (active) active->receiveInitialized(std::move(event));
 }
 
-JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn(JNIEnv* env, jclass, jboolean ok,
-                                                                         jstring json, jstring playerId,
-                                                                         jstring name) {
+JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeSignIn(JNIEnv* env, jclass,
+                                                                         jboolean ok,
+                                                                         jbyteArray json,
+                                                                         jbyteArray playerId,
+                                                                         jbyteArray displayName) {
   using namespace zandrel::ombrisk::services;
-  if (active) active->receiveSignIn(ok == JNI_TRUE, details(env, json), text(env, playerId), text(env, name));
+  nlohmann::json event = details(env, json);
+  std::string id = jni::fromBytes(env, playerId);
+  std::string name = jni::fromBytes(env, displayName);
+  std::lock_guard lock(activeLock);
+  if (active)
+    active->receiveSignIn(ok == JNI_TRUE, std::move(event), std::move(id), std::move(name));
 }
 
 }  // extern "C"

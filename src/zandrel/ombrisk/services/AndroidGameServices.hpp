@@ -1,27 +1,14 @@
 #pragma once
 
-// Google Play Games services behind GameServices. Built for Android only; it has never been
-// compiled on the desktop, where LocalGameServices serves instead.
+// Google Play Games services (the v2 SDK) behind GameServices. Android build only; elsewhere
+// LocalGameServices serves instead.
 //
-// What the Android build needs before this class works:
-//  - The Play Games Services v2 SDK (com.google.android.gms:play-services-games-v2) in the
-//    Gradle project, with the game's project id as the "com.google.android.gms.games.APP_ID"
-//    meta-data of the manifest; settings.json's gameServices.clientId carries the OAuth client.
-//  - A Java class org.zandrel.ombrisk.GamesBridge in the Gradle project with these static
-//    methods, each running its work on the UI thread:
-//      void initialize(Activity activity, String clientId)   -> later nativeInitialized()
-//      void signIn(Activity activity)                        -> later nativeSignIn(ok, json)
-//      void submitScore(Activity, String leaderboardId, long score)
-//      void unlock(Activity, String achievementId)
-//      void showLeaderboard(Activity, String leaderboardId)   (the SDK's own intent)
-//    and these native methods, which land in AndroidGameServices.cpp:
-//      static native void nativeInitialized(String json);
-//      static native void nativeSignIn(boolean ok, String json, String playerId, String name);
-//  - platform/AndroidJni.{hpp,cpp}: `JNIEnv* platform::androidJniEnv()` and
-//    `jobject platform::androidActivity()`, from SDL_AndroidGetJNIEnv and
-//    SDL_AndroidGetActivity (SDL headers stay in the platform layer).
-// The Java callbacks run on the UI thread: they only fill a locked inbox, which update() empties
-// on the game's thread, so the events still arrive between frames.
+// The Java side is org.zandrel.ombrisk.GamesBridge (android/app/src/main/java): static methods
+// taking the activity first, each doing its work on the UI thread, and two native methods, defined
+// in AndroidGameServices.cpp, through which its answers come back. Those run on the UI thread: they
+// only fill a locked inbox, which update() empties on the game's thread, so the events still
+// arrive between frames. The Play Games project id is the manifest's
+// "com.google.android.gms.games.APP_ID" meta-data; settings.json's gameServices carries the rest.
 
 #ifndef OMBRISK_ANDROID
 #error "AndroidGameServices is part of the Android build only"
@@ -49,6 +36,8 @@ class AndroidGameServices : public GameServices {
   void unlockAchievement(const std::string& achievementId) override;
   void showLeaderboard(const std::string& leaderboardId) override;
   void update() override;
+  // The service's own view of every achievement, over the game.
+  void showAchievements();
 
   // Called from the Java bridge's native methods, on the UI thread.
   void receiveInitialized(nlohmann::json details);
@@ -62,7 +51,7 @@ class AndroidGameServices : public GameServices {
     Event event;
     nlohmann::json details;
   };
-  std::mutex _inboxLock;  // the only state shared with the UI thread
+  std::mutex _inboxLock;  // guards _inbox, the only state shared with the UI thread
   std::vector<Incoming> _inbox;
   bool _signedIn = false;
   std::string _playerId;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Signal.hpp"
+#include "zandrel/ombrisk/services/BoardWording.hpp"
 
 namespace zandrel::ombrisk::services {
 
@@ -35,6 +36,9 @@ class GameServices {
   virtual void unlockAchievement(const std::string& achievementId) = 0;
   // Shows the service's own view of that leaderboard over the game.
   virtual void showLeaderboard(const std::string& leaderboardId) = 0;
+  // The words a view of the service's own shows, in the player's language (a service whose
+  // views are drawn by someone else ignores them).
+  virtual void setWording(BoardWording) {}
   // Once per frame: delivers the queued events.
   virtual void update() = 0;
 

@@ -17,9 +17,11 @@ constexpr unsigned panelColor = 0x141833;
 constexpr unsigned headingColor = 0x5FE8FF;
 constexpr unsigned textColor = 0xFFFFFF;
 constexpr unsigned quietColor = 0x9AA3C7;
+constexpr float dateWidth = 100;
 
-std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned color, bool bold = false,
-                                float width = 0, engine::TextAlign align = engine::TextAlign::Left) {
+std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned color,
+                                bool bold = false, float width = 0,
+                                engine::TextAlign align = engine::TextAlign::Left) {
   auto label = std::make_unique<ui::Label>(content, ui::Theme::labelStyle);
   engine::TextFormat format;
   format.size = size;
@@ -32,15 +34,28 @@ std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned
   return label;
 }
 
+// The theme's panel frame at that size, or a flat block without a theme.
+std::unique_ptr<engine::DisplayObject> panel(float width, float height) {
+  std::unique_ptr<engine::DisplayObject> skin;
+  if (ui::Theme* theme = ui::Theme::current()) skin = theme->panelSkin();
+  if (!skin) skin = std::make_unique<engine::Quad>(width, height, panelColor);
+  skin->setWidth(width);
+  skin->setHeight(height);
+  skin->setTouchable(false);
+  return skin;
+}
+
 // "2024-05-01" of "2024-05-01T18:30:00Z".
-std::string day(const std::string& date) { return date.substr(0, 10); }
+std::string day(const std::string& date) {
+  return date.substr(0, 10);
+}
 
 }  // namespace
 
-LeaderboardView::LeaderboardView(const std::string& leaderboardId,
+LeaderboardView::LeaderboardView(const std::string& title,
                                  const std::vector<LocalServicesStore::Score>& scores,
                                  const std::vector<LocalServicesStore::Achievement>& achievements,
-                                 float stageWidth, float stageHeight) {
+                                 const BoardWording& wording, float stageWidth, float stageHeight) {
   setName("leaderboardView");
   auto dim = std::make_unique<engine::Quad>(stageWidth, stageHeight, dimColor);
   dim->setAlpha(0.94f);
@@ -50,58 +65,65 @@ LeaderboardView::LeaderboardView(const std::string& leaderboardId,
   const float panelWidth = (stageWidth - 2 * margin - gap) / 2;
   const float panelTop = 100, panelHeight = stageHeight - panelTop - 70;
 
-  auto title = text("Leaderboard  " + leaderboardId, 30, textColor, true, stageWidth, engine::TextAlign::Center);
-  title->setY(36);
-  addChild(std::move(title));
+  auto heading = text(title, 34, textColor, true, stageWidth, engine::TextAlign::Center);
+  heading->setY(32);
+  addChild(std::move(heading));
 
   for (int column = 0; column < 2; ++column) {
-    auto panel = std::make_unique<engine::Quad>(panelWidth, panelHeight, panelColor);
-    panel->setPosition(margin + column * (panelWidth + gap), panelTop);
-    panel->setAlpha(1.0f);
-    panel->setTouchable(false);
-    addChild(std::move(panel));
+    addChild(panel(panelWidth, panelHeight))
+        ->setPosition(margin + float(column) * (panelWidth + gap), panelTop);
   }
 
   auto left = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
   left->setGap(6);
-  left->setPadding(16);
+  left->setPadding(22);
   left->setPosition(margin, panelTop);
-  left->addChild(text("Top scores", 22, headingColor, true));
-  if (scores.empty()) left->addChild(text("No score yet", 18, quietColor));
-  for (std::size_t i = 0; i < scores.size(); ++i) {
-    const auto& s = scores[i];
-    auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
-    row->setGap(12);
-    row->addChild(text(std::to_string(i + 1) + ".", 18, quietColor, false, 34, engine::TextAlign::Right));
-    row->addChild(text(std::to_string(s.score), 18, textColor, true, 110, engine::TextAlign::Right));
-    row->addChild(text(s.player, 18, textColor, false, 130));
-    row->addChild(text(day(s.date), 16, quietColor, false, 100));
-    left->addChild(std::move(row));
-    _scoreRows.push_back(std::to_string(i + 1) + ". " + std::to_string(s.score) + " " + s.player + " " + day(s.date));
-  }
+  left->addChild(text(wording.topScores, 22, headingColor, true));
+  if (scores.empty()) left->addChild(text(wording.noScore, 18, quietColor));
+  for (std::size_t i = 0; i < scores.size(); ++i) addScoreRow(*left, i + 1, scores[i]);
   addChild(std::move(left));
 
   auto right = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
   right->setGap(3);
-  right->setPadding(16);
+  right->setPadding(22);
   right->setPosition(margin + panelWidth + gap, panelTop);
-  right->addChild(text("Achievements", 22, headingColor, true));
-  if (achievements.empty()) right->addChild(text("No achievement yet", 18, quietColor));
-  for (const auto& a : achievements) {
-    auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
-    row->setGap(12);
-    row->addChild(text(a.id, 15, textColor, false, panelWidth - 32 - 100 - 12));
-    row->addChild(text(day(a.date), 15, quietColor, false, 100));
-    right->addChild(std::move(row));
-    _achievementRows.push_back(a.id + " " + day(a.date));
-  }
+  right->addChild(text(wording.achievements, 22, headingColor, true));
+  if (achievements.empty()) right->addChild(text(wording.noAchievement, 18, quietColor));
+  for (const auto& a : achievements)
+    addAchievementRow(*right, a, wording, panelWidth - 44 - dateWidth - 12);
   addChild(std::move(right));
 
-  auto hint = text("Tap or press back to close", 16, quietColor, false, stageWidth, engine::TextAlign::Center);
+  auto hint = text(wording.closeHint, 16, quietColor, false, stageWidth, engine::TextAlign::Center);
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
   onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); });
+}
+
+void LeaderboardView::addScoreRow(ui::LayoutGroup& list, std::size_t rank,
+                                  const LocalServicesStore::Score& s) {
+  auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+  row->setGap(12);
+  row->addChild(
+      text(std::to_string(rank) + ".", 18, quietColor, false, 34, engine::TextAlign::Right));
+  row->addChild(text(std::to_string(s.score), 18, textColor, true, 100, engine::TextAlign::Right));
+  row->addChild(text(s.player, 18, textColor, false, 124));
+  row->addChild(text(day(s.date), 16, quietColor, false, dateWidth));
+  list.addChild(std::move(row));
+  _scoreRows.push_back(std::to_string(rank) + ". " + std::to_string(s.score) + " " + s.player +
+                       " " + day(s.date));
+}
+
+void LeaderboardView::addAchievementRow(ui::LayoutGroup& list,
+                                        const LocalServicesStore::Achievement& a,
+                                        const BoardWording& wording, float width) {
+  const std::string name = wording.achievementName(a.id);
+  auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+  row->setGap(12);
+  row->addChild(text(name, 15, textColor, false, width));
+  row->addChild(text(day(a.date), 15, quietColor, false, dateWidth));
+  list.addChild(std::move(row));
+  _achievementRows.push_back(name + " " + day(a.date));
 }
 
 void LeaderboardView::handleTouch(const engine::TouchEvent& event) {

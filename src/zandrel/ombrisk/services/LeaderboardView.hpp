@@ -7,22 +7,25 @@
 
 #include "engine/Signal.hpp"
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/services/BoardWording.hpp"
 #include "zandrel/ombrisk/services/LocalServicesStore.hpp"
 
 namespace ui {
 class Label;
+class LayoutGroup;
 }
 
 namespace zandrel::ombrisk::services {
 
-// The desktop service's own view of a leaderboard, laid over the whole stage: the board's top
-// scores (rank, score, player, date) beside the player's unlocked achievements. It swallows
-// every touch while open; a tap anywhere closes it.
+// The desktop service's own view of a leaderboard, laid over the whole stage: the board's title,
+// its top scores (rank, score, player, date) beside the player's unlocked achievements, each
+// named in words, on two framed panels. It swallows every touch while open; a tap anywhere
+// closes it.
 class LeaderboardView : public engine::Sprite {
  public:
-  LeaderboardView(const std::string& leaderboardId, const std::vector<LocalServicesStore::Score>& scores,
-                  const std::vector<LocalServicesStore::Achievement>& achievements, float stageWidth,
-                  float stageHeight);
+  LeaderboardView(const std::string& title, const std::vector<LocalServicesStore::Score>& scores,
+                  const std::vector<LocalServicesStore::Achievement>& achievements, const BoardWording& wording,
+                  float stageWidth, float stageHeight);
 
   // Removes and disposes the view (freed at the end of the frame); emits onClosed once.
   void close();
@@ -49,6 +52,10 @@ class LeaderboardView : public engine::Sprite {
 
  private:
   void handleTouch(const engine::TouchEvent& event);
+  // One row of each list; the lists hold nothing else but their heading.
+  void addScoreRow(ui::LayoutGroup& list, std::size_t rank, const LocalServicesStore::Score& score);
+  void addAchievementRow(ui::LayoutGroup& list, const LocalServicesStore::Achievement& achievement,
+                         const BoardWording& wording, float width);
 
   std::vector<std::string> _scoreRows;
   std::vector<std::string> _achievementRows;

@@ -1,7 +1,10 @@
 #include "zandrel/ombrisk/services/LocalGameServices.hpp"
 
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define OMBRISK_WATCH_IN_NEW_WINDOW 1
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 
@@ -12,7 +15,9 @@
 #include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
 
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
 extern char** environ;
+#endif
 
 namespace zandrel::ombrisk::services {
 
@@ -111,8 +116,9 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   }
   closeLeaderboard();
   engine::Stage& stage = engine->stage();
-  auto view = std::make_unique<LeaderboardView>(leaderboardId, _store.scores(leaderboardId), _store.achievements(),
-                                                stage.stageWidth(), stage.stageHeight());
+  auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId), _store.scores(leaderboardId),
+                                                _store.achievements(), _wording, stage.stageWidth(),
+                                                stage.stageHeight());
   std::vector<LeaderboardView::Watch> games;
   for (const auto& kept : replay::ReplayStore(_storageDir).best()) games.push_back({kept.mode, kept.score, kept.path});
   view->addWatchEntries(games, _watch);
@@ -122,6 +128,7 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
 }
 
 void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
   // The game goes on in its own window; the recording plays in a new one. The path goes as an
   // argument of its own, never through a shell.
   std::string self = "/proc/self/exe", replay = "--replay", path = file.string(), intro = "--no-intro";
@@ -132,6 +139,10 @@ void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
     return;
   }
   watchers().push_back(child);
+#else
+  // A phone or a browser has one window: the recording stays for a desktop to play.
+  platform::log("recordings play on a desktop: " + file.string());
+#endif
 }
 
 std::vector<int>& LocalGameServices::watchers() {
@@ -140,8 +151,10 @@ std::vector<int>& LocalGameServices::watchers() {
 }
 
 void LocalGameServices::reapWatchers() {
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
   // Windows that have closed are waited for, so none lingers as a zombie.
   std::erase_if(watchers(), [](int child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+#endif
 }
 
 void LocalGameServices::listenToBackKey() {

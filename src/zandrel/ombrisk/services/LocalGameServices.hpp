@@ -41,6 +41,7 @@ class LocalGameServices : public GameServices {
   void unlockAchievement(const std::string& achievementId) override;
   void showLeaderboard(const std::string& leaderboardId) override;
   void update() override;
+  void setWording(BoardWording wording) override { _wording = std::move(wording); }
 
   const LocalServicesStore& store() const { return _store; }
   // The open leaderboard view, or nullptr.
@@ -66,6 +67,7 @@ class LocalGameServices : public GameServices {
   std::filesystem::path _storageDir;
   LocalServicesStore _store;
   std::function<void(const std::filesystem::path&)> _watch;
+  BoardWording _wording;
   std::string _playerName;
   std::function<std::time_t()> _clock;
   bool _initialized = false;

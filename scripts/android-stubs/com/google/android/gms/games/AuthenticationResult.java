@@ -1,0 +1,6 @@
+package com.google.android.gms.games;
+public final class AuthenticationResult {
+    private final boolean authenticated;
+    public AuthenticationResult(boolean authenticated) { this.authenticated = authenticated; }
+    public boolean isAuthenticated() { return authenticated; }
+}

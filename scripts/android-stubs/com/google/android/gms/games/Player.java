@@ -1,0 +1,5 @@
+package com.google.android.gms.games;
+public interface Player {
+    String getPlayerId();
+    String getDisplayName();
+}

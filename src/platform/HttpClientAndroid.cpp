@@ -1,0 +1,221 @@
+// HttpClient on Android: the requests run on the Java side (org.zandrel.ombrisk.HttpWorker, on the
+// platform's HttpURLConnection and certificate store); this side keeps the queue, the limits and
+// the time-outs, and hands the ended requests to their completions from poll(), on the game's
+// thread. Android build only.
+#ifdef OMBRISK_ANDROID
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/AndroidJni.hpp"
+#include "platform/HttpClient.hpp"
+#include "platform/Log.hpp"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Waiting {
+  long long id = 0;
+  std::string url;
+  std::string body;
+  long timeoutMs = 0;
+  HttpClient::Completion onDone;
+};
+
+struct Running {
+  HttpClient::Completion onDone;
+  bool timed = false;
+  Clock::time_point deadline;
+};
+
+HttpClient::Response failure(std::string why) {
+  HttpClient::Response response;
+  response.error = std::move(why);
+  return response;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  android::GlobalRef worker;
+  jmethodID start = nullptr, next = nullptr, cancel = nullptr, shutdown = nullptr;
+  jfieldID id = nullptr, status = nullptr, body = nullptr, error = nullptr;
+
+  std::size_t maxAnswerBytes = 0;
+  long long lastId = 0;
+  std::map<long long, Running> active;
+  std::deque<Waiting> queue;
+  std::vector<std::pair<Completion, Response>> ended;  // collected, then called back
+
+  void connect(std::size_t threads);
+  void begin(Waiting request);
+  void startQueued(std::size_t maxActive);
+  void collect();
+  void expire();
+};
+
+void HttpClient::Impl::connect(std::size_t threads) {
+  JNIEnv* env = android::env();
+  if (!env) return;
+  jclass type = android::appClass(env, "org.zandrel.ombrisk.HttpWorker");
+  jclass resultType = android::appClass(env, "org.zandrel.ombrisk.HttpWorker$Result");
+  if (!type || !resultType) return;
+  jmethodID make = env->GetMethodID(type, "<init>", "(I)V");
+  start = env->GetMethodID(type, "start", "(J[B[BII)V");
+  next = env->GetMethodID(type, "next", "()Lorg/zandrel/ombrisk/HttpWorker$Result;");
+  cancel = env->GetMethodID(type, "cancel", "(J)V");
+  shutdown = env->GetMethodID(type, "shutdown", "()V");
+  id = env->GetFieldID(resultType, "id", "J");
+  status = env->GetFieldID(resultType, "status", "I");
+  body = env->GetFieldID(resultType, "body", "[B");
+  error = env->GetFieldID(resultType, "error", "[B");
+  if (android::failed(env, "HttpWorker's members") || !make || !start || !next || !cancel ||
+      !shutdown || !id || !status || !body || !error)
+    return;
+  android::LocalRef<jobject> made(env, env->NewObject(type, make, jint(threads)));
+  if (android::failed(env, "new HttpWorker") || !made) return;
+  worker = android::GlobalRef(env, made.get());
+}
+
+void HttpClient::Impl::begin(Waiting request) {
+  JNIEnv* env = android::env();
+  if (!worker || !env) {
+    if (request.onDone)
+      ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
+    return;
+  }
+  android::LocalRef<jbyteArray> url = android::toBytes(env, request.url);
+  android::LocalRef<jbyteArray> body = android::toBytes(env, request.body);
+  if (url && body) {
+    // The worker's own time-outs are per connect and per read; the deadline here bounds the whole.
+    const jint timeout = jint(std::clamp<long>(request.timeoutMs, 0, 0x7fffffff));
+    env->CallVoidMethod(worker.get(), start, jlong(request.id), url.get(), body.get(), timeout,
+                        jint(std::min<std::size_t>(maxAnswerBytes, 0x7fffffff)));
+  }
+  if (!url || !body || android::failed(env, "HttpWorker.start")) {
+    if (request.onDone)
+      ended.emplace_back(std::move(request.onDone), failure("cannot start the request"));
+    return;
+  }
+  Running running;
+  running.onDone = std::move(request.onDone);
+  running.timed = request.timeoutMs > 0;
+  if (running.timed) running.deadline = Clock::now() + std::chrono::milliseconds(request.timeoutMs);
+  active.emplace(request.id, std::move(running));
+}
+
+void HttpClient::Impl::startQueued(std::size_t maxActive) {
+  while (!queue.empty() && active.size() < maxActive) {
+    Waiting request = std::move(queue.front());
+    queue.pop_front();
+    begin(std::move(request));
+  }
+}
+
+void HttpClient::Impl::collect() {
+  JNIEnv* env = android::env();
+  if (!worker || !env) return;
+  for (;;) {
+    android::LocalRef<jobject> result(env, env->CallObjectMethod(worker.get(), next));
+    if (android::failed(env, "HttpWorker.next") || !result) return;
+    const long long which = env->GetLongField(result.get(), id);
+    auto it = active.find(which);
+    if (it == active.end()) continue;  // given up already
+    Response response;
+    response.status = env->GetIntField(result.get(), status);
+    android::LocalRef<jbyteArray> answer(
+        env, static_cast<jbyteArray>(env->GetObjectField(result.get(), body)));
+    android::LocalRef<jbyteArray> why(
+        env, static_cast<jbyteArray>(env->GetObjectField(result.get(), error)));
+    response.body = android::fromBytes(env, answer.get());
+    response.error = android::fromBytes(env, why.get());
+    if (response.status < 0) response.status = 0;
+    response.ok = response.error.empty();
+    Completion onDone = std::move(it->second.onDone);
+    active.erase(it);
+    if (onDone) ended.emplace_back(std::move(onDone), std::move(response));
+  }
+}
+
+void HttpClient::Impl::expire() {
+  JNIEnv* env = android::env();
+  const auto now = Clock::now();
+  for (auto it = active.begin(); it != active.end();) {
+    if (!it->second.timed || now < it->second.deadline) {
+      ++it;
+      continue;
+    }
+    if (worker && env) {
+      env->CallVoidMethod(worker.get(), cancel, jlong(it->first));
+      android::failed(env, "HttpWorker.cancel");
+    }
+    if (it->second.onDone)
+      ended.emplace_back(std::move(it->second.onDone), failure("the request timed out"));
+    it = active.erase(it);
+  }
+}
+
+HttpClient::HttpClient(Limits limits) : _limits(limits), _impl(std::make_unique<Impl>()) {
+  if (_limits.maxActive == 0) _limits.maxActive = 1;
+  _impl->maxAnswerBytes = _limits.maxAnswerBytes;
+  _impl->connect(_limits.maxActive);
+  if (!_impl->worker) log("HTTP: the Java side is missing; every request will fail");
+}
+
+HttpClient::~HttpClient() {
+  JNIEnv* env = android::env();
+  if (_impl->worker && env) {
+    env->CallVoidMethod(_impl->worker.get(), _impl->shutdown);
+    android::failed(env, "HttpWorker.shutdown");
+  }
+}
+
+std::size_t HttpClient::active() const {
+  return _impl->active.size();
+}
+std::size_t HttpClient::queued() const {
+  return _impl->queue.size();
+}
+
+bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
+                          Completion onDone) {
+  if (_impl->active.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
+    log("HTTP: too many requests waiting, dropped the one to " + url);
+    return false;
+  }
+  Waiting request{++_impl->lastId, url, encodeForm(fields), timeoutMs, std::move(onDone)};
+  if (_impl->active.size() < _limits.maxActive) {
+    _impl->begin(std::move(request));
+  } else {
+    _impl->queue.push_back(std::move(request));
+  }
+  return true;
+}
+
+void HttpClient::poll() {
+  _impl->collect();
+  _impl->expire();
+  _impl->startQueued(_limits.maxActive);
+  // Called back last: a completion may post a new request.
+  std::vector<std::pair<Completion, Response>> due;
+  due.swap(_impl->ended);
+  for (auto& [onDone, response] : due) onDone(response);
+}
+
+bool HttpClient::finish(long maxWaitMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+  for (;;) {
+    poll();
+    if (_impl->active.empty() && _impl->queue.empty() && _impl->ended.empty()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace platform
+
+#endif  // OMBRISK_ANDROID

@@ -1,0 +1,83 @@
+#ifdef __EMSCRIPTEN__
+
+#include "platform/Web.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::web {
+
+namespace {
+std::string takeText(char* text) {
+  std::string result = text ? text : "";
+  std::free(text);
+  return result;
+}
+}  // namespace
+
+// clang-format off
+EM_JS(void, ombriskPersistStorage, (), {
+  if (Module.ombriskPersist) Module.ombriskPersist();
+});
+
+EM_JS(char*, ombriskBrowserName, (), {
+  var ua = navigator.userAgent || "";
+  var name = "Browser";
+  // Checked in this order: Edge and Opera also call themselves Chrome, and Chrome Safari.
+  var browsers = [["Edge", "Edg/"], ["Opera", "OPR/"], ["Firefox", "Firefox/"], ["Chrome", "Chrome/"],
+                  ["Chrome", "CriOS/"], ["Safari", "Version/"]];
+  for (var i = 0; i < browsers.length; i++) {
+    var at = ua.indexOf(browsers[i][1]);
+    if (at >= 0) {
+      name = browsers[i][0] + " " + parseInt(ua.substr(at + browsers[i][1].length), 10);
+      break;
+    }
+  }
+  var systems = [["Android", "Android"], ["iOS", "iPhone"], ["iOS", "iPad"], ["Windows", "Windows"],
+                 ["ChromeOS", "CrOS"], ["macOS", "Mac OS X"], ["Linux", "Linux"]];
+  var os = "";
+  for (var j = 0; j < systems.length; j++) {
+    if (ua.indexOf(systems[j][1]) >= 0) { os = systems[j][0]; break; }
+  }
+  if (os) name += " (" + os + ")";
+  return stringToNewUTF8(name);
+});
+
+EM_JS(char*, ombriskBrowserVendor, (), {
+  return stringToNewUTF8(navigator.vendor || "unknown");
+});
+// clang-format on
+
+void persistStorage() {
+  ombriskPersistStorage();
+}
+
+namespace {
+constexpr int frameSamples = 120;
+double frameMs[frameSamples] = {};
+int framesNoted = 0;
+}  // namespace
+
+void noteFrameMs(double ms) {
+  frameMs[framesNoted++ % frameSamples] = ms;
+}
+
+double meanFrameMs() {
+  int n = std::min(framesNoted, frameSamples);
+  if (n == 0) return 0;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += frameMs[i];
+  return sum / n;
+}
+std::string browserName() {
+  return takeText(ombriskBrowserName());
+}
+std::string browserVendor() {
+  return takeText(ombriskBrowserVendor());
+}
+
+}  // namespace platform::web
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,176 @@
+// Walks through every screen of the game, headless, and saves each one as a PNG: the mode
+// pages, a page turn half way, the options page, a mode's leaderboard view, the first-play help,
+// the pause dialog, then the built-in bot plays a game (a shot every 30 s of play) to its
+// debrief. tools/screens.sh runs it for each language and size and joins the shots into sheets.
+//
+// Usage: ombrisk-screens GAME_DIR OUT_DIR WIDTHxHEIGHT LANG   (GAME_DIR holds assets/)
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/AssetManager.hpp"
+#include "platform/App.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Device.hpp"
+#include "ui/Alert.hpp"
+#include "ui/ScreenNavigator.hpp"
+#include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/bot/Autoplay.hpp"
+#include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/screens/Welcome.hpp"
+#include "zandrel/ombrisk/services/GameServices.hpp"
+
+namespace {
+
+using zandrel::ombrisk::Game;
+
+// One step of the tour: waits `seconds` of game time, saves the frame under `shot` (when named),
+// then acts.
+struct Step {
+  double seconds;
+  std::string shot;
+  std::function<void()> act;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: ombrisk-screens GAME_DIR OUT_DIR WIDTHxHEIGHT LANG\n");
+    return 2;
+  }
+  const std::filesystem::path install = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path out = argv[2];
+  int width = 0, height = 0;
+  if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+    std::fprintf(stderr, "ombrisk-screens: bad size %s\n", argv[3]);
+    return 2;
+  }
+  std::filesystem::create_directories(out);
+  const std::filesystem::path storage = out / "storage";
+  std::filesystem::remove_all(storage);
+  std::filesystem::create_directories(storage);
+  platform::Device::overrideLanguage(argv[4]);
+
+  platform::App app({true, width, height, "Ombrisk"});
+  platform::Audio audio;
+  engine::AssetManager assets(app.renderer(), &audio);
+  zandrel::ombrisk::GameContext context;
+  context.installDir = install;
+  context.storageDir = storage;
+  context.languageCode = platform::Device::languageCode();
+  context.assets = &assets;
+  zandrel::ombrisk::Ombrisk host(app, audio, [&context] { return std::make_unique<Game>(context); },
+                                 {});
+  host.addedToStage();
+  // Frames are drawn only for the shots (each one draws the frame it saves).
+  host.setDrawing(false);
+
+  std::string problem;
+  auto shot = [&](const std::string& name) {
+    host.drawNow();
+    std::string error = app.saveScreenshot((out / (name + ".png")).string());
+    if (!error.empty()) problem = error;
+  };
+  auto key = [&app](SDL_Scancode code) {
+    platform::KeyEvent event;
+    event.scancode = code;
+    app.dispatchKey(event);
+  };
+  auto welcome = [] {
+    Game* game = Game::instance();
+    return game
+               ? dynamic_cast<zandrel::ombrisk::screens::Welcome*>(game->navigator().activeScreen())
+               : nullptr;
+  };
+  auto services = [] { return &Game::instance()->gameServices(); };
+
+  const std::vector<Step> tour = {
+      {1.5, "01-mode-0", [&] { key(SDL_SCANCODE_RIGHT); }},
+      {0.22, "02-page-turn", {}},
+      {0.6, "03-mode-1", [&] { key(SDL_SCANCODE_RIGHT); }},
+      {0.7, "04-options", [&] { welcome()->setIndex(0); }},
+      {0.1, "",
+       [&] {
+         // A board with a few scores and every kind of achievement unlocked.
+         auto* s = services();
+         for (long long score : {52340LL, 12875LL, 9210LL, 1480LL, 320LL})
+           s->submitScore("leaderboard-crescendo", score);
+         for (const char* id : {"achievement-crescendo-played", "achievement-crescendo-1000",
+                                "achievement-crescendo-10000", "achievement-crescendo-50000",
+                                "achievement-vovevazaruv-played", "achievement-kills-statys",
+                                "achievement-kills-linearys", "achievement-kills-smartys"})
+           s->unlockAchievement(id);
+         s->showLeaderboard("leaderboard-crescendo");
+       }},
+      {0.2, "05-leaderboard", [&] { key(SDL_SCANCODE_ESCAPE); }},
+      {0.3, "", [&] { key(SDL_SCANCODE_RETURN); }},
+      {0.8, "06-help", [&] { key(SDL_SCANCODE_RETURN); }},
+      {3.0, "07-playing", [&] { key(SDL_SCANCODE_ESCAPE); }},
+      {0.5, "08-pause",
+       [&] {
+         // Quit the game for the mode pages, where the bot takes over.
+         for (ui::Alert* alert : ui::Alert::openAlerts()) {
+           std::vector<std::string> labels = alert->buttonLabels();
+           if (labels.size() == 2) alert->press(labels[1]);
+         }
+       }},
+  };
+
+  std::size_t step = 0;
+  double waited = 0;
+  std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
+  const double playSeconds = 130;
+  double played = 0, debriefSeconds = 0;
+  app.run(
+      [&](double seconds) {
+        host.onNativeFrame(seconds);
+        if (!Game::instance() || !problem.empty()) return;
+        if (bot) {
+          // The bot plays until late in the game, then the game ends there for the debrief.
+          Game* game = Game::instance();
+          played += seconds;
+          if (game->mode() && played >= playSeconds)
+            game->mode()->onGameOver().emit(game->mode()->score());
+          if (game->navigator().activeScreenID() == "Debrief") {
+            debriefSeconds += seconds;
+            if (debriefSeconds >= 1.3) {
+              shot("10-debrief");
+              app.quit();
+            }
+            return;
+          }
+          bot->afterFrame(seconds, 0);
+          return;
+        }
+        if (step == 0 && waited == 0 && !welcome()) return;  // still loading
+        waited += seconds;
+        if (step < tour.size() && waited >= tour[step].seconds) {
+          if (!tour[step].shot.empty()) shot(tour[step].shot);
+          if (tour[step].act) tour[step].act();
+          waited = 0;
+          ++step;
+        } else if (step == tour.size() && welcome() && !Game::instance()->mode() && waited > 0.5) {
+          bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
+              zandrel::ombrisk::bot::Autoplay::Options{"Duzevivaz", 1, 0, (out / "play").string(),
+                                                       false},
+              [&](const std::string& path) {
+                host.drawNow();
+                return app.saveScreenshot(path);
+              },
+              zandrel::ombrisk::bot::Autoplay::Hooks{});
+        }
+      },
+      -1);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "ombrisk-screens: %s\n", problem.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -6,7 +6,6 @@
 #define OMBRISK_HAS_ZLIB 1
 #endif
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +14,16 @@
 namespace zandrel::ombrisk::replay {
 
 namespace {
+
+// The bits of a value as another type of the same size (std::bit_cast, which not every
+// standard library of the builds has yet).
+template <class To, class From>
+To bitsOf(const From& value) {
+  static_assert(sizeof(To) == sizeof(From));
+  To out;
+  std::memcpy(&out, &value, sizeof out);
+  return out;
+}
 
 constexpr char magic[8] = {'O', 'M', 'B', 'R', 'P', 'L', 'A', 'Y'};
 // magic, format version, compressed size, plain size
@@ -37,7 +46,7 @@ class Writer {
   void u16(std::uint16_t v) { fixed(v, 2); }
   void u32(std::uint32_t v) { fixed(v, 4); }
   void u64(std::uint64_t v) { fixed(v, 8); }
-  void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+  void f64(double v) { u64(bitsOf<std::uint64_t>(v)); }
   void varint(std::uint64_t v) {
     while (v >= 0x80) {
       u8(std::uint8_t(v | 0x80));
@@ -74,7 +83,7 @@ class Reader {
   std::uint16_t u16() { return std::uint16_t(fixed(2)); }
   std::uint32_t u32() { return std::uint32_t(fixed(4)); }
   std::uint64_t u64() { return fixed(8); }
-  double f64() { return std::bit_cast<double>(u64()); }
+  double f64() { return bitsOf<double>(u64()); }
   std::uint64_t varint() {
     std::uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
@@ -132,7 +141,7 @@ void writeFrames(Writer& w, const std::vector<Frame>& frames) {
     std::uint8_t tag = std::uint8_t(f.kind);
     bool exact = false;
     std::uint64_t count = ticks(f.seconds, exact);
-    if (std::bit_cast<std::uint64_t>(f.seconds) == std::bit_cast<std::uint64_t>(previous.seconds)) {
+    if (bitsOf<std::uint64_t>(f.seconds) == bitsOf<std::uint64_t>(previous.seconds)) {
       tag |= sameStep;
     } else if (exact) {
       tag |= tickStep;

@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     }
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
-    app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
+    platform::Connection reloadOnReset = app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
     zandrel::ombrisk::GameContext context;
     context.installDir = install;
     context.storageDir = *storage;

@@ -37,6 +37,11 @@ DisplayObject::DisplayObject() : _life(std::make_shared<int>(0)) {}
 
 DisplayObject::~DisplayObject() = default;
 
+void DisplayObject::hold(Connection connection) {
+  std::erase_if(_connections, [](const Connection& c) { return !c.connected(); });
+  _connections.push_back(std::move(connection));
+}
+
 namespace {
 // The node's own bounds carried into its parent's space.
 Rect boundsInParent(const DisplayObject& node) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.hpp"
 #include "engine/Signal.hpp"
@@ -91,6 +92,9 @@ class DisplayObject {
 
  protected:
   friend class Sprite;
+  // Keeps a listener of this node hooked for as long as the node lives.
+  void hold(Connection connection);
+
   Sprite* _parent = nullptr;
 
  private:
@@ -98,6 +102,7 @@ class DisplayObject {
   bool _visible = true, _touchable = true;
   std::string _name;
   std::shared_ptr<int> _life;
+  std::vector<Connection> _connections;
 };
 
 // Frees removed nodes at the end of the frame, so that a node can remove itself (or the world

@@ -62,7 +62,7 @@ GlyphAtlas::Uploads* GlyphAtlas::uploads() {
   auto current = _uploads.lock();
   if (!current || _uploadsEngine != engine) {
     auto fresh = std::make_shared<Uploads>();
-    engine->enterFrame.connect([keep = fresh](double) {});
+    _uploadsKeeper = engine->enterFrame.connect([keep = fresh](double) {});
     _uploads = fresh;
     _uploadsEngine = engine;
     return fresh.get();

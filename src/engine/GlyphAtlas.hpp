@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Signal.hpp"
+
 struct SDL_Surface;
 
 namespace engine {
@@ -58,6 +60,8 @@ class GlyphAtlas {
   std::vector<Page> _pages;
   std::weak_ptr<Uploads> _uploads;
   Engine* _uploadsEngine = nullptr;
+  // Keeps the uploads alive for as long as that engine runs, or this atlas lives.
+  Connection _uploadsKeeper;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Juggler.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/DisplayObject.hpp"
@@ -141,29 +142,49 @@ std::size_t Juggler::size() const {
 
 void Juggler::advance(double seconds) {
   _advancing = true;
+  // The pass ends as usual whatever a tween throws.
+  struct EndOfPass {
+    Juggler& juggler;
+    ~EndOfPass() { juggler.endPass(); }
+  } endOfPass{*this};
+  std::exception_ptr firstError;
   // Index loop: the list itself does not change during the pass; new tweens wait in _pending.
   for (std::size_t i = 0; i < _tweens.size(); ++i) {
     Tween& t = *_tweens[i];
     if (t.finished) continue;
-    if (t.life.expired()) {
+    try {
+      step(t, seconds);
+    } catch (...) {
+      // A tween that threw has ended; the others still get their time.
       t.finished = true;
-      continue;
-    }
-    t.elapsed += seconds;
-    double ratio = t.duration <= 0 ? 1.0 : std::min(1.0, t.elapsed / t.duration);
-    for (auto& c : t.channels) {
-      if (!c.active) continue;
-      c.property.set(ratio >= 1.0 ? c.property.to : c.from + (c.property.to - c.from) * ratio);
-      if (t.life.expired()) break;
-    }
-    if (ratio >= 1.0 && !t.finished) {
-      t.finished = true;
-      if (t.onComplete && !t.life.expired()) {
-        auto done = std::move(t.onComplete);
-        done();
-      }
+      if (!firstError) firstError = std::current_exception();
     }
   }
+  if (firstError) std::rethrow_exception(firstError);
+}
+
+void Juggler::step(Tween& t, double seconds) {
+  if (t.life.expired()) {
+    t.finished = true;
+    return;
+  }
+  t.elapsed += seconds;
+  double ratio = t.duration <= 0 ? 1.0 : std::min(1.0, t.elapsed / t.duration);
+  for (auto& c : t.channels) {
+    if (!c.active) continue;
+    c.property.set(ratio >= 1.0 ? c.property.to : c.from + (c.property.to - c.from) * ratio);
+    if (t.life.expired()) break;
+  }
+  if (ratio >= 1.0 && !t.finished) {
+    t.finished = true;
+    if (t.onComplete && !t.life.expired()) {
+      auto done = std::move(t.onComplete);
+      done();
+    }
+  }
+}
+
+void Juggler::endPass() {
   _advancing = false;
   std::erase_if(_tweens, [this](const std::unique_ptr<Tween>& t) {
     if (t->finished) forget(*t);

@@ -44,7 +44,9 @@ class Juggler {
   bool hasTweens(const void* key) const;
   std::size_t size() const;
 
-  // Advances every running tween by `seconds` of real time.
+  // Advances every running tween by `seconds` of real time. A tween whose completion (or
+  // property) throws ends there; every other tween still advances, and the first such error
+  // leaves this call afterwards.
   void advance(double seconds);
 
  private:
@@ -67,6 +69,8 @@ class Juggler {
   void takeOver(const Tween& fresh);
   Id add(std::unique_ptr<Tween> tween);
   void forget(const Tween& tween);
+  void step(Tween& tween, double seconds);
+  void endPass();
 
   std::vector<std::unique_ptr<Tween>> _tweens;
   std::vector<std::unique_ptr<Tween>> _pending;

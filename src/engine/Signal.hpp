@@ -3,5 +3,6 @@
 #include "platform/Signal.hpp"
 
 namespace engine {
+using platform::Connection;
 using platform::Signal;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/Log.hpp"
 #include "platform/Timers.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -19,6 +20,21 @@ namespace platform {
 
 namespace {
 App* currentApp = nullptr;
+
+// The frame's catch-and-log: an error thrown by an input handler, a timer, a tween or the game is
+// logged with its stack, and the rest of the frame, and the next frame, run as usual.
+template <class Part>
+void guarded(Part&& part) {
+  try {
+    part();
+  } catch (const FatalError&) {
+    throw;
+  } catch (const std::exception& error) {
+    logError(error.what());
+  } catch (...) {
+    logError("unknown error in a frame");
+  }
+}
 constexpr double fixedStep = 1.0 / 60.0;
 // A longer gap (a breakpoint, a suspended laptop) is not simulated in one step.
 constexpr double longestStep = 0.25;
@@ -167,9 +183,9 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
     double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
     last = nowCounter;
     _now += seconds * 1000.0;
-    pumpEvents();
-    timers().fireDue(_now);
-    frame(seconds);
+    guarded([this] { pumpEvents(); });
+    guarded([this] { timers().fireDue(_now); });
+    guarded([&] { frame(seconds); });
     SDL_RenderPresent(_renderer.get());
     ++_frames;
     web::noteFrameMs(emscripten_get_now() - began);
@@ -185,9 +201,9 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames) {
     }
     if (_frameClock) seconds = _frameClock(seconds);
     _now += seconds * 1000.0;
-    pumpEvents();
-    timers().fireDue(_now);
-    frame(seconds);
+    guarded([this] { pumpEvents(); });
+    guarded([this] { timers().fireDue(_now); });
+    guarded([&] { frame(seconds); });
     if (!_options.headless) SDL_RenderPresent(_renderer.get());
     ++_frames;
     ++ran;
@@ -304,12 +320,20 @@ void App::handleEvent(const SDL_Event& e) {
   }
 }
 
-void App::addKeyHandler(std::function<bool(const KeyEvent&)> handler) { _keyHandlers.push_back(std::move(handler)); }
+Connection App::addKeyHandler(std::function<bool(const KeyEvent&)> handler) {
+  std::erase_if(_keyHandlers, [](const auto& h) { return !h->connected; });
+  auto entry = std::make_shared<KeyHandler>();
+  entry->handle = std::move(handler);
+  _keyHandlers.push_back(entry);
+  return Connection(entry);
+}
 
 bool App::dispatchKey(const KeyEvent& event) {
+  std::erase_if(_keyHandlers, [](const auto& h) { return !h->connected; });
+  // A copy: a handler may add or remove handlers; one removed meanwhile is not called.
   auto handlers = _keyHandlers;
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-    if ((*it)(event)) return true;
+    if ((*it)->connected && (*it)->handle(event)) return true;
   }
   return false;
 }

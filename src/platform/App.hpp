@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ struct StickInput {
   float x = 0;
   float y = 0;
   bool active = false;
+};
+
+// An error after which the program cannot go on (the game root could not be made): the frame's
+// catch-and-log lets it through to whoever runs the frames. Every other error is logged there and
+// the game goes on.
+struct FatalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 struct KeyEvent {
@@ -119,8 +127,9 @@ class App {
   Signal<> onRenderReset;  // new drawable size in pixels
   Signal<const PointerEvent&> onPointer;
   Signal<float, float, float> onWheel;  // steps, pointer x, pointer y
-  // Key handlers run newest first; one that returns true consumes the key.
-  void addKeyHandler(std::function<bool(const KeyEvent&)> handler);
+  // Key handlers run newest first; one that returns true consumes the key. A handler stays as
+  // long as the returned connection lives.
+  Connection addKeyHandler(std::function<bool(const KeyEvent&)> handler);
   // Delivers a key as if it had been pressed; returns whether a handler consumed it.
   bool dispatchKey(const KeyEvent& event);
 
@@ -153,7 +162,10 @@ class App {
   std::unique_ptr<SDL_Window, WindowDeleter> _window;
   std::unique_ptr<SDL_Surface, SurfaceDeleter> _surface;  // headless drawing target
   std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
-  std::vector<std::function<bool(const KeyEvent&)>> _keyHandlers;
+  struct KeyHandler : ListenerLink {
+    std::function<bool(const KeyEvent&)> handle;
+  };
+  std::vector<std::shared_ptr<KeyHandler>> _keyHandlers;
   std::function<double(double)> _frameClock;
   std::optional<DesktopFullscreen> _fullscreen;  // with the window
   bool _fullscreenAtStart = false;

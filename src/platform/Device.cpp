@@ -1,6 +1,7 @@
 #include "platform/Device.hpp"
 
 #include <SDL.h>
+#include <sys/utsname.h>
 
 #include "platform/Web.hpp"
 
@@ -27,19 +28,31 @@ std::string lower(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
 }
+// The kernel's name and release ("Linux 6.1.0-18-amd64"), or the platform's name without them.
+[[maybe_unused]] std::string kernelText() {
+  struct utsname system {};
+  if (uname(&system) != 0 || !system.sysname[0]) return SDL_GetPlatform();
+  std::string text = system.sysname;
+  if (system.release[0]) text += std::string(" ") + system.release;
+  return text;
+}
 }  // namespace
 
 std::string Device::languageCode() {
   if (!languageOverride().empty()) return languageOverride();
-  std::string code = "en";
+  std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = lower(locales[0].language);
+    if (locales[0].language) code = languageOf(locales[0].language);
     SDL_free(locales);
   }
-  return code.substr(0, 2);
+  return code.empty() ? "en" : code;
 }
 
-void Device::overrideLanguage(std::string code) { languageOverride() = lower(std::move(code)); }
+std::string Device::languageOf(std::string_view locale) {
+  return lower(std::string(locale.substr(0, locale.find_first_of("_-.@"))));
+}
+
+void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
 
 std::string Device::osText() {
 #ifdef OMBRISK_ANDROID
@@ -48,7 +61,7 @@ std::string Device::osText() {
 #elif defined(__EMSCRIPTEN__)
   return web::browserName();
 #else
-  return SDL_GetPlatform();
+  return kernelText();
 #endif
 }
 

@@ -4,14 +4,33 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/HttpTestAuthority.hpp"
 #include "platform/Log.hpp"
+
+// libcurl runs on a worker thread of the client's own: reading the certificate store, the
+// handshakes and the transfers take tens of milliseconds per connection, which no frame may wait
+// for. The frames only hand requests over and collect outcomes, both under a lock that the worker
+// never holds across a curl call. Completions stay on the main thread: the worker never sees them.
 
 namespace platform {
 
 namespace {
+
+std::mutex authorityMutex;
+std::string& testAuthority() {
+  static std::string file;
+  return file;
+}
 
 void initCurlOnce() {
   static std::once_flag once;
@@ -21,166 +40,293 @@ void initCurlOnce() {
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+
+// What the frames hand to the worker: everything a transfer needs, nothing of the caller's.
+struct Job {
+  std::uint64_t id = 0;
+  std::string url;
+  std::string body;
+  long timeoutMs = 0;
+  std::size_t maxReceived = 0;
+  std::string authority;  // a test's certificate file, or empty
 };
 
-struct Request {
+struct Outcome {
+  std::uint64_t id = 0;
+  HttpClient::Response response;
+};
+
+// One transfer on the worker.
+struct Transfer {
+  std::uint64_t id = 0;
   std::unique_ptr<CURL, EasyDeleter> easy;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr,
-                                                                       &curl_slist_free_all};
+                                                                      &curl_slist_free_all};
   std::string received;
   std::size_t maxReceived = 0;
   bool tooLong = false;
   char error[CURL_ERROR_SIZE] = {};
-  HttpClient::Completion onDone;
 
   // Keeps the answer's bytes; past the bound it keeps nothing more and stops the transfer.
   static std::size_t append(char* data, std::size_t size, std::size_t count, void* target) {
-    auto* request = static_cast<Request*>(target);
+    auto* transfer = static_cast<Transfer*>(target);
     const std::size_t bytes = size * count;
-    if (bytes > request->maxReceived - request->received.size()) {
-      request->tooLong = true;
+    if (bytes > transfer->maxReceived - transfer->received.size()) {
+      transfer->tooLong = true;
       return CURL_WRITEFUNC_ERROR;
     }
-    request->received.append(data, bytes);
+    transfer->received.append(data, bytes);
     return bytes;
   }
 };
 
+// Shared by the client and its worker; whichever lets go last frees it, so a worker that outlives
+// its client (see ~HttpClient) still has everything it touches.
+struct Shared {
+  Shared() : multi(curl_multi_init()) {}
+  ~Shared() {
+    if (multi) curl_multi_cleanup(multi);
+  }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  CURLM* const multi;
+  std::mutex mutex;
+  std::condition_variable changed;  // outcomes arrived, or the worker ended
+  std::vector<Job> toStart;
+  std::vector<Outcome> done;
+  bool stopping = false;
+  bool workerEnded = false;
+
+  void wake() { curl_multi_wakeup(multi); }
+};
+
+std::unique_ptr<Transfer> makeTransfer(Job& job) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->id = job.id;
+  transfer->maxReceived = job.maxReceived;
+  transfer->easy.reset(curl_easy_init());
+  CURL* easy = transfer->easy.get();
+  if (!easy) return transfer;
+  curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!job.authority.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.authority.c_str());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
+  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
+  // Without "Expect:" curl would hold a larger body back waiting for a "100 Continue".
+  transfer->headers.reset(curl_slist_append(
+      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"), "Expect:"));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get());
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.timeoutMs > 0 ? job.timeoutMs : 0L);
+  // No signals for time-outs of the name lookup: they would hit whatever the game is doing.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A name lookup still running when a request ends is left behind instead of waited for.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::append);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+  return transfer;
+}
+
+HttpClient::Response outcomeOf(Transfer& transfer, CURLcode result) {
+  HttpClient::Response response;
+  curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(transfer.received);
+  if (transfer.tooLong) {
+    response.error = "the answer is longer than " + std::to_string(transfer.maxReceived) + " bytes";
+  } else if (result != CURLE_OK) {
+    response.error = transfer.error[0] ? transfer.error : curl_easy_strerror(result);
+  } else if (response.status >= 400) {
+    response.error = "HTTP status " + std::to_string(response.status);
+  }
+  response.ok = response.error.empty();
+  return response;
+}
+
+HttpClient::Response failure(const char* why) {
+  HttpClient::Response response;
+  response.error = why;
+  return response;
+}
+
+// The worker's loop: starts what it is handed, moves every transfer on, hands back what ended,
+// and sleeps on the sockets in between (a hand-over or the end wakes it at once).
+void work(std::shared_ptr<Shared> shared) {
+  CURLM* multi = shared->multi;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+  std::vector<Job> fresh;
+  std::vector<Outcome> ended;
+  for (;;) {
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->stopping) break;
+      fresh.swap(shared->toStart);
+    }
+    for (Job& job : fresh) {
+      std::unique_ptr<Transfer> transfer = makeTransfer(job);
+      CURL* easy = transfer->easy.get();
+      if (!easy) {
+        ended.push_back({job.id, failure("cannot set up the request")});
+      } else if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        ended.push_back({job.id, failure("cannot start the request")});
+      } else {
+        active.emplace(easy, std::move(transfer));
+      }
+    }
+    fresh.clear();
+
+    int running = 0;
+    if (!active.empty()) curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto it = active.find(message->easy_handle);
+      if (it == active.end()) continue;
+      std::unique_ptr<Transfer> transfer = std::move(it->second);
+      active.erase(it);
+      curl_multi_remove_handle(multi, transfer->easy.get());
+      ended.push_back({transfer->id, outcomeOf(*transfer, message->data.result)});
+    }
+    if (!ended.empty()) {
+      std::lock_guard lock(shared->mutex);
+      for (Outcome& outcome : ended) shared->done.push_back(std::move(outcome));
+      shared->changed.notify_all();
+    }
+    ended.clear();
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  // Abandoned: no outcome is handed back for what was under way.
+  for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
+  active.clear();
+  std::lock_guard lock(shared->mutex);
+  shared->workerEnded = true;
+  shared->changed.notify_all();
+}
+
+// How long the destructor waits for the worker to let go before leaving it to end on its own.
+constexpr auto longestWaitForTheWorker = std::chrono::milliseconds(250);
+
 }  // namespace
 
-struct HttpClient::Impl {
-  std::unique_ptr<CURLM, MultiDeleter> multi;
-  std::map<CURL*, std::unique_ptr<Request>> active;  // by easy handle
-  std::deque<std::unique_ptr<Request>> queue;
-  std::vector<std::unique_ptr<Request>> unstarted;  // failed to start; reported by poll()
+void setTestCertificateAuthority(std::string pemFile) {
+  std::lock_guard lock(authorityMutex);
+  testAuthority() = std::move(pemFile);
+}
 
-  void start(std::unique_ptr<Request> request);
+// Everything here but `shared` belongs to the main thread.
+struct HttpClient::Impl {
+  std::shared_ptr<Shared> shared;
+  std::thread worker;
+  // Requests handed to the worker whose outcome poll() has not delivered yet, by id; the
+  // completion (possibly empty) never leaves this thread.
+  std::unordered_map<std::uint64_t, Completion> underWay;
+  std::deque<std::pair<Job, Completion>> queue;  // waiting for a free place
+  std::uint64_t nextId = 0;
+
+  void handOver(Job job, Completion onDone);
   void startQueued(std::size_t maxActive);
 };
 
 HttpClient::HttpClient(Limits limits) : _limits(limits), _impl(std::make_unique<Impl>()) {
   if (_limits.maxActive == 0) _limits.maxActive = 1;
   initCurlOnce();
-  _impl->multi.reset(curl_multi_init());
+  _impl->shared = std::make_shared<Shared>();
+  if (!_impl->shared->multi) return;
+  try {
+    _impl->worker = std::thread(work, _impl->shared);
+  } catch (const std::system_error& error) {
+    log(std::string("HTTP: cannot start the worker: ") + error.what());
+  }
 }
 
 HttpClient::~HttpClient() {
-  for (auto& [easy, request] : _impl->active) curl_multi_remove_handle(_impl->multi.get(), easy);
-  _impl->active.clear();
-  _impl->queue.clear();
-  _impl->unstarted.clear();
+  std::shared_ptr<Shared>& shared = _impl->shared;
+  if (!_impl->worker.joinable()) return;
+  std::unique_lock lock(shared->mutex);
+  shared->stopping = true;
+  shared->wake();
+  // The worker ends as soon as it is back from curl, which is at most one connection's set-up
+  // away; should that take longer, it ends alone, holding what it still uses.
+  if (shared->changed.wait_for(lock, longestWaitForTheWorker,
+                               [&] { return shared->workerEnded; })) {
+    lock.unlock();
+    _impl->worker.join();
+  } else {
+    lock.unlock();
+    _impl->worker.detach();
+  }
 }
 
-std::size_t HttpClient::active() const { return _impl->active.size(); }
-std::size_t HttpClient::queued() const { return _impl->queue.size(); }
+std::size_t HttpClient::active() const {
+  return _impl->underWay.size();
+}
+std::size_t HttpClient::queued() const {
+  return _impl->queue.size();
+}
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
-  if (_impl->active.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
+  if (!_impl->worker.joinable()) {
+    log("HTTP: no worker, cannot send a request to " + url);
+    return false;
+  }
+  if (_impl->underWay.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
     log("HTTP: too many requests waiting, dropped the one to " + url);
     return false;
   }
-  auto request = std::make_unique<Request>();
-  request->onDone = std::move(onDone);
-  request->maxReceived = _limits.maxAnswerBytes;
-  request->easy.reset(curl_easy_init());
-  CURL* easy = request->easy.get();
-  if (!easy || !_impl->multi) {
-    log("HTTP: cannot set up a request to " + url);
-    return false;
+  Job job;
+  job.id = ++_impl->nextId;
+  job.url = url;
+  job.body = encodeForm(fields);
+  job.timeoutMs = timeoutMs;
+  job.maxReceived = _limits.maxAnswerBytes;
+  {
+    std::lock_guard lock(authorityMutex);
+    job.authority = testAuthority();
   }
-  const std::string body = encodeForm(fields);
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  // The body is copied: the caller's text may be gone long before the transfer starts.
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
-  // Without "Expect:" curl would hold a larger body back waiting for a "100 Continue".
-  request->headers.reset(curl_slist_append(
-      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"), "Expect:"));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers.get());
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 0L);
-  // No signals for time-outs of the name lookup: they would hit whatever the game is doing.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  // A name lookup still running when a request ends is left behind instead of waited for.
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::append);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
-
-  if (_impl->active.size() < _limits.maxActive) {
-    _impl->start(std::move(request));
+  if (_impl->underWay.size() < _limits.maxActive) {
+    _impl->handOver(std::move(job), std::move(onDone));
   } else {
-    _impl->queue.push_back(std::move(request));
+    _impl->queue.emplace_back(std::move(job), std::move(onDone));
   }
   return true;
 }
 
-void HttpClient::Impl::start(std::unique_ptr<Request> request) {
-  CURL* easy = request->easy.get();
-  if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
-    // Accepted by postForm already, so it still ends with a failure, from the next poll.
-    std::snprintf(request->error, sizeof request->error, "cannot start the request");
-    unstarted.push_back(std::move(request));
-    return;
+void HttpClient::Impl::handOver(Job job, Completion onDone) {
+  underWay.emplace(job.id, std::move(onDone));
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->toStart.push_back(std::move(job));
   }
-  active.emplace(easy, std::move(request));
+  shared->wake();
 }
 
 void HttpClient::Impl::startQueued(std::size_t maxActive) {
-  while (!queue.empty() && active.size() < maxActive) {
-    auto request = std::move(queue.front());
+  while (!queue.empty() && underWay.size() < maxActive) {
+    auto [job, onDone] = std::move(queue.front());
     queue.pop_front();
-    start(std::move(request));
+    handOver(std::move(job), std::move(onDone));
   }
 }
 
 void HttpClient::poll() {
-  if (!_impl->multi) return;
-  _impl->startQueued(_limits.maxActive);
+  if (_impl->underWay.empty()) return;
+  std::vector<Outcome> outcomes;
+  {
+    std::lock_guard lock(_impl->shared->mutex);
+    outcomes.swap(_impl->shared->done);
+  }
   // Collect first and call back afterwards: a completion may post a new request.
   std::vector<std::pair<Completion, Response>> finished;
-  for (auto& request : _impl->unstarted) {
-    Response response;
-    response.error = request->error;
-    if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
-  }
-  _impl->unstarted.clear();
-  if (_impl->active.empty()) {
-    for (auto& [onDone, response] : finished) onDone(response);
-    return;
-  }
-  int running = 0;
-  curl_multi_perform(_impl->multi.get(), &running);
-
-  int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(_impl->multi.get(), &left)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    CURL* easy = message->easy_handle;
-    const CURLcode result = message->data.result;
-    auto it = _impl->active.find(easy);
-    if (it == _impl->active.end()) continue;
-    std::unique_ptr<Request> request = std::move(it->second);
-    _impl->active.erase(it);
-    curl_multi_remove_handle(_impl->multi.get(), easy);
-
-    Response response;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = std::move(request->received);
-    if (request->tooLong) {
-      response.error = "the answer is longer than " + std::to_string(request->maxReceived) + " bytes";
-    } else if (result != CURLE_OK) {
-      response.error = request->error[0] ? request->error : curl_easy_strerror(result);
-    } else if (response.status >= 400) {
-      response.error = "HTTP status " + std::to_string(response.status);
-    }
-    response.ok = response.error.empty();
-    if (request->onDone) finished.emplace_back(std::move(request->onDone), std::move(response));
+  for (Outcome& outcome : outcomes) {
+    auto it = _impl->underWay.find(outcome.id);
+    if (it == _impl->underWay.end()) continue;
+    Completion onDone = std::move(it->second);
+    _impl->underWay.erase(it);
+    if (onDone) finished.emplace_back(std::move(onDone), std::move(outcome.response));
   }
   _impl->startQueued(_limits.maxActive);
   for (auto& [onDone, response] : finished) onDone(response);
@@ -191,10 +337,12 @@ bool HttpClient::finish(long maxWaitMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
   for (;;) {
     poll();
-    if (_impl->active.empty() && _impl->queue.empty() && _impl->unstarted.empty()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || !_impl->multi) return false;
-    curl_multi_poll(_impl->multi.get(), nullptr, 0, int(std::min<long long>(left, 50)), nullptr);
+    if (_impl->underWay.empty() && _impl->queue.empty()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::unique_lock lock(_impl->shared->mutex);
+    _impl->shared->changed.wait_until(
+        lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(50)),
+        [&] { return !_impl->shared->done.empty() || _impl->shared->workerEnded; });
   }
 }
 

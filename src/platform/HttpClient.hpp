@@ -12,10 +12,10 @@
 
 namespace platform {
 
-// Form POST requests in the background, on libcurl's multi interface. Nothing runs on another
-// thread of ours: poll(), called once per frame, moves every transfer on without waiting and
-// calls the completions of the requests that ended, so completions arrive on the main thread,
-// between frames, and never inside postForm().
+// Form POST requests in the background. The transfers run away from the frames (on the desktop,
+// libcurl on a worker thread of the client's own); poll(), called once per frame, collects the
+// requests that ended without waiting and calls their completions, so completions arrive on the
+// main thread, between frames, and never inside postForm().
 //
 // HTTPS requests check the server's certificate and name; only http and https URLs are
 // accepted, and redirects are not followed. At most `maxActive` requests are under way at once;

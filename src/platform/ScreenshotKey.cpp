@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 struct ScreenshotKey::State {
   fs::path folder;
   bool requested = false;
-  bool alive = true;
 };
 
 namespace {
@@ -37,16 +36,14 @@ fs::path freeName(const fs::path& folder) {
 ScreenshotKey::ScreenshotKey(App& app, fs::path folder)
     : _app(app), _state(std::make_shared<State>()) {
   _state->folder = std::move(folder);
-  _app.addKeyHandler([state = _state](const KeyEvent& key) {
-    if (!state->alive || key.scancode != SDL_SCANCODE_F12) return false;
+  _keyHandler = _app.addKeyHandler([state = _state](const KeyEvent& key) {
+    if (key.scancode != SDL_SCANCODE_F12) return false;
     if (!key.repeat) state->requested = true;
     return true;
   });
 }
 
-ScreenshotKey::~ScreenshotKey() {
-  _state->alive = false;
-}
+ScreenshotKey::~ScreenshotKey() = default;
 
 fs::path ScreenshotKey::afterDraw() {
   if (!_state->requested) return {};

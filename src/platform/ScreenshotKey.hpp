@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/Signal.hpp"
+
 namespace platform {
 
 class App;
@@ -24,7 +26,8 @@ class ScreenshotKey {
  private:
   struct State;
   App& _app;
-  std::shared_ptr<State> _state;  // shared with the key handler, which may outlive this object
+  std::shared_ptr<State> _state;  // shared with the key handler
+  Connection _keyHandler;         // F12, unhooked with this object
 };
 
 }  // namespace platform

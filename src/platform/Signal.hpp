@@ -1,47 +1,90 @@
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
+// One listener's place in a callback list (a Signal, the app's key handlers): whether it is
+// still to be called.
+struct ListenerLink {
+  bool connected = true;
+};
+
+// The link between a callback list and one listener, held by the listener: destroying it (or
+// calling disconnect()) unhooks the listener, so no callback outlives what it captured. Move-only;
+// it may outlive the list it came from, and then does nothing.
+class [[nodiscard]] Connection {
+ public:
+  Connection() = default;
+  explicit Connection(std::weak_ptr<ListenerLink> link) : _link(std::move(link)) {}
+  ~Connection() { disconnect(); }
+  Connection(Connection&& other) noexcept : _link(std::exchange(other._link, {})) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      disconnect();
+      _link = std::exchange(other._link, {});
+    }
+    return *this;
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void disconnect() {
+    if (auto link = _link.lock()) link->connected = false;
+    _link.reset();
+  }
+  bool connected() const {
+    auto link = _link.lock();
+    return link && link->connected;
+  }
+
+ private:
+  std::weak_ptr<ListenerLink> _link;
+};
+
 // A one-to-many callback list. Listeners may be added or removed while the signal is being
 // emitted: a listener removed during an emit is not called afterwards, one added during an emit
-// is called from the next emit on.
+// is called from the next emit on. Each listener stays hooked as long as the Connection that
+// connect() returned lives.
 template <class... Args>
 class Signal {
  public:
   using Slot = std::function<void(Args...)>;
-  using Id = std::uint64_t;
 
-  Id connect(Slot slot) {
-    auto entry = std::make_shared<Entry>(Entry{++_nextId, std::move(slot), true});
+  Signal() = default;
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  ~Signal() { clear(); }
+
+  Connection connect(Slot slot) {
+    compact();
+    auto entry = std::make_shared<Entry>();
+    entry->slot = std::move(slot);
     _entries.push_back(entry);
-    return entry->id;
+    return Connection(entry);
   }
 
-  void disconnect(Id id) {
-    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
-      if ((*it)->id == id) {
-        (*it)->connected = false;
-        _entries.erase(it);
-        return;
-      }
-    }
-  }
-
+  // Unhooks every listener.
   void clear() {
     for (auto& e : _entries) e->connected = false;
     _entries.clear();
   }
 
-  bool empty() const { return _entries.empty(); }
-  std::size_t size() const { return _entries.size(); }
+  bool empty() const { return size() == 0; }
+  std::size_t size() const {
+    return std::size_t(
+        std::count_if(_entries.begin(), _entries.end(), [](auto& e) { return e->connected; }));
+  }
 
   void emit(Args... args) const {
+    compact();
     if (_entries.empty()) return;
+    // A copy: listeners may connect or disconnect from inside their call.
     auto snapshot = _entries;
     for (auto& e : snapshot) {
       if (e->connected) e->slot(args...);
@@ -49,13 +92,16 @@ class Signal {
   }
 
  private:
-  struct Entry {
-    Id id;
+  struct Entry : ListenerLink {
     Slot slot;
-    bool connected;
   };
-  std::vector<std::shared_ptr<Entry>> _entries;
-  Id _nextId = 0;
+  // Drops the entries of listeners that have gone (never during an emit's own loop: it walks a
+  // copy).
+  void compact() const {
+    std::erase_if(_entries, [](auto& e) { return !e->connected; });
+  }
+
+  mutable std::vector<std::shared_ptr<Entry>> _entries;
 };
 
 }  // namespace platform

@@ -38,7 +38,14 @@ void Timers::fireDue(double nowMs) {
     }
   }
   std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.deadline < b.deadline; });
-  for (auto& t : due) t.action();
+  std::size_t next = 0;
+  try {
+    for (; next < due.size(); ++next) due[next].action();
+  } catch (...) {
+    // The timers after the one that threw are still due: they fire with the next call.
+    for (std::size_t i = next + 1; i < due.size(); ++i) _timers.push_back(std::move(due[i]));
+    throw;
+  }
 }
 
 }  // namespace platform

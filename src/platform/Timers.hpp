@@ -17,7 +17,7 @@ class Timers {
   bool cancel(Id id);
   bool pending(Id id) const;
   // Fires every timer whose deadline is at or before `nowMs`; timers set while firing wait for
-  // the next call.
+  // the next call. An error thrown by a timer leaves this call; the due timers after it stay due.
   void fireDue(double nowMs);
   double now() const { return _now; }
   std::size_t size() const { return _timers.size(); }

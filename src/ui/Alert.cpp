@@ -78,7 +78,7 @@ Alert::Alert(const std::string& message, const std::vector<std::string>& buttons
   for (const std::string& label : buttons) {
     Button* button = _row->addChild(std::make_unique<Button>(label));
     button->setMinSize(std::max(button->minWidth(), 160.0f), button->minHeight());
-    button->onTriggered.connect([this, label] { closeWith(label); });
+    hold(button->onTriggered.connect([this, label] { closeWith(label); }));
     _buttons.push_back(button);
   }
   if (Theme* theme = Theme::current()) theme->styleAlert(*this);

@@ -10,7 +10,7 @@ namespace ui {
 Check::Check(bool selected) : _selected(selected) {
   setHitsOwnArea(true);
   setMinSize(48, 48);
-  onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); });
+  hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
   applyStyle();
 }
 

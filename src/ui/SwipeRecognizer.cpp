@@ -6,16 +6,10 @@
 
 namespace ui {
 
-SwipeRecognizer::SwipeRecognizer(engine::DisplayObject& target) : _target(target), _targetLife(target.lifetime()) {
-  std::weak_ptr<int> alive = _life;
-  _connection = target.onTouch.connect([this, alive](const engine::TouchEvent& e) {
-    if (!alive.expired()) handleTouch(e);
-  });
-}
+SwipeRecognizer::SwipeRecognizer(engine::DisplayObject& target)
+    : _connection(target.onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); })) {}
 
-SwipeRecognizer::~SwipeRecognizer() {
-  if (!_targetLife.expired()) _target.onTouch.disconnect(_connection);
-}
+SwipeRecognizer::~SwipeRecognizer() = default;
 
 void SwipeRecognizer::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {

@@ -27,10 +27,7 @@ class SwipeRecognizer {
  private:
   void handleTouch(const engine::TouchEvent& event);
 
-  engine::DisplayObject& _target;
-  std::weak_ptr<void> _targetLife;
-  std::shared_ptr<int> _life = std::make_shared<int>(0);
-  platform::Signal<const engine::TouchEvent&>::Id _connection;
+  engine::Connection _connection;  // to the target's touches; unhooked when the recogniser goes
   long long _touch = 0;
   int _fingers = 0;
   bool _tracking = false, _spoiled = false;

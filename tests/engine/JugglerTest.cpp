@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "engine/Image.hpp"
@@ -90,4 +91,21 @@ TEST(Juggler, TweensCustomPropertiesOfAnyObject) {
   j.advance(0.5);
   EXPECT_DOUBLE_EQ(c.score, 60);
   EXPECT_DOUBLE_EQ(c.total, 160);
+}
+
+TEST(Juggler, ACompletionThatThrowsEndsOnlyItsOwnTween) {
+  engine::Juggler juggler;
+  auto life = std::make_shared<int>(0);
+  double x = 0;
+  int later = 0;
+  juggler.delayedCall(0.1, [] { throw std::runtime_error("broke"); }, life);
+  juggler.tween(&x, life, 0.2, {{"x", [&] { return x; }, [&](double v) { x = v; }, 10}});
+  EXPECT_THROW(juggler.advance(0.1), std::runtime_error);
+  EXPECT_DOUBLE_EQ(x, 5) << "the other tweens of the pass still advanced";
+  juggler.delayedCall(0.1, [&] { ++later; }, life);
+  juggler.advance(0.1);
+  juggler.advance(0.1);
+  EXPECT_DOUBLE_EQ(x, 10);
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(juggler.size(), 0u);
 }

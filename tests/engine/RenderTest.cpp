@@ -52,7 +52,7 @@ TEST(Painter, DrawsTheStageInsideLetterboxBars) {
 TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
   engine::Engine e(nullptr, [] { return std::make_unique<engine::Sprite>(); });
   int frames = 0;
-  e.enterFrame.connect([&](double) { ++frames; });
+  auto hook55 = e.enterFrame.connect([&](double) { ++frames; });
   e.advanceTime(1.0 / 60);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(e.root(), nullptr);  // the root comes with the first frame after start

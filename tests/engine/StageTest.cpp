@@ -43,8 +43,8 @@ TEST(Stage, TouchesGoToTheNodeTheyBeganOnAndBubbleUp) {
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   button->setPosition(200, 100);
   std::vector<std::string> seen;
-  button->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("button" + std::to_string(int(e.phase))); });
-  panel->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("panel" + std::to_string(int(e.phase))); });
+  auto hook46 = button->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("button" + std::to_string(int(e.phase))); });
+  auto hook47 = panel->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("panel" + std::to_string(int(e.phase))); });
 
   stage.handleTouch(1, engine::TouchPhase::Began, {210, 110});
   stage.handleTouch(1, engine::TouchPhase::Moved, {900, 500});  // far outside: still the button's
@@ -62,8 +62,8 @@ TEST(Stage, AHandlerMayRemoveTheNodeItIsCalledFor) {
   auto* panel = stage.addChild(std::make_unique<engine::Sprite>());
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   int panelCalls = 0;
-  button->onTouch.connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
-  panel->onTouch.connect([&](const engine::TouchEvent&) { ++panelCalls; });
+  auto hook65 = button->onTouch.connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
+  auto hook66 = panel->onTouch.connect([&](const engine::TouchEvent&) { ++panelCalls; });
   stage.handleTouch(1, engine::TouchPhase::Began, {10, 10});
   stage.handleTouch(1, engine::TouchPhase::Ended, {10, 10});
   EXPECT_EQ(panelCalls, 0);

@@ -29,7 +29,7 @@ TEST(AppInput, APadPluggedInWhileRunningDrivesTheSticksAndItsStartIsTheBackKey) 
                                          SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
   int backs = 0;
-  app.addKeyHandler([&](const platform::KeyEvent& e) {
+  auto hook32 = app.addKeyHandler([&](const platform::KeyEvent& e) {
     backs += e.isBack();
     return true;
   });

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/HttpClient.hpp"
+#include "platform/HttpTestAuthority.hpp"
 #include "platform/LoopbackServer.hpp"
+#include "platform/TestCertificate.hpp"
 
 namespace {
 
@@ -155,28 +160,65 @@ TEST(HttpClient, OnlyWebSchemesAreAccepted) {
 }
 
 TEST(HttpClient, HttpsRefusesAServerWhoseCertificateIsNotTrusted) {
-  std::string dir = (std::filesystem::temp_directory_path() / "ombrisk-tls-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                           " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                           " >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "no openssl command to make a certificate";
-  }
+  testsupport::TestCertificate certificate;
+  ASSERT_TRUE(certificate.ok());
+  LoopbackServer server(certificate.certFile(), certificate.keyFile());
+  HttpClient client;
+  std::optional<HttpClient::Response> done;
+  client.postForm(server.url() + "/services/saves/", {{"datas", "{}"}}, 3000,
+                  [&](const HttpClient::Response& r) { done = r; });
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+  EXPECT_FALSE(done->ok);
+  EXPECT_EQ(done->status, 0);
+  EXPECT_TRUE(server.received().empty()) << "nothing is sent to an unchecked peer";
+}
+
+// The client's own work (certificates, handshakes, transfers) is done away from the frames: the
+// calls a frame makes into it return at once, however many HTTPS requests are under way.
+TEST(HttpClient, HttpsRequestsDoNotStallTheCallsOfTheFrames) {
+  testsupport::TestCertificate certificate;
+  ASSERT_TRUE(certificate.ok());
+  LoopbackServer server(certificate.certFile(), certificate.keyFile());
+  platform::setTestCertificateAuthority(certificate.authorityFile());
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   {
-    LoopbackServer server(cert, key);
     HttpClient client;
-    std::optional<HttpClient::Response> done;
-    client.postForm(server.url() + "/services/saves/", {{"datas", "{}"}}, 3000,
-                    [&](const HttpClient::Response& r) { done = r; });
-    ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
-    EXPECT_FALSE(done->ok);
-    EXPECT_EQ(done->status, 0);
-    EXPECT_TRUE(server.received().empty()) << "nothing is sent to an unchecked peer";
+    const int requests = 40;
+    int posted = 0, succeeded = 0, ended = 0;
+    std::vector<double> calls;
+    double longestRequest = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (ended < requests && Clock::now() < deadline) {
+      // A frame: a report now and then, as many as the client takes at once, then the poll.
+      while (posted < requests && client.active() + client.queued() < client.limits().maxActive) {
+        const auto sent = Clock::now();
+        client.postForm(server.url() + "/api/track/ombrisk", {{"event", "initGame"}}, 10000,
+                        [&, sent](const HttpClient::Response& r) {
+                          ++ended;
+                          succeeded += r.ok;
+                          longestRequest = std::max(longestRequest, ms(Clock::now() - sent));
+                        });
+        calls.push_back(ms(Clock::now() - sent));
+        ++posted;
+      }
+      const auto begin = Clock::now();
+      client.poll();
+      calls.push_back(ms(Clock::now() - begin));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(succeeded, requests);
+    std::sort(calls.begin(), calls.end());
+    const double longest = calls.back(), median = calls[calls.size() / 2];
+    const auto slow =
+        std::count_if(calls.begin(), calls.end(), [](double c) { return c > 1000.0 / 60; });
+    std::printf("HTTPS on loopback: %d requests, %zu calls from the frames, longest %.3f ms, "
+                "median %.4f ms, %td over 16.7 ms; longest request %.3f ms\n",
+                requests, calls.size(), longest, median, slow, longestRequest);
+    // Whatever a request costs, a frame that waited on it would have taken most of it.
+    EXPECT_LT(longest, longestRequest / 2) << "a frame waited on a request's own work";
   }
-  std::filesystem::remove_all(dir);
+  platform::setTestCertificateAuthority("");
 }
 
 TEST(HttpClient, BoundsTheRequestsUnderWayAndDropsThoseBeyondTheQueue) {

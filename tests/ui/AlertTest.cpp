@@ -32,7 +32,7 @@ TEST_F(Alerts, ATappedButtonClosesTheAlertNamingItsLabel) {
   EXPECT_EQ(alert->message(), "En pause");
   EXPECT_EQ(alert->buttonLabels(), (std::vector<std::string>{"Continuer", "Quitter"}));
   std::vector<std::string> closed;
-  alert->onClose.connect([&](const std::string& label) { closed.push_back(label); });
+  auto hook35 = alert->onClose.connect([&](const std::string& label) { closed.push_back(label); });
 
   tap(centreOf(*alert->buttons()[1]));
   EXPECT_EQ(closed, std::vector<std::string>{"Quitter"});
@@ -45,7 +45,7 @@ TEST_F(Alerts, ATappedButtonClosesTheAlertNamingItsLabel) {
 TEST_F(Alerts, PressActsAsATapOnTheButtonOfThatLabel) {
   ui::Alert* alert = ui::Alert::show("En pause", {"Continuer", "Quitter"});
   std::string closed;
-  alert->onClose.connect([&](const std::string& label) { closed = label; });
+  auto hook48 = alert->onClose.connect([&](const std::string& label) { closed = label; });
   EXPECT_FALSE(alert->press("Reprendre"));
   EXPECT_TRUE(alert->isOpen());
   EXPECT_TRUE(alert->press("Continuer"));
@@ -60,7 +60,7 @@ TEST_F(Alerts, ASecondAlertStacksAboveTheFirst) {
   EXPECT_GT(stage.childIndex(second), stage.childIndex(first));
 
   int firstClosed = 0;
-  first->onClose.connect([&](const std::string&) { ++firstClosed; });
+  auto hook63 = first->onClose.connect([&](const std::string&) { ++firstClosed; });
   tap(centreOf(*second->buttons()[0]));  // the top one takes the tap
   EXPECT_EQ(firstClosed, 0);
   EXPECT_EQ(ui::Alert::openAlerts(), std::vector<ui::Alert*>{first});
@@ -72,7 +72,7 @@ TEST_F(Alerts, TouchesBelowAnOpenAlertReachNothing) {
   auto* below = stage.addChild(std::make_unique<ui::Button>("Lancer"));
   below->setSize(120, 60);
   int triggered = 0;
-  below->onTriggered.connect([&] { ++triggered; });
+  auto hook75 = below->onTriggered.connect([&] { ++triggered; });
   ui::Alert* alert = ui::Alert::show("En pause", {"Continuer"});
   tap({30, 30});
   EXPECT_EQ(triggered, 0);
@@ -84,7 +84,7 @@ TEST_F(Alerts, TouchesBelowAnOpenAlertReachNothing) {
 TEST_F(Alerts, CloseByCodeRemovesItWithoutACloseEvent) {
   ui::Alert* alert = ui::Alert::show("En pause", {"Continuer", "Quitter"});
   int closed = 0;
-  alert->onClose.connect([&](const std::string&) { ++closed; });
+  auto hook87 = alert->onClose.connect([&](const std::string&) { ++closed; });
   alert->close();
   alert->close();
   EXPECT_EQ(closed, 0);
@@ -97,7 +97,7 @@ TEST_F(Alerts, ALabelTheListenerComparesSurvivesTheAlert) {
   // A listener that opens the next alert from inside the close event (a help, then a pause).
   ui::Alert* alert = ui::Alert::show("Aide", {"Compris"});
   ui::Alert* next = nullptr;
-  alert->onClose.connect([&](const std::string& label) {
+  auto hook100 = alert->onClose.connect([&](const std::string& label) {
     EXPECT_EQ(label, "Compris");
     next = ui::Alert::show("En pause", {label});
   });

@@ -23,6 +23,7 @@ struct TurnedButton : ::testing::Test {
   engine::Sprite* outer = nullptr;
   ui::Button* button = nullptr;
   int triggered = 0;
+  std::vector<platform::Connection> hooks;
 
   void SetUp() override {
     // A container turned a quarter clockwise and doubled, holding a container scaled by half
@@ -35,7 +36,7 @@ struct TurnedButton : ::testing::Test {
     inner->setScale(0.5f);
     button = inner->addChild(std::make_unique<ui::Button>("Jouer"));
     button->setSize(100, 40);
-    button->onTriggered.connect([this] { ++triggered; });
+    hooks.push_back(button->onTriggered.connect([this] { ++triggered; }));
   }
   engine::Point onButton(float x, float y) const { return {500 - 2 * y * 0.5f, 300 + 2 * x * 0.5f}; }
 };
@@ -84,7 +85,7 @@ TEST(Check, ACompletedTapTogglesItAndReportsTheNewState) {
   auto* check = stage.addChild(std::make_unique<ui::Check>());
   check->setPosition(100, 100);
   std::vector<bool> changes;
-  check->onChange.connect([&](bool on) { changes.push_back(on); });
+  auto hook87 = check->onChange.connect([&](bool on) { changes.push_back(on); });
   EXPECT_GE(check->width(), 48);  // a touch target even without a theme
   tap(stage, {110, 110});
   tap(stage, {110, 110});
@@ -98,12 +99,13 @@ struct Scroller : ::testing::Test {
   ui::ScrollContainer* scroll = nullptr;
   ui::Button* first = nullptr;
   int triggered = 0;
+  std::vector<platform::Connection> hooks;
   void SetUp() override {
     scroll = stage.addChild(std::make_unique<ui::ScrollContainer>());
     scroll->setSize(300, 200);
     first = scroll->addItem(std::make_unique<ui::Button>("Retour"));
     first->setSize(300, 100);
-    first->onTriggered.connect([this] { ++triggered; });
+    hooks.push_back(first->onTriggered.connect([this] { ++triggered; }));
     scroll->addItem(std::make_unique<engine::Quad>(300, 400));  // 500 points of content
   }
 };

@@ -16,11 +16,12 @@ struct Swipes : ::testing::Test {
   ui::Screen* screen = nullptr;
   std::unique_ptr<ui::SwipeRecognizer> swipe;
   std::vector<double> offsets;
+  std::vector<platform::Connection> hooks;
   void SetUp() override {
     screen = stage.addChild(std::make_unique<ui::Screen>());
     screen->setSize(960, 540);
     swipe = std::make_unique<ui::SwipeRecognizer>(*screen);
-    swipe->onSwipe.connect([this](double dx) { offsets.push_back(dx); });
+    hooks.push_back(swipe->onSwipe.connect([this](double dx) { offsets.push_back(dx); }));
   }
   void drag(engine::Point from, engine::Point to, long long id = 1) {
     stage.handleTouch(id, TouchPhase::Began, from);
@@ -72,7 +73,7 @@ TEST_F(Swipes, ASwipeThatBeganOnAButtonDoesNotTriggerIt) {
   button->setPosition(400, 250);
   button->setSize(200, 80);
   int triggered = 0;
-  button->onTriggered.connect([&] { ++triggered; });
+  auto hook75 = button->onTriggered.connect([&] { ++triggered; });
   // Ends back on the button after a long way: a swipe, not a tap.
   stage.handleTouch(1, TouchPhase::Began, {500, 290});
   stage.handleTouch(1, TouchPhase::Moved, {300, 290});

@@ -1,11 +1,5 @@
 #include "zandrel/ombrisk/Game.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
-#include <execinfo.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -13,6 +7,7 @@
 #include <exception>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Engine.hpp"
 #include "platform/Device.hpp"
@@ -55,25 +50,6 @@ constexpr int endlessRepeats = 2147483647;
 constexpr float stickAlpha = 0.25f;
 constexpr double worldScale = 0.8;
 
-// The stack of the frame driver at the moment an error reached it, one frame per line.
-std::string stackTrace() {
-#ifdef __EMSCRIPTEN__
-  // In a browser: the page's own stack, with the game's functions among the script's.
-  char text[8192] = {};
-  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
-  return text;
-#else
-  void* frames[64];
-  int count = backtrace(frames, 64);
-  std::string trace;
-  if (char** names = backtrace_symbols(frames, count)) {
-    for (int i = 0; i < count; ++i) trace += std::string("    at ") + names[i] + "\n";
-    free(names);
-  }
-  return trace;
-#endif
-}
-
 // A step of SplitMix64: well-spread seeds that follow from one another.
 std::uint64_t nextSeedAfter(std::uint64_t seed) {
   std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
@@ -104,7 +80,7 @@ struct Game::Impl {
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
-  // Shown on the first frame, once the root is on the stage, so that it stands above it.
+  // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   bool welcomeShown = false;
   // Bumped whenever a world ends, so that a late game over of an old world is ignored.
@@ -112,8 +88,15 @@ struct Game::Impl {
 };
 
 Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_context.firstSeed) {
-  // 1. The single instance.
+  // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
+  struct ForgetOnFailure {
+    Game* game;
+    int uncaught = std::uncaught_exceptions();
+    ~ForgetOnFailure() {
+      if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
+    }
+  } forgetOnFailure{this};
   _impl = std::make_unique<Impl>(_context);
 
   // 2. Texts in the device language, read whole before anything looks one up.
@@ -121,9 +104,9 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
 
   // 3. The frame driver.
   if (auto* engine = engine::Engine::current()) {
-    engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    hold(engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
       if (!life.expired()) _update(seconds);
-    });
+    }));
   }
 
   // 4. The look of every control made from now on.
@@ -139,9 +122,10 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   // 7. Game services: handlers first, then the service starts.
   _impl->services =
       _context.gameServices ? _context.gameServices() : services::makeGameServices(_context.storageDir);
-  _impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); });
-  _impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); });
-  _impl->services->onSignInSucceeded.connect([this](const nlohmann::json& event) { _onGamesSignInSuccess(event); });
+  hold(_impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); }));
+  hold(_impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
+  hold(_impl->services->onSignInSucceeded.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
@@ -239,7 +223,10 @@ void Game::save(bool upload) {
 }
 
 void Game::load() {
-  if (_impl->saveFile.load(_impl->record) == SaveFile::Read::Damaged) _impl->pendingAlert = lang().getLang("error-save");
+  if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
+  _impl->pendingAlert = lang().getLang("error-save");
+  // A language file without the text still tells the player, in English.
+  if (_impl->pendingAlert.empty()) _impl->pendingAlert = "Save file was damaged.";
 }
 
 // ---- music
@@ -258,11 +245,6 @@ void Game::stopMenuMusic() {
 // ---- frames and loading
 
 void Game::_update(double seconds) {
-  if (!_impl->pendingAlert.empty()) {
-    std::string message = std::move(_impl->pendingAlert);
-    _impl->pendingAlert.clear();
-    showAlert(message, nullptr);
-  }
   _impl->services->update();
   if (_impl->tracker) _impl->tracker->update();
   _lastWorldUpdateMs = -1;
@@ -274,11 +256,9 @@ void Game::_update(double seconds) {
       _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     }
   } catch (const std::exception& error) {
-    platform::log(error.what());
-    platform::log(stackTrace());
+    platform::logError(error.what());
   } catch (...) {
-    platform::log("unknown error in the world update");
-    platform::log(stackTrace());
+    platform::logError("unknown error in the world update");
   }
   _stickOverride.reset();
 }
@@ -291,9 +271,10 @@ void Game::_onProgress(double ratio) {
   _impl->welcomeShown = true;
   _returnToWelcome();
   startMenuMusic();
-  long long index = counter("welcome-index");
+  if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
+  int index = storedWelcomeIndex();
   if (index != 0) {
-    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(int(index));
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(index);
   }
 }
 
@@ -334,9 +315,9 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
 
   _world->start();
   unsigned token = ++_impl->worldToken;
-  _world->onGameOver().connect([this, token](int score) {
+  hold(_world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
-  });
+  }));
   if (_context.worldStarted) _context.worldStarted(*_world);
   showHelpIfDue();
 }
@@ -363,9 +344,9 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
+  hold(ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
     if (onClosed) onClosed();
-  });
+  }));
 }
 
 int Game::entryIndex(const std::string& name) const {
@@ -411,7 +392,12 @@ void Game::_returnToWelcome() {
   if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
   startMenuMusic();
   auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
-  welcome->setIndex(int(counter("welcome-index")));
+  welcome->setIndex(storedWelcomeIndex());
+}
+
+int Game::storedWelcomeIndex() const {
+  // A record from another catalogue, or edited by hand, may name a page that is not there.
+  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_modes.size()));
 }
 
 void Game::_helpClosed() {

@@ -159,6 +159,8 @@ class Game : public engine::Sprite {
   void buildCatalogue();
   void registerScreens();
   int entryIndex(const std::string& name) const;
+  // The stored Welcome page, within the pages there are: the modes, then the options page.
+  int storedWelcomeIndex() const;
   void removeWorldAndSticks();
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();

@@ -48,6 +48,8 @@ Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFac
 }
 
 Ombrisk::~Ombrisk() {
+  // Unhooked first: nothing the app raises from here on reaches this host.
+  _appHooks.clear();
   _logo.reset();
   _engine.reset();
 }
@@ -64,7 +66,7 @@ void Ombrisk::_bootstrap() {
   float r = _logo->naturalHeight() / _logo->naturalWidth();
   float w = stageWidth / 1.25f, h = w * r;
   _logo->rect = {stageWidth / 2 - w / 2, stageHeight / 2 - h / 2, w, h};
-  _logo->onComplete.connect([this] { _logoComplete(); });
+  _logoHook = _logo->onComplete.connect([this] { _logoComplete(); });
 }
 
 void Ombrisk::_logoComplete() {
@@ -84,25 +86,36 @@ void Ombrisk::_start() {
   // The logo is still inside the native juggler's completion call: keep it until the frame ends.
   if (_logo) _nativeJuggler.delayedCall(0, [logo = std::shared_ptr<Zandrellogo>(std::move(_logo))] {}, _life);
   _viewport = {0, 0, 960, 540};
-  _engine = std::make_unique<engine::Engine>(_app.renderer(), _rootFactory, 960.0f, 540.0f);
+  // Without its root the game cannot go on: that error ends the frames.
+  engine::Engine::RootFactory root;
+  if (_rootFactory) {
+    root = [factory = _rootFactory] {
+      try {
+        return factory();
+      } catch (const std::exception& error) {
+        throw platform::FatalError(error.what());
+      }
+    };
+  }
+  _engine = std::make_unique<engine::Engine>(_app.renderer(), root, 960.0f, 540.0f);
   fitViewport(_app.outputWidth(), _app.outputHeight());
   // A desktop window can change size; the stage is fitted again each time.
-  _app.onResize.connect([this](int w, int h) { fitViewport(w, h); });
-  _app.onPointer.connect([this](const platform::PointerEvent& e) {
+  _appHooks.push_back(_app.onResize.connect([this](int w, int h) { fitViewport(w, h); }));
+  _appHooks.push_back(_app.onPointer.connect([this](const platform::PointerEvent& e) {
     if (!_engine) return;
     auto phase = e.phase == platform::PointerPhase::Began   ? engine::TouchPhase::Began
                  : e.phase == platform::PointerPhase::Ended ? engine::TouchPhase::Ended
                                                             : engine::TouchPhase::Moved;
     _engine->stage().handleTouch(e.id, phase, {e.x, e.y});
-  });
-  _app.onWheel.connect([this](float dy, float x, float y) {
+  }));
+  _appHooks.push_back(_app.onWheel.connect([this](float dy, float x, float y) {
     if (_engine) _engine->stage().handleWheel(dy, {x, y});
-  });
+  }));
   _engine->start();
-  _app.onDeactivate.connect([this] { shutdown(); });
-  _app.onActivate.connect([this] { logon(); });
-  _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); });
-  _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleMenuKeys(e); });
+  _appHooks.push_back(_app.onDeactivate.connect([this] { shutdown(); }));
+  _appHooks.push_back(_app.onActivate.connect([this] { logon(); }));
+  _appHooks.push_back(_app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); }));
+  _appHooks.push_back(_app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleMenuKeys(e); }));
 }
 
 void Ombrisk::onNativeFrame(double seconds) {
@@ -191,7 +204,8 @@ bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
   if (!event.isBack() && !event.isA()) return false;
   Game* game = Game::instance();
   if (!game || !game->hasWorld()) return false;
-  game->pauseWorld(!game->worldPaused());
+  // A held key repeats: only the press itself toggles, its repeats are swallowed.
+  if (!event.repeat) game->pauseWorld(!game->worldPaused());
   return true;
 }
 

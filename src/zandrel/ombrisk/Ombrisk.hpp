@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.hpp"
 #include "engine/Juggler.hpp"
+#include "platform/Signal.hpp"
 
 namespace platform {
 class App;
@@ -85,6 +87,9 @@ class Ombrisk {
   bool _keysMoved = false;  // the keyboard or a pad drove a stick in the last frame
   bool _keysAimed = false;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
+  platform::Connection _logoHook;
+  // The host's listeners on the app (window, pointer, activation, keys), unhooked with the host.
+  std::vector<platform::Connection> _appHooks;
 };
 
 }  // namespace zandrel::ombrisk

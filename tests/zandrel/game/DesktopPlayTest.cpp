@@ -112,3 +112,27 @@ TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
+  startGame();
+  struct Case {
+    int scancode;
+  };
+  for (Case c : {Case{SDL_SCANCODE_ESCAPE}, Case{SDL_SCANCODE_A}, Case{SDL_SCANCODE_AC_BACK}}) {
+    const bool before = game().mode()->paused();
+    platform::KeyEvent press;
+    press.scancode = c.scancode;
+    EXPECT_TRUE(app.dispatchKey(press));
+    // Held down: the key repeats at the keyboard's rate; the repeats are taken but change nothing.
+    platform::KeyEvent held = press;
+    held.repeat = true;
+    for (int i = 0; i < 25; ++i) EXPECT_TRUE(app.dispatchKey(held)) << c.scancode;
+    frames(1);
+    EXPECT_NE(game().mode()->paused(), before) << c.scancode;
+    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().mode()->paused()) << c.scancode;
+  }
+}
+
+}  // namespace

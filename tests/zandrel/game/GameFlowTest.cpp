@@ -5,6 +5,8 @@
 #include "GameFixture.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
+#include "ui/LayoutGroup.hpp"
+#include "ui/Scale9Image.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
 #include "zandrel/ombrisk/core/GameLink.hpp"
@@ -106,6 +108,60 @@ TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
   pressOK();
   frames(1);
   EXPECT_TRUE(ui::Alert::openAlerts().empty());
+}
+
+TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFile) {
+  // An install whose English file lacks the alert's text, the rest as shipped.
+  std::filesystem::path install = storage / "install";
+  std::filesystem::create_directories(install / "assets/xml");
+  for (const auto& entry : std::filesystem::directory_iterator(OMBRISK_SOURCE_DIR "/assets")) {
+    if (entry.path().filename() != "xml") std::filesystem::create_directory_symlink(entry.path(), install / "assets" / entry.path().filename());
+  }
+  {
+    std::ifstream in(OMBRISK_SOURCE_DIR "/assets/xml/lang-en.xml");
+    std::ofstream out(install / "assets/xml/lang-en.xml");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("\"error-save\"") == std::string::npos) out << line << "\n";
+    }
+  }
+  struct Case {
+    const char* name;
+    std::filesystem::path installDir;
+    const char* language;
+    const char* text;
+  };
+  for (const Case& c : {Case{"shipped English", OMBRISK_SOURCE_DIR, "en", "Save file was damaged."},
+                        Case{"shipped French", OMBRISK_SOURCE_DIR, "fr", "La sauvegarde a \u00e9t\u00e9 endommag\u00e9e."},
+                        Case{"no text", install, "en", "Save file was damaged."}}) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file";
+    }
+    host.reset();
+    assets = std::make_unique<engine::AssetManager>(app.renderer(), &audio);
+    context = {};
+    context.installDir = c.installDir;
+    context.storageDir = storage;
+    context.languageCode = c.language;
+    context.assets = assets.get();
+    context.gameServices = [] { return std::make_unique<RecordingServices>(); };
+    host = std::make_unique<zandrel::ombrisk::Ombrisk>(
+        app, audio, [this] { return std::make_unique<Game>(context); }, std::filesystem::path());
+    host->addedToStage();
+    int framesWithAlert = 0;
+    for (int i = 0; i < 600 && framesWithAlert < 2; ++i) {
+      frames(1);
+      if (ui::Alert::openAlerts().empty()) continue;
+      ++framesWithAlert;
+      EXPECT_TRUE(assets->hasTexture("panel")) << "the alert opened before the theme's textures were in";
+      EXPECT_EQ(activeID(), "Welcome");
+    }
+    ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
+    EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), c.text);
+    EXPECT_NE(dynamic_cast<ui::Scale9Image*>(ui::Alert::openAlerts()[0]->panel().backgroundSkin()), nullptr);
+    pressOK();
+    frames(1);
+  }
 }
 
 TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
@@ -307,6 +363,29 @@ TEST_F(GameFlow, TheStoredPageOpensWhenLoadingEnds) {
   game().save(false);
   boot();
   EXPECT_EQ(screen<Welcome>().index(), 2);
+}
+
+TEST_F(GameFlow, AStoredPageThatIsNotThereOpensTheNearestPageThatIs) {
+  // Two modes and the options page: pages 0 to 2.
+  struct Case {
+    nlohmann::json stored;
+    int page;
+  };
+  for (const Case& c : {Case{7, 2}, Case{999, 2}, Case{-1, 0}, Case{-999999999999LL, 0}, Case{1.7, 1},
+                        Case{1e300, 2}, Case{"2", 0}, Case{nullptr, 0}}) {
+    SCOPED_TRACE(c.stored.dump());
+    worlds(0, 1);
+    boot();
+    game().setGlobalVar("welcome-index", c.stored);
+    game().save(false);
+    boot();
+    EXPECT_EQ(screen<Welcome>().index(), c.page);
+    // A game quit from there comes back to the same page.
+    launch("Duzevivaz", screen<Welcome>().index());
+    playOut();
+    EXPECT_GE(screen<Welcome>().index(), 0);
+    EXPECT_LE(screen<Welcome>().index(), 2);
+  }
 }
 
 // A world whose first update throws; the frame driver logs it and goes on.

@@ -147,3 +147,30 @@ TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndFie
   platform::setLogSink(previous);
   std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// The host listens to the app; the app outlives it. What the app raises after the host is gone
+// reaches nothing of it (under AddressSanitizer a stale listener is a use after free).
+TEST(OmbriskLifetime, TheAppsEventsAfterTheHostIsGoneReachNothingOfIt) {
+  platform::App app({true, 640, 360, "test"});
+  platform::Audio audio;
+  {
+    Ombrisk host(app, audio, [] { return std::make_unique<engine::Sprite>(); }, {});
+    host.addedToStage();
+    for (int i = 0; i < 3; ++i) host.onNativeFrame(frame);
+    ASSERT_NE(host.engine(), nullptr);
+  }
+  app.onActivate.emit();
+  app.onDeactivate.emit();
+  app.onResize.emit(800, 600);
+  app.onPointer.emit({1, platform::PointerPhase::Began, 10, 10});
+  app.onWheel.emit(1, 10, 10);
+  platform::KeyEvent back;
+  back.scancode = SDL_SCANCODE_ESCAPE;
+  EXPECT_FALSE(app.dispatchKey(back));
+  EXPECT_EQ(audio.masterVolume(), 1);
+  EXPECT_TRUE(app.onActivate.empty());
+}
+
+}  // namespace

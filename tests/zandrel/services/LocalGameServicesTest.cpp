@@ -66,17 +66,17 @@ TEST_F(LocalGameServicesTest, EventsArriveFromUpdateOnlyAndNeverInsideTheCallTha
   auto services = make();
   std::vector<std::string> events;
   std::optional<bool> signedInDuringEvent;
-  services->onInitialized.connect([&](const json& e) {
+  auto hook61 = services->onInitialized.connect([&](const json& e) {
     events.push_back(e["type"]);
     services->signIn();  // as the game root does; its answer waits for the next frame
   });
-  services->onSignInSucceeded.connect([&](const json& e) {
+  auto hook65 = services->onSignInSucceeded.connect([&](const json& e) {
     events.push_back(e["type"]);
     signedInDuringEvent = services->isSignedIn();
     EXPECT_EQ(e["displayName"], "ann");
     EXPECT_EQ(e["playerId"], services->playerId());
   });
-  services->onSignInFailed.connect([&](const json& e) { events.push_back(e["type"]); });
+  auto hook71 = services->onSignInFailed.connect([&](const json& e) { events.push_back(e["type"]); });
 
   services->initialize("client");
   EXPECT_TRUE(events.empty());
@@ -95,7 +95,7 @@ TEST_F(LocalGameServicesTest, EventsArriveFromUpdateOnlyAndNeverInsideTheCallTha
 TEST_F(LocalGameServicesTest, ASignInBeforeTheServiceIsInitialisedFails) {
   auto services = make();
   int failures = 0;
-  services->onSignInFailed.connect([&](const json&) { ++failures; });
+  auto hook90 = services->onSignInFailed.connect([&](const json&) { ++failures; });
   services->signIn();
   EXPECT_EQ(failures, 0);
   services->update();
@@ -249,7 +249,7 @@ TEST_F(LeaderboardViewTest, ShowsTheBoardsScoresAndTheAchievementsOverTheGameUnt
   services->submitScore("board-b", 77);
   services->unlockAchievement("achievement-played");
   int rootTouches = 0;
-  engine->root()->onTouch.connect([&](const engine::TouchEvent&) { ++rootTouches; });
+  auto hook224 = engine->root()->onTouch.connect([&](const engine::TouchEvent&) { ++rootTouches; });
 
   services->showLeaderboard("board-a");
   auto* view = services->leaderboardView();
@@ -267,7 +267,7 @@ TEST_F(LeaderboardViewTest, ShowsTheBoardsScoresAndTheAchievementsOverTheGameUnt
 TEST_F(LeaderboardViewTest, TheBackKeyClosesTheViewAndIsOnlyTakenWhileItIsOpen) {
   auto services = make();
   int gameBacks = 0;
-  app->addKeyHandler([&](const platform::KeyEvent& key) { return gameBacks += key.isBack(), true; });
+  auto hook242 = app->addKeyHandler([&](const platform::KeyEvent& key) { return gameBacks += key.isBack(), true; });
   services->showLeaderboard("board-a");
   ASSERT_NE(services->leaderboardView(), nullptr);
   EXPECT_EQ(services->leaderboardView()->scoreRows().size(), 0u);

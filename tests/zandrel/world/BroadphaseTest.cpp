@@ -76,7 +76,7 @@ std::vector<Outcome> play(int scene, bool grid) {
   world->initialize();
   world->start();
   int gameOvers = 0;
-  world->onGameOver().connect([&](int) { ++gameOvers; });
+  auto hook79 = world->onGameOver().connect([&](int) { ++gameOvers; });
 
   // Crowded scenes, sometimes beyond the arena's edges, with boxes of every kind.
   const int enemies = 20 + int(in(0, 120));

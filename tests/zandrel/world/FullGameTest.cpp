@@ -39,7 +39,7 @@ TEST_F(FullGame, AHandMadeTablePlaysToTheScoreLivesAndTimeTheRulesPredict) {
 
   double endTime = -1;
   int endLives = 99;
-  world->onGameOver().connect([&, w = world](int) {
+  auto hook42 = world->onGameOver().connect([&, w = world](int) {
     endTime = w->totalTime();
     endLives = w->player()->lives;
   });
@@ -76,7 +76,7 @@ TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
   world->initialize();
   world->start();
   int ends = 0;
-  world->onGameOver().connect([&](int) {
+  auto hook79 = world->onGameOver().connect([&](int) {
     ++ends;
     world->removeFromParent(true);  // disposed at once, freed at the end of the frame
   });

@@ -83,12 +83,12 @@ class WorldFixture : public testing::Test {
     world->initialize();
     world->setScale(0.8f);
     world->start();
-    world->onGameOver().connect([this](int score) {
+    hooks.push_back(world->onGameOver().connect([this](int score) {
       ++gameOvers;
       finalScore = score;
       root->removeChild(world, true);
       world = nullptr;
-    });
+    }));
   }
 
   // One app frame of `seconds`: timers, tweens, the update, the releases.
@@ -121,6 +121,7 @@ class WorldFixture : public testing::Test {
   World* world = nullptr;
   double now = platform::timers().now();
   int gameOvers = 0;
+  std::vector<platform::Connection> hooks;
   int finalScore = -1;
 };
 

@@ -215,7 +215,7 @@ void Autoplay::beginGame(core::Mode& world) {
     _countersAtStart[counter] = game->counter(counter);
   }
   // The root listens first and tears the world down; the world's memory lasts until the frame ends.
-  world.onGameOver().connect([this, &world](int score) { endGame(world, score); });
+  _gameOver = world.onGameOver().connect([this, &world](int score) { endGame(world, score); });
 }
 
 void Autoplay::endGame(core::Mode& world, int score) {

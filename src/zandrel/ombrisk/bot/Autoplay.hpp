@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Signal.hpp"
+
 namespace zandrel::ombrisk::core {
 class Mode;
 }
@@ -91,6 +93,7 @@ class Autoplay {
   int _shotCount = 0;
 
   core::Mode* _world = nullptr;  // the world being played; it is gone once its game is over
+  platform::Connection _gameOver;  // to that world's game over
   bool _wasDown = false;
   bool _launched = false;
   GameResult _current;

@@ -49,7 +49,7 @@ void Recorder::worldStarted(core::Mode& world) {
       index >= 0 && index < int(game->modes().size()) ? game->modes()[std::size_t(index)].name : "",
       game->gameSeed());
   _tally.start(*game);
-  world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+  _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
 }
 
 void Recorder::begin(core::Mode& world, const std::string& mode, std::uint64_t seed) {

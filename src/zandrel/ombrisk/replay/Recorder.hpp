@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Signal.hpp"
 #include "zandrel/ombrisk/replay/Recording.hpp"
 #include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/replay/Tally.hpp"
@@ -75,6 +76,7 @@ class Recorder {
   double _frameStartMs = 0;   // the app's clock before this frame's step
   double _frameSeconds = 0;
   core::Mode* _world = nullptr;
+  platform::Connection _gameOver;  // to the world being recorded
   std::optional<std::filesystem::path> _lastFile;
   std::string _lastError;
 };

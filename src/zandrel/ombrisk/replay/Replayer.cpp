@@ -53,7 +53,7 @@ void Replayer::attach(GameContext& context) {
     if (_state != State::Waiting || _world) return;
     _world = &world;
     if (Game* game = Game::instance()) _tally.start(*game);
-    world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+    _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
   };
   context.beforeWorldUpdate = [this](core::Mode& world) { applyFrame(world); };
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Signal.hpp"
 #include "zandrel/ombrisk/replay/Recording.hpp"
 #include "zandrel/ombrisk/replay/Tally.hpp"
 
@@ -72,6 +73,7 @@ class Replayer {
   std::size_t _next = 0;    // the recorded frame this native frame plays
   bool _stepTaken = false;  // the frame clock handed out frame `_next`
   core::Mode* _world = nullptr;
+  platform::Connection _gameOver;  // to the world being played
   Tally _tally;
   std::optional<Results> _replayed;
   bool _endedEarly = false;  // the replayed game ended before its recording did

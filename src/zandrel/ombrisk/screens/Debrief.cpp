@@ -54,7 +54,7 @@ Debrief::Debrief(std::shared_ptr<ScreenHost> host)
   _mainGroup = addChild(std::move(column));
 
   _return->setMaxLabelWidth(w - 4 * margin);
-  _return->onTriggered.connect([this] { dispatchEventWith("returnToWelcome"); });
+  hold(_return->onTriggered.connect([this] { dispatchEventWith("returnToWelcome"); }));
 }
 
 Debrief::~Debrief() = default;

@@ -64,7 +64,7 @@ void Playing::setTimeDisplayed(bool displayed) { _timeDisplay->setVisible(displa
 void Playing::showPause() {
   if (_pauseAlert) return;
   _pauseAlert = ui::Alert::show(_host->text("paused"), {_host->text("continue"), _host->text("cancel")});
-  _pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); });
+  hold(_pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); }));
 }
 
 void Playing::hidePause() {

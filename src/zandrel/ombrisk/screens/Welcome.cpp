@@ -81,8 +81,8 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   };
   _arrowLeft = arrow("arrow-left", logoMargin + arrowMargin);
   _arrowRight = arrow("arrow-right", w - arrowSize - arrowMargin);
-  _arrowLeft->onTriggered.connect([this] { previousPage(); });
-  _arrowRight->onTriggered.connect([this] { nextPage(); });
+  hold(_arrowLeft->onTriggered.connect([this] { previousPage(); }));
+  hold(_arrowRight->onTriggered.connect([this] { nextPage(); }));
 
   _underLogo = addChild(stillImage(_host->texture("under-logo")));
   _logo = addChild(stillImage(_host->texture("logo")));
@@ -91,7 +91,7 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   engine::juggler().tween(*_logo, logoSeconds, {{"x", 0}, {"y", 0}, {"alpha", 1}});
 
   _swipe = std::make_unique<ui::SwipeRecognizer>(*this);
-  _swipe->onSwipe.connect([this](double offset) { swipe(offset); });
+  hold(_swipe->onSwipe.connect([this](double offset) { swipe(offset); }));
 }
 
 Welcome::~Welcome() = default;
@@ -137,7 +137,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
   launch->setName(entry.name);
   launch->setMaxLabelWidth(textWidth);
   ui::Button* launchButton = page->addChild(std::move(launch));
-  launchButton->onTriggered.connect([this, launchButton] { chooseLevel(launchButton->name(), "launch"); });
+  hold(launchButton->onTriggered.connect([this, launchButton] { chooseLevel(launchButton->name(), "launch"); }));
   _launchButtons[entry.name] = launchButton;
 
   // Only a player signed in when the menu is built sees the leaderboards.
@@ -146,7 +146,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
     leaderboard->setName(entry.name);
     leaderboard->setMaxLabelWidth(textWidth);
     ui::Button* button = page->addChild(std::move(leaderboard));
-    button->onTriggered.connect([this, button] { chooseLevel(button->name(), "leaderboard"); });
+    hold(button->onTriggered.connect([this, button] { chooseLevel(button->name(), "leaderboard"); }));
     _leaderboardButtons[entry.name] = button;
   }
   _mainGroup->addChild(std::move(page));
@@ -178,7 +178,7 @@ ui::Check* Welcome::addOptionRow(ui::LayoutGroup& page, const std::string& textK
   auto text = std::make_unique<ui::Label>(_host->text(textKey), ui::Theme::blackStyle);
   text->setMaxWidth(textWidth - 80);
   label = row->addChild(std::move(text));
-  check->onChange.connect([this, recordKey](bool on) { optionChanged(recordKey, on); });
+  hold(check->onChange.connect([this, recordKey](bool on) { optionChanged(recordKey, on); }));
   page.addChild(std::move(row));
   return check;
 }

@@ -97,7 +97,7 @@ LeaderboardView::LeaderboardView(const std::string& title,
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
-  onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); });
+  hold(onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
 }
 
 void LeaderboardView::addScoreRow(ui::LayoutGroup& list, std::size_t rank,
@@ -160,7 +160,7 @@ void LeaderboardView::addWatchEntries(const std::vector<Watch>& games,
     format.color = headingColor;
     button->setTextFormat(format);
     std::size_t index = _watchFiles.size();
-    button->onTriggered.connect([this, index] { pressWatch(index); });
+    hold(button->onTriggered.connect([this, index] { pressWatch(index); }));
     row->addChild(std::move(button));
     _watchRows.push_back(label);
     _watchFiles.push_back(game.file);

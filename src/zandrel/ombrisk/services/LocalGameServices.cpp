@@ -158,15 +158,11 @@ void LocalGameServices::reapWatchers() {
 }
 
 void LocalGameServices::listenToBackKey() {
-  if (_listeningToBackKey) return;
+  if (_backKey.connected()) return;
   platform::App* app = platform::App::current();
   if (!app) return;
-  _listeningToBackKey = true;
   // Handlers run newest first, so this one sees the back key before the game's pause.
-  app->addKeyHandler([this, alive = std::weak_ptr<int>(_alive)](const platform::KeyEvent& key) {
-    if (alive.expired() || !key.isBack()) return false;
-    return closeLeaderboard();
-  });
+  _backKey = app->addKeyHandler([this](const platform::KeyEvent& key) { return key.isBack() && closeLeaderboard(); });
 }
 
 }  // namespace zandrel::ombrisk::services

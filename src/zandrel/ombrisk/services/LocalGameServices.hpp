@@ -73,11 +73,9 @@ class LocalGameServices : public GameServices {
   bool _initialized = false;
   bool _signedIn = false;
   bool _dirty = false;
-  bool _listeningToBackKey = false;
   LeaderboardView* _view = nullptr;  // a child of the stage while open
   std::weak_ptr<void> _viewLife;
-  // The back-key handler outlives this object inside the app; it checks this token first.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  platform::Connection _backKey;  // the app's back key closes the open view
 };
 
 }  // namespace zandrel::ombrisk::services

@@ -105,7 +105,7 @@ target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform)
 add_library(ombrisk_ui STATIC ${UI_SOURCES})
 target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
 add_library(ombrisk_game STATIC ${GAME_SOURCES})
-target_link_libraries(ombrisk_game PUBLIC ombrisk_ui pugixml::pugixml nlohmann_json::nlohmann_json)
+target_link_libraries(ombrisk_game PUBLIC ombrisk_ui pugixml::pugixml nlohmann_json::nlohmann_json z)
 target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${Ombrisk_VERSION}")
 
 # SDL's Java side loads libmain.so and calls its SDL_main, which SDL.h makes of main().

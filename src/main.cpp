@@ -1,5 +1,7 @@
 // Ombrisk: reads the command line, then hands over to the host.
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
@@ -24,6 +27,8 @@
 #include "zandrel/ombrisk/Ombrisk.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/bot/Autoplay.hpp"
+#include "zandrel/ombrisk/replay/Recorder.hpp"
+#include "zandrel/ombrisk/replay/Replayer.hpp"
 
 namespace {
 
@@ -41,9 +46,11 @@ constexpr const char* usage =
     "  --autoplay NAME     the built-in bot plays the mode NAME (Duzevivaz, Vovevazaruv), then the program ends\n"
     "  --games K           games the bot plays (default 1)\n"
     "  --seconds S         stop the bot after S seconds of game time\n"
-    "  --report FILE       write the bot's results and the run's figures as JSON\n"
+    "  --report FILE       write the results (of the bot's games or of a replay) and the run's figures as JSON\n"
     "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
     "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
+    "  --seed N            the first game's random seed (each later game's follows from it)\n"
+    "  --replay FILE       play a recorded game back and check its results (exit 3 when they differ)\n"
     "  --version           print the version\n"
     "  --help              show this text\n";
 
@@ -65,6 +72,8 @@ struct Options {
   std::string report;
   std::string shots;
   bool chaos = false;
+  std::optional<std::uint64_t> seed;
+  std::string replay;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -103,7 +112,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       o.chaos = true;
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" || arg == "--storage" ||
                arg == "--assets" || arg == "--settings" || arg == "--lang" || arg == "--autoplay" ||
-               arg == "--games" || arg == "--seconds" || arg == "--report" || arg == "--shots") {
+               arg == "--games" || arg == "--seconds" || arg == "--report" || arg == "--shots" ||
+               arg == "--seed" || arg == "--replay") {
       const char* v = value();
       if (!v) return fail(arg + " needs a value");
       std::string text = v;
@@ -137,6 +147,14 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         o.report = text;
       } else if (arg == "--shots") {
         o.shots = text;
+      } else if (arg == "--seed") {
+        std::uint64_t seed = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+          return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'");
+        o.seed = seed;
+      } else if (arg == "--replay") {
+        o.replay = text;
       } else {
         o.lang = text;
       }
@@ -144,10 +162,14 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       return fail("unknown option '" + arg + "'");
     }
   }
-  if ((!o.report.empty() || !o.shots.empty() || o.games != 1 || o.seconds > 0 || o.chaos) && o.autoplay.empty())
-    return fail("--games, --seconds, --report, --shots and --chaos go with --autoplay");
+  if (!o.replay.empty() && (!o.autoplay.empty() || o.seed))
+    return fail("--replay plays the recorded game: it goes with neither --autoplay nor --seed");
+  if ((o.games != 1 || o.seconds > 0 || o.chaos) && o.autoplay.empty())
+    return fail("--games, --seconds and --chaos go with --autoplay");
+  if ((!o.report.empty() || !o.shots.empty()) && o.autoplay.empty() && o.replay.empty())
+    return fail("--report and --shots go with --autoplay or --replay");
   // The bot runs until its games are over; headless runs otherwise stop after 600 frames.
-  if (o.headless && o.frames < 0 && o.autoplay.empty()) o.frames = 600;
+  if (o.headless && o.frames < 0 && o.autoplay.empty() && o.replay.empty()) o.frames = 600;
   return o;
 }
 
@@ -155,6 +177,24 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
 bool showIntro(const Options& o) {
   return o.intro && (!o.headless || !o.screenshot.empty() || !o.shots.empty());
 }
+
+// A folder of its own under the system's temporary directory, removed with everything in it.
+class TemporaryDir {
+ public:
+  explicit TemporaryDir(bool wanted) {
+    if (!wanted) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "ombrisk-replay-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) _path = made;
+  }
+  ~TemporaryDir() {
+    std::error_code ec;
+    if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+  }
+  const std::filesystem::path& path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
 
 }  // namespace
 
@@ -194,6 +234,24 @@ int main(int argc, char** argv) {
   }
   engine::FontLibrary::shared().useInstallDir(install);
 
+  // A recording is read whole and checked before anything else is touched.
+  std::optional<zandrel::ombrisk::replay::Recording> recording;
+  if (!o.replay.empty()) {
+    // Far above any game's recording (a bot's 30-minute game takes about 40 KB).
+    constexpr std::size_t largestRecording = 64u << 20;
+    std::string error;
+    auto bytes = platform::readBounded(o.replay, largestRecording, error);
+    if (!bytes) {
+      std::cerr << "ombrisk: " << error << "\n";
+      return 1;
+    }
+    recording = zandrel::ombrisk::replay::Recording::decode(*bytes, error);
+    if (!recording) {
+      std::cerr << "ombrisk: " << o.replay << ": " << error << "\n";
+      return 1;
+    }
+  }
+
   try {
     // The desktop window opens as the player left it, from a small file beside the save.
     std::optional<platform::Storage> windowStore;
@@ -209,7 +267,11 @@ int main(int argc, char** argv) {
     platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window);
     std::optional<platform::ScreenshotKey> screenshotKey;
     if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
-    auto storage = platform::Paths::storageDir(o.storage);
+    // A replay plays on a record of its own, so watching a game changes nothing of the player's.
+    TemporaryDir replayStorage(recording.has_value());
+    auto storage = !recording                        ? platform::Paths::storageDir(o.storage)
+                   : replayStorage.path().empty() ? std::nullopt
+                                                  : std::optional<std::filesystem::path>(replayStorage.path());
     if (!storage) {
       std::cerr << "ombrisk: cannot use the storage directory " << (o.storage.empty() ? "of this user" : o.storage)
                 << "\n";
@@ -225,10 +287,28 @@ int main(int argc, char** argv) {
     context.settings = std::make_shared<const zandrel::ombrisk::Settings>(std::move(*settings));
     context.languageCode = platform::Device::languageCode();
     context.assets = &assets;
+    context.firstSeed = o.seed;
+    std::unique_ptr<zandrel::ombrisk::replay::Recorder> recorder;
+    std::unique_ptr<zandrel::ombrisk::replay::Replayer> replayer;
+    if (!recording) {
+      recorder = std::make_unique<zandrel::ombrisk::replay::Recorder>(app, *storage);
+      recorder->attach(context);
+    }
     zandrel::ombrisk::Ombrisk host(
         app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
+    if (recording) {
+      replayer = std::make_unique<zandrel::ombrisk::replay::Replayer>(
+          std::move(*recording), app, host,
+          [&app, &host](const std::string& path) {
+            host.drawNow();
+            return app.saveScreenshot(path);
+          },
+          zandrel::ombrisk::replay::Replayer::Options{o.headless, o.shots});
+      replayer->attach(context);
+      if (o.headless && o.screenshot.empty()) host.setDrawing(false);
+    }
     std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
     if (!o.autoplay.empty()) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
@@ -255,10 +335,16 @@ int main(int argc, char** argv) {
         [&](double seconds) {
           frameBegin = std::chrono::steady_clock::now();
           frameSeconds = seconds;
+          if (replayer) replayer->beforeHostFrame();
           host.onNativeFrame(seconds);
+          if (recorder) recorder->afterHostFrame();
           if (screenshotKey) screenshotKey->afterDraw();
           if (!o.screenshot.empty() && o.frames > 0 && app.frameCount() + 1 == o.frames)
             shotError = app.saveScreenshot(o.screenshot);
+          if (replayer) {
+            replayer->afterFrame();
+            if (replayer->finished()) app.quit();
+          }
         },
         o.frames,
         [&] {
@@ -267,11 +353,31 @@ int main(int argc, char** argv) {
           bot->afterFrame(frameSeconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegin).count());
           if (bot->finished()) app.quit();
         });
+    if (recorder) recorder->finish();
     if (windowStore && !app.windowSettings().write(*windowStore))
       std::cerr << "ombrisk: cannot keep the window's place: " << windowStore->lastError() << "\n";
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;
+    }
+    if (replayer) {
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      if (!replayer->error().empty()) {
+        std::cerr << "ombrisk: " << o.replay << ": " << replayer->error() << "\n";
+        return 1;
+      }
+      nlohmann::json report = replayer->report(wall);
+      if (!o.report.empty()) {
+        std::ofstream out(o.report);
+        out << report.dump(2) << "\n";
+        if (!out) {
+          std::cerr << "ombrisk: cannot write the report " << o.report << "\n";
+          return 1;
+        }
+      }
+      std::cout << "replay " << o.replay << ": recorded " << report["recorded"].dump() << ", replayed "
+                << report["replayed"].dump() << (replayer->matches() ? ": the same\n" : ": DIFFERENT\n");
+      return replayer->matches() ? 0 : 3;
     }
     if (bot) {
       double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -251,6 +251,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
       seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
       last = nowCounter;
     }
+    if (_frameClock) seconds = _frameClock(seconds);
     _now += seconds * 1000.0;
     guarded([this] { pumpEvents(); });
     guarded([this] { timers().fireDue(_now); });

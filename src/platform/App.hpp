@@ -95,6 +95,11 @@ class App {
   void run(const std::function<void(double)>& frame, long long maxFrames = -1,
            const std::function<void()>& afterPresent = {});
   void quit() { _quitting = true; }
+  // Replaces each frame's step before the clock and the timers see it (recordings round it,
+  // replays hand in the recorded one); nullptr restores the plain clock.
+  void setFrameClock(std::function<double(double seconds)> clock) { _frameClock = std::move(clock); }
+  // Sets the app's clock (a replay starts where its recording did).
+  void setNow(double milliseconds) { _now = milliseconds; }
   long long frameCount() const { return _frames; }
   // Writes what was drawn in the last frame; an error message, or empty on success.
   std::string saveScreenshot(const std::string& path) const;
@@ -167,6 +172,7 @@ class App {
     std::function<bool(const KeyEvent&)> handle;
   };
   std::vector<std::shared_ptr<KeyHandler>> _keyHandlers;
+  std::function<double(double)> _frameClock;
   std::optional<DesktopFullscreen> _fullscreen;  // with the window
   bool _fullscreenAtStart = false;
   double _now = 0;

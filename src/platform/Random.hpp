@@ -41,7 +41,8 @@ class ScriptedRandom : public Random {
   std::size_t _drawn = 0;
 };
 
-// The source every draw that changes the game comes from.
+// The source every draw that changes the game comes from. The game root installs a fresh one,
+// seeded for that game alone, at each launch; nothing but the simulation draws from it.
 Random& random();
 // The source of looks that never change the game (burst angles, particle jitter), kept apart
 // from the game's own so that drawing or skipping a frame cannot change a result.

@@ -122,7 +122,7 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   ASSERT_EQ(ombrisk(game).code, 0);
   std::map<std::string, std::string> before;
   for (const auto& entry : fs::directory_iterator(dir / "storage"))
-    before[entry.path().filename().string()] = contentOf(entry.path());
+    if (entry.is_regular_file()) before[entry.path().filename().string()] = contentOf(entry.path());
   ASSERT_EQ(before.count("hviuqnzafinessye"), 1u);
   ASSERT_EQ(before.count("gameservices.json"), 1u);
   {
@@ -139,8 +139,11 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   for (const auto& [name, content] : before) EXPECT_EQ(contentOf(dir / "storage" / name), content) << name;
   for (const auto& entry : fs::directory_iterator(dir / "storage")) {
     std::string name = entry.path().filename().string();
-    EXPECT_TRUE(before.count(name) || name == "filler") << "left behind: " << name;
+    EXPECT_TRUE(before.count(name) || name == "filler" || name == "replays") << "left behind: " << name;
   }
+  // The recording that did not fit leaves no half-written file among the kept ones.
+  for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
+    EXPECT_EQ(entry.path().extension(), ".ombrisk-replay") << "left behind: " << entry.path();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +50,14 @@ constexpr int endlessRepeats = 2147483647;
 constexpr float stickAlpha = 0.25f;
 constexpr double worldScale = 0.8;
 
+// A step of SplitMix64: well-spread seeds that follow from one another.
+std::uint64_t nextSeedAfter(std::uint64_t seed) {
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 Settings loadSettings(const GameContext& context) {
   if (context.settings) return *context.settings;
   std::filesystem::path file =
@@ -78,7 +87,7 @@ struct Game::Impl {
   unsigned worldToken = 0;
 };
 
-Game::Game(GameContext context) : _context(std::move(context)) {
+Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
   struct ForgetOnFailure {
@@ -139,10 +148,13 @@ Game::Game(GameContext context) : _context(std::move(context)) {
   });
 
   // 13. The player id.
-  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), platform::random());
+  // Drawn apart from the games' own sources, which only the simulation sees.
+  platform::SystemRandom idSource;
+  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), idSource);
 
   // 14-15.
   _navigator->showScreen(screens::Loading::ID);
+  if (_context.offline) return;
   _impl->tracker = std::make_unique<services::Tracker>(_impl->settings);
   _impl->tracker->report("initGame", _impl->record.vars());
 }
@@ -234,10 +246,11 @@ void Game::stopMenuMusic() {
 
 void Game::_update(double seconds) {
   _impl->services->update();
-  _impl->tracker->update();
+  if (_impl->tracker) _impl->tracker->update();
   _lastWorldUpdateMs = -1;
   try {
     if (_world && _world->started()) {
+      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*_world);
       auto begin = std::chrono::steady_clock::now();
       _world->update(seconds);
       _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -247,6 +260,7 @@ void Game::_update(double seconds) {
   } catch (...) {
     platform::logError("unknown error in the world update");
   }
+  _stickOverride.reset();
 }
 
 void Game::_onProgress(double ratio) {
@@ -281,6 +295,11 @@ void Game::pauseWorld(bool paused) {
 }
 
 void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass) {
+  // Every draw that changes this game comes from its own source, so its seed, its frame times
+  // and its stick values decide it whole.
+  _gameSeed = _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
+  _nextSeed = nextSeedAfter(_gameSeed);
+  platform::setRandom(std::make_unique<platform::SystemRandom>(_gameSeed));
   std::unique_ptr<core::Mode> world = worldClass();
   world->initialize();
   world->setScale(float(worldScale));
@@ -299,6 +318,7 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
   hold(_world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
   }));
+  if (_context.worldStarted) _context.worldStarted(*_world);
   showHelpIfDue();
 }
 
@@ -355,7 +375,7 @@ void Game::_launch() {
     playWorld(entry.classReference);
   }
   _impl->record.increment("modes");
-  _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
+  if (_impl->tracker) _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
 }
 
 void Game::_leaderboard() {

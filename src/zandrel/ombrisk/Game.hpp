@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +60,15 @@ struct GameContext {
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
   std::function<std::unique_ptr<services::GameServices>()> gameServices;
   std::function<std::unique_ptr<core::Mode>(const ModeEntry&)> worldFactory;
+  // The seed of the first game; empty: every game draws a fresh one. Each later game's seed
+  // follows from the one before it, so a fixed first seed fixes a whole run.
+  std::optional<std::uint64_t> firstSeed;
+  // Sends no usage report and uploads no record (a replay plays on a record of its own).
+  bool offline = false;
+  // Replays: told of each world once it has started, and called right before each of its
+  // updates (paused or not), when it may set the sticks that update reads (`overrideSticks`).
+  std::function<void(core::Mode& world)> worldStarted;
+  std::function<void(core::Mode& world)> beforeWorldUpdate;
 };
 
 // The root of the display tree and the hub of the program: screens, record, catalogue, the
@@ -128,6 +138,15 @@ class Game : public engine::Sprite {
   enum class MenuKey { Confirm, Left, Right };
   bool menuKey(MenuKey key);
 
+  // The seed of the running (or last) game's random source.
+  std::uint64_t gameSeed() const { return _gameSeed; }
+  // The stick values the world reads in its next update instead of the sticks' own.
+  struct StickValues {
+    double leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+  };
+  void overrideSticks(const StickValues& values) { _stickOverride = values; }
+  const std::optional<StickValues>& stickOverride() const { return _stickOverride; }
+
   // How long the world's update of the last frame took, or -1 when no world update ran.
   double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
 
@@ -157,6 +176,9 @@ class Game : public engine::Sprite {
   bool _gameServiceInitialized = false;
   int _currentModeID = -1;
   double _lastWorldUpdateMs = -1;
+  std::uint64_t _gameSeed = 0;
+  std::optional<std::uint64_t> _nextSeed;
+  std::optional<StickValues> _stickOverride;
   std::vector<ModeEntry> _modes;
   struct Impl;
   std::unique_ptr<Impl> _impl;

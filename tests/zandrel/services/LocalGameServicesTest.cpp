@@ -13,6 +13,7 @@
 #include "engine/Sprite.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
+#include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
 #include "zandrel/ombrisk/services/LocalGameServices.hpp"
 
@@ -39,7 +40,7 @@ class LocalGameServicesTest : public testing::Test {
   }
 
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
-    return std::make_unique<LocalGameServices>(dir, LocalGameServices::Options{"ann", [now] { return now; }});
+    return std::make_unique<LocalGameServices>(dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {
@@ -281,6 +282,33 @@ TEST_F(LeaderboardViewTest, TheBackKeyClosesTheViewAndIsOnlyTakenWhileItIsOpen) 
   services.reset();
   app->dispatchKey(back);  // the handler outlives the service harmlessly
   EXPECT_EQ(gameBacks, 2);
+}
+
+TEST_F(LeaderboardViewTest, OffersToWatchEachKeptBestGameAgain) {
+  zandrel::ombrisk::replay::ReplayStore kept(dir);
+  auto keep = [&](const std::string& mode, int score, bool quit) {
+    zandrel::ombrisk::replay::Recording r;
+    r.mode = mode;
+    r.results.score = score;
+    r.results.quit = quit;
+    std::string error;
+    return kept.add(r, error).value();
+  };
+  keep("Duzevivaz", 500, false);
+  fs::path best = keep("Duzevivaz", 900, false);
+  keep("Vovevazaruv", 8000, true);  // left from the pause dialog: no result to show
+  keep("Vovevazaruv", 160, false);
+  std::vector<fs::path> watched;
+  auto services = std::make_unique<LocalGameServices>(
+      dir, LocalGameServices::Options{"ann", [] { return std::time_t(0); },
+                                      [&](const fs::path& file) { watched.push_back(file); }});
+  services->showLeaderboard("board-a");
+  auto* view = services->leaderboardView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->watchRows(), (std::vector<std::string>{"watch  Duzevivaz  900", "watch  Vovevazaruv  160"}));
+  view->pressWatch(0);
+  EXPECT_EQ(watched, std::vector<fs::path>{best});
+  EXPECT_EQ(services->leaderboardView(), nullptr) << "watching closes the view";
 }
 
 }  // namespace

@@ -65,15 +65,19 @@ Stick read(const ui::Joystick* stick) {
 }  // namespace
 
 Stick leftStick() {
+  Game* game = Game::instance();
+  if (game && game->stickOverride()) return {game->stickOverride()->leftX, game->stickOverride()->leftY};
 #ifdef OMBRISK_HAS_JOYSTICK
-  if (Game* game = Game::instance()) return read(game->joystickL());
+  if (game) return read(game->joystickL());
 #endif
   return {};
 }
 
 Stick rightStick() {
+  Game* game = Game::instance();
+  if (game && game->stickOverride()) return {game->stickOverride()->rightX, game->stickOverride()->rightY};
 #ifdef OMBRISK_HAS_JOYSTICK
-  if (Game* game = Game::instance()) return read(game->joystickR());
+  if (game) return read(game->joystickR());
 #endif
   return {};
 }

@@ -88,6 +88,8 @@ class Mode : public engine::Sprite {
   void setBroadphase(bool on) { _useBroadphase = on; }
   // Raised once with the score when the game ends; listeners may dispose the world.
   platform::Signal<int>& onGameOver() { return _onGameOver; }
+  // The world ended its game itself (last life gone, time up), not the pause dialog.
+  bool ended() const { return _ended; }
 
  protected:
   // The sticks; a test world may script them.

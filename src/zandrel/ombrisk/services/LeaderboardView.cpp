@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Image.hpp"
+#include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
 #include "ui/Theme.hpp"
@@ -140,6 +141,41 @@ void LeaderboardView::close() {
   _closed = true;
   onClosed.emit();
   if (parent()) removeFromParent(true);
+}
+
+// ---- kept best games to watch again
+
+void LeaderboardView::addWatchEntries(const std::vector<Watch>& games,
+                                      std::function<void(const std::filesystem::path&)> watch) {
+  _watch = std::move(watch);
+  if (games.empty()) return;
+  auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+  row->setGap(24);
+  for (const Watch& game : games) {
+    std::string label = "watch  " + game.mode + "  " + std::to_string(game.score);
+    auto button = std::make_unique<ui::Button>("\u25B6 " + label, ui::Theme::labelStyle);
+    engine::TextFormat format = button->textFormat();
+    format.size = 18;
+    format.bold = true;
+    format.color = headingColor;
+    button->setTextFormat(format);
+    std::size_t index = _watchFiles.size();
+    hold(button->onTriggered.connect([this, index] { pressWatch(index); }));
+    row->addChild(std::move(button));
+    _watchRows.push_back(label);
+    _watchFiles.push_back(game.file);
+  }
+  ui::LayoutGroup* placed = addChild(std::move(row));
+  // Along the bottom, between the panels and the closing hint.
+  placed->setPosition(44, height() - 68);
+}
+
+void LeaderboardView::pressWatch(std::size_t index) {
+  if (index >= _watchFiles.size() || _closed) return;
+  std::filesystem::path file = _watchFiles[index];
+  auto watch = _watch;
+  close();
+  if (watch) watch(file);
 }
 
 }  // namespace zandrel::ombrisk::services

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,19 @@ class LeaderboardView : public engine::Sprite {
 
   engine::Signal<> onClosed;
 
+  // One kept best game that the player can watch again.
+  struct Watch {
+    std::string mode;
+    int score = 0;
+    std::filesystem::path file;
+  };
+  // Adds a "watch" entry for each game, along the bottom; pressing one calls `watch` with its
+  // file and closes the view.
+  void addWatchEntries(const std::vector<Watch>& games, std::function<void(const std::filesystem::path&)> watch);
+  const std::vector<std::string>& watchRows() const { return _watchRows; }
+  // Presses the watch entry at `index`, as a tap does (tests, the bot).
+  void pressWatch(std::size_t index);
+
  private:
   void handleTouch(const engine::TouchEvent& event);
   // One row of each list; the lists hold nothing else but their heading.
@@ -44,6 +59,9 @@ class LeaderboardView : public engine::Sprite {
 
   std::vector<std::string> _scoreRows;
   std::vector<std::string> _achievementRows;
+  std::vector<std::string> _watchRows;
+  std::vector<std::filesystem::path> _watchFiles;
+  std::function<void(const std::filesystem::path&)> _watch;
   long long _touch = 0;
   bool _touching = false;
   bool _closed = false;

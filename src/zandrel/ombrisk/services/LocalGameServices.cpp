@@ -1,20 +1,34 @@
 #include "zandrel/ombrisk/services/LocalGameServices.hpp"
 
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define OMBRISK_WATCH_IN_NEW_WINDOW 1
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
 #include <cstdlib>
 
 #include "engine/Engine.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
+#include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
+
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
+extern char** environ;
+#endif
 
 namespace zandrel::ombrisk::services {
 
 LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options options)
-    : _store(std::move(storageDir)),
+    : _storageDir(storageDir),
+      _store(std::move(storageDir)),
+      _watch(std::move(options.watch)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
       _clock(std::move(options.clock)) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
+  if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
 }
 
@@ -74,6 +88,7 @@ void LocalGameServices::unlockAchievement(const std::string& achievementId) {
 }
 
 void LocalGameServices::update() {
+  if (!watchers().empty()) reapWatchers();
   if (_dirty) {
     _store.save();
     _dirty = false;
@@ -104,9 +119,42 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId), _store.scores(leaderboardId),
                                                 _store.achievements(), _wording, stage.stageWidth(),
                                                 stage.stageHeight());
+  std::vector<LeaderboardView::Watch> games;
+  for (const auto& kept : replay::ReplayStore(_storageDir).best()) games.push_back({kept.mode, kept.score, kept.path});
+  view->addWatchEntries(games, _watch);
   _viewLife = view->lifetime();
   _view = stage.addChild(std::move(view));
   listenToBackKey();
+}
+
+void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
+  // The game goes on in its own window; the recording plays in a new one. The path goes as an
+  // argument of its own, never through a shell.
+  std::string self = "/proc/self/exe", replay = "--replay", path = file.string(), intro = "--no-intro";
+  char* argv[] = {self.data(), replay.data(), path.data(), intro.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    platform::log("cannot start a window to watch " + path);
+    return;
+  }
+  watchers().push_back(child);
+#else
+  // A phone or a browser has one window: the recording stays for a desktop to play.
+  platform::log("recordings play on a desktop: " + file.string());
+#endif
+}
+
+std::vector<int>& LocalGameServices::watchers() {
+  static std::vector<int> children;
+  return children;
+}
+
+void LocalGameServices::reapWatchers() {
+#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
+  // Windows that have closed are waited for, so none lingers as a zombie.
+  std::erase_if(watchers(), [](int child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+#endif
 }
 
 void LocalGameServices::listenToBackKey() {

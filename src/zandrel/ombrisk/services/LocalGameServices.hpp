@@ -25,6 +25,8 @@ class LocalGameServices : public GameServices {
   struct Options {
     std::string playerName;              // empty: the OS user's name (localUserName())
     std::function<std::time_t()> clock;  // empty: the system clock; dates of scores and unlocks
+    // Plays a kept recording chosen in the view; empty: this program, started again on it.
+    std::function<void(const std::filesystem::path&)> watch;
   };
 
   explicit LocalGameServices(std::filesystem::path storageDir, Options options = {});
@@ -58,8 +60,13 @@ class LocalGameServices : public GameServices {
   std::string now() const;
   std::string localId() const;
   void listenToBackKey();
+  static void watchInNewWindow(const std::filesystem::path& file);
+  static std::vector<int>& watchers();
+  static void reapWatchers();
 
+  std::filesystem::path _storageDir;
   LocalServicesStore _store;
+  std::function<void(const std::filesystem::path&)> _watch;
   BoardWording _wording;
   std::string _playerName;
   std::function<std::time_t()> _clock;

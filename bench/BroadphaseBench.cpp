@@ -21,7 +21,9 @@ namespace {
 // An enemy with the box of an average kind.
 class Box : public Enemy {
  public:
-  Box(double x, double y, float w, float h) : Enemy(x, y) { _collisionBounds = {-w / 2, -h / 2, w, h}; }
+  Box(double x, double y, float w, float h) : Enemy(x, y) {
+    _collisionBounds = {-w / 2, -h / 2, w, h};
+  }
 };
 
 struct Crowd {
@@ -34,10 +36,12 @@ struct Crowd {
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < count; ++i) {
       owned.push_back(std::make_unique<Box>(unit(layout) * 1200, unit(layout) * 800,
-                                            float(38 + 21 * (i % 2)), float(45 + 49 * (i % 3 == 0))));
+                                            float(38 + 21 * (i % 2)),
+                                            float(45 + 49 * (i % 3 == 0))));
       enemies.push_back(owned.back().get());
     }
-    for (int i = 0; i < shotCount; ++i) shots.emplace_back(unit(layout) * 1400 - 100, unit(layout) * 1000 - 100);
+    for (int i = 0; i < shotCount; ++i)
+      shots.emplace_back(unit(layout) * 1400 - 100, unit(layout) * 1000 - 100);
   }
 };
 
@@ -98,7 +102,8 @@ void BlastGrid(benchmark::State& state) {
     std::size_t hits = 0;
     for (std::size_t j = 0; j < grid.size(); ++j) {
       const Enemy* e = c.enemies[j];
-      hits += marks[j] && e->canBeKilled() && std::hypot(double(e->x()) - 300, double(e->y()) - 200) <= 500;
+      hits += marks[j] && e->canBeKilled() &&
+              std::hypot(double(e->x()) - 300, double(e->y()) - 200) <= 500;
     }
     benchmark::DoNotOptimize(hits);
   }

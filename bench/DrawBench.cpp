@@ -18,9 +18,10 @@ constexpr int imageCount = 10000;
 struct Scene {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
       SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{SDL_CreateSoftwareRenderer(surface.get()),
-                                                                  SDL_DestroyRenderer};
-  std::unique_ptr<engine::Texture> texture = engine::Texture::solid(renderer.get(), 16, 16, 0xFFFFFFFF, 2);
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{
+      SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer};
+  std::unique_ptr<engine::Texture> texture =
+      engine::Texture::solid(renderer.get(), 16, 16, 0xFFFFFFFF, 2);
 
   static float angle(int i) { return float(i) * 0.37f; }
   static float px(int i) { return float((i * 37) % 960); }
@@ -68,8 +69,8 @@ void DirectGeometry(benchmark::State& state) {
       }
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(4 * i + k);
     }
-    SDL_RenderGeometry(scene.renderer.get(), scene.texture->sdl(), vertices.data(), int(vertices.size()),
-                       indices.data(), int(indices.size()));
+    SDL_RenderGeometry(scene.renderer.get(), scene.texture->sdl(), vertices.data(),
+                       int(vertices.size()), indices.data(), int(indices.size()));
     benchmark::DoNotOptimize(scene.surface->pixels);
   }
 }

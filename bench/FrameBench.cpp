@@ -34,8 +34,8 @@ constexpr float arenaW = 1200, arenaH = 800;
 constexpr float cameraX = -120, cameraY = -130;
 constexpr float screenScale = 1280.0f / 960.0f;
 
-const char* const enemyKinds[] = {"staty", "followy", "smarty", "bouncy", "lineary", "rapidy", "splitty",
-                                  "splitty-particle"};
+const char* const enemyKinds[] = {"staty",   "followy", "smarty",  "bouncy",
+                                  "lineary", "rapidy",  "splitty", "splitty-particle"};
 
 // One quad of the hand-made side: placed by its own transform inside its parent's.
 struct Item {
@@ -52,8 +52,8 @@ struct Item {
 struct Frame {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
       SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{SDL_CreateSoftwareRenderer(surface.get()),
-                                                                  SDL_DestroyRenderer};
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{
+      SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer};
   std::unique_ptr<engine::AssetManager> assets;
   std::unique_ptr<engine::Engine> engine;
   std::vector<Item> items;  // the same scene, for the hand-made side
@@ -112,7 +112,8 @@ struct Frame {
     const int worldItem = 0;
 
     Item black;
-    black.x = -960, black.y = -540, black.w = arenaW + 2 * 960, black.h = arenaH + 2 * 540, black.rgb = 0x000000;
+    black.x = -960, black.y = -540, black.w = arenaW + 2 * 960, black.h = arenaH + 2 * 540,
+    black.rgb = 0x000000;
     add(*world, worldItem, std::make_unique<engine::Quad>(black.w, black.h, 0x000000), black);
 
     const engine::Texture* floor = assets->texture("background-blue");
@@ -139,7 +140,8 @@ struct Frame {
     };
     for (int i = 0; i < enemyCount; ++i) {
       const int item = int(items.size());
-      engine::Sprite* enemy = holder(*world, worldItem, next() * arenaW, next() * arenaH, next() * 6.283f);
+      engine::Sprite* enemy =
+          holder(*world, worldItem, next() * arenaW, next() * arenaH, next() * 6.283f);
       centredImage(*enemy, item, assets->texture(enemyKinds[i % 8]));
       if (i % (enemyCount / burstCount) == 0) {
         const int burstItem = int(items.size());
@@ -164,7 +166,8 @@ struct Frame {
     }
     for (int i = 0; i < shotCount; ++i) {
       const int item = int(items.size());
-      engine::Sprite* shot = holder(*world, worldItem, next() * arenaW, next() * arenaH, next() * 6.283f);
+      engine::Sprite* shot =
+          holder(*world, worldItem, next() * arenaW, next() * arenaH, next() * 6.283f);
       centredImage(*shot, item, assets->texture("ammo"));
     }
 
@@ -177,8 +180,10 @@ struct Frame {
       Item picture;
       picture.w = icon->width(), picture.h = icon->height(), picture.texture = icon;
       add(*readOut, item, std::make_unique<engine::Image>(icon), picture);
-      auto label = std::make_unique<engine::TextField>(row == 0 ? "1234567" : row == 1 ? "3" : "87",
-                                                      engine::TextFormat{32, true, 0xFFFFFF});
+      auto label = std::make_unique<engine::TextField>(row == 0   ? "1234567"
+                                                       : row == 1 ? "3"
+                                                                  : "87",
+                                                       engine::TextFormat{32, true, 0xFFFFFF});
       label->setPosition(icon->width() + 10, 8);
       readOut->addChild(std::move(label));
       hudRows.push_back(item);
@@ -227,13 +232,15 @@ struct Frame {
     engine::BlendMode runBlend = engine::BlendMode::Normal;
     auto send = [&] {
       if (vertices.empty()) return;
-      SDL_BlendMode mode = runBlend == engine::BlendMode::None ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      SDL_BlendMode mode =
+          runBlend == engine::BlendMode::None ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
       if (runTexture) {
         SDL_SetTextureBlendMode(runTexture, mode);
       } else {
         SDL_SetRenderDrawBlendMode(r, mode);
       }
-      SDL_RenderGeometry(r, runTexture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+      SDL_RenderGeometry(r, runTexture, vertices.data(), int(vertices.size()), indices.data(),
+                         int(indices.size()));
       vertices.clear();
       indices.clear();
       ++calls;
@@ -259,11 +266,15 @@ struct Frame {
       runTexture = texture;
       runBlend = it.blend;
       const engine::Matrix& m = transforms[i];
-      const SDL_Color colour{Uint8(it.rgb >> 16), Uint8(it.rgb >> 8), Uint8(it.rgb), Uint8(it.alpha * 255 + 0.5f)};
+      const SDL_Color colour{Uint8(it.rgb >> 16), Uint8(it.rgb >> 8), Uint8(it.rgb),
+                             Uint8(it.alpha * 255 + 0.5f)};
       const int base = int(vertices.size());
-      const float corners[4][4] = {{0, 0, u0, v0}, {it.w, 0, u1, v0}, {it.w, it.h, u1, v1}, {0, it.h, u0, v1}};
+      const float corners[4][4] = {
+          {0, 0, u0, v0}, {it.w, 0, u1, v0}, {it.w, it.h, u1, v1}, {0, it.h, u0, v1}};
       for (const auto& k : corners)
-        vertices.push_back({{m.a * k[0] + m.c * k[1] + m.tx, m.b * k[0] + m.d * k[1] + m.ty}, colour, {k[2], k[3]}});
+        vertices.push_back({{m.a * k[0] + m.c * k[1] + m.tx, m.b * k[0] + m.d * k[1] + m.ty},
+                            colour,
+                            {k[2], k[3]}});
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
     }
     send();
@@ -308,7 +319,8 @@ void FrameEngine(benchmark::State& state) {
   state.counters["drawCalls"] = calls;
   state.counters["quads"] = f.engine->painter().quads();
   std::set<SDL_Texture*> pages;
-  for (const std::string& name : f.assets->textureNames()) pages.insert(f.assets->texture(name)->sdl());
+  for (const std::string& name : f.assets->textureNames())
+    pages.insert(f.assets->texture(name)->sdl());
   state.counters["textures"] = double(pages.size());  // renderer textures holding every picture
 }
 

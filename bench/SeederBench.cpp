@@ -46,7 +46,8 @@ void SeederPoll(benchmark::State& state) {
       time = 1.0 / 60;
       state.ResumeTiming();
     }
-    auto batch = seeders[kind]->getPopulation(&count, score, time, engine::Rect{450, 250, 300, 300});
+    auto batch =
+        seeders[kind]->getPopulation(&count, score, time, engine::Rect{450, 250, 300, 300});
     benchmark::DoNotOptimize(batch);
     kind = (kind + 1) % 7;
   }

@@ -60,7 +60,8 @@ Start startToWelcome(const fs::path& storage) {
   context.storageDir = storage;
   context.assets = &assets;
   zandrel::ombrisk::Ombrisk host(
-      app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); }, fs::path());
+      app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
+      fs::path());
   host.addedToStage();
   auto welcome = [] {
     auto* game = zandrel::ombrisk::Game::instance();
@@ -76,8 +77,9 @@ Start startToWelcome(const fs::path& storage) {
 
 // Decodes every picture and sound the game loads, and throws them away.
 void decodeAssets() {
-  for (const char* folder : {"assets/textures/ui", "assets/textures/tiles", "assets/textures/tiles2",
-                             "assets/textures/objects", "assets/textures/traps"}) {
+  for (const char* folder :
+       {"assets/textures/ui", "assets/textures/tiles", "assets/textures/tiles2",
+        "assets/textures/objects", "assets/textures/traps"}) {
     for (const fs::path& file : filesIn(folder, ".png")) {
       SDL_Surface* surface = IMG_Load(file.string().c_str());
       benchmark::DoNotOptimize(surface);
@@ -97,8 +99,11 @@ void decodeAssets() {
 }
 
 struct Storage {
-  fs::path dir = fs::temp_directory_path() / ("ombrisk-startup-bench-" + std::to_string(::getpid()));
-  Storage() { platform::setLogSink([](std::string_view) {}); }
+  fs::path dir =
+      fs::temp_directory_path() / ("ombrisk-startup-bench-" + std::to_string(::getpid()));
+  Storage() {
+    platform::setLogSink([](std::string_view) {});
+  }
   ~Storage() {
     fs::remove_all(dir);
     platform::setLogSink(nullptr);

@@ -1,6 +1,7 @@
 // One world update on a check frame in a crowded arena: mixed enemy kinds, all awake, and shots
-// flying out from the ship into the crowd. The same scenes run with the enemy grid and with the plain scan, one after
-// the other in this process, so their ratio holds even while the machine's speed drifts.
+// flying out from the ship into the crowd. The same scenes run with the enemy grid and with the
+// plain scan, one after the other in this process, so their ratio holds even while the machine's
+// speed drifts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,12 +99,22 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   platform::setRandom(nullptr);
 }
 
-void WorldUpdateGrid(benchmark::State& state) { WorldUpdate(state, true, false); }
-void WorldUpdatePlain(benchmark::State& state) { WorldUpdate(state, false, false); }
-void WorldUpdateGridNoKills(benchmark::State& state) { WorldUpdate(state, true, true); }
-void WorldUpdatePlainNoKills(benchmark::State& state) { WorldUpdate(state, false, true); }
+void WorldUpdateGrid(benchmark::State& state) {
+  WorldUpdate(state, true, false);
+}
+void WorldUpdatePlain(benchmark::State& state) {
+  WorldUpdate(state, false, false);
+}
+void WorldUpdateGridNoKills(benchmark::State& state) {
+  WorldUpdate(state, true, true);
+}
+void WorldUpdatePlainNoKills(benchmark::State& state) {
+  WorldUpdate(state, false, true);
+}
 
-double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+double worst(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
   b->Args({500, 50})->Args({2000, 200})->Args({8000, 500})->Unit(benchmark::kMicrosecond);

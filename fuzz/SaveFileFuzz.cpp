@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the save-file reader: Base64, unscrambling, JSON and the record.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
@@ -16,8 +17,9 @@ const std::filesystem::path& folder() {
   static const std::filesystem::path dir = [] {
     // Every input is saved and flushed to disk twice; in memory that costs little.
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                : std::filesystem::temp_directory_path();
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
     auto d = base / ("ombrisk-fuzz-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d;

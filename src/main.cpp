@@ -1,17 +1,17 @@
 // Ombrisk: reads the command line, then hands over to the host.
+#include <SDL.h>
+
 #include <charconv>
-#include <cstdint>
-#include <cstdlib>
 #include <chrono>
-#include <fstream>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/AssetManager.hpp"
 #include "engine/FontLibrary.hpp"
@@ -34,7 +34,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: ombrisk [options]\n"
-    "  --headless          run without a display or a sound device, 1/60 s per frame, as fast as possible\n"
+    "  --headless          run without a display or a sound device, 1/60 s per frame, as fast as "
+    "possible\n"
     "  --frames N          stop after N frames (headless runs default to 600)\n"
     "  --screenshot FILE   write the last frame as a PNG\n"
     "  --window WxH        window (or headless picture) size in pixels, default 1280x720\n"
@@ -43,14 +44,18 @@ constexpr const char* usage =
     "  --settings FILE     settings file (default: assets/settings.json)\n"
     "  --lang CODE         language code instead of the system's (en, fr, es)\n"
     "  --no-intro          skip the intro logo\n"
-    "  --autoplay NAME     the built-in bot plays the mode NAME (Duzevivaz, Vovevazaruv), then the program ends\n"
+    "  --autoplay NAME     the built-in bot plays the mode NAME (Duzevivaz, Vovevazaruv), then the "
+    "program ends\n"
     "  --games K           games the bot plays (default 1)\n"
     "  --seconds S         stop the bot after S seconds of game time\n"
-    "  --report FILE       write the results (of the bot's games or of a replay) and the run's figures as JSON\n"
+    "  --report FILE       write the results (of the bot's games or of a replay) and the run's "
+    "figures as JSON\n"
     "  --shots DIR         save a PNG at every change of screen and every 30 s of play\n"
-    "  --chaos             the bot also presses the back key, quits and leaves the app at random moments\n"
+    "  --chaos             the bot also presses the back key, quits and leaves the app at random "
+    "moments\n"
     "  --seed N            the first game's random seed (each later game's follows from it)\n"
-    "  --replay FILE       play a recorded game back and check its results (exit 3 when they differ)\n"
+    "  --replay FILE       play a recorded game back and check its results (exit 3 when they "
+    "differ)\n"
     "  --version           print the version\n"
     "  --help              show this text\n";
 
@@ -110,10 +115,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       o.intro = false;
     } else if (arg == "--chaos") {
       o.chaos = true;
-    } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" || arg == "--storage" ||
-               arg == "--assets" || arg == "--settings" || arg == "--lang" || arg == "--autoplay" ||
-               arg == "--games" || arg == "--seconds" || arg == "--report" || arg == "--shots" ||
-               arg == "--seed" || arg == "--replay") {
+    } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" ||
+               arg == "--storage" || arg == "--assets" || arg == "--settings" || arg == "--lang" ||
+               arg == "--autoplay" || arg == "--games" || arg == "--seconds" || arg == "--report" ||
+               arg == "--shots" || arg == "--seed" || arg == "--replay") {
       const char* v = value();
       if (!v) return fail(arg + " needs a value");
       std::string text = v;
@@ -122,7 +127,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         if (r.ec != std::errc() || r.ptr != text.data() + text.size() || o.frames < 1)
           return fail("--frames needs a positive whole number, not '" + text + "'");
       } else if (arg == "--window") {
-        if (!parseSize(text, o.width, o.height)) return fail("--window needs WIDTHxHEIGHT, not '" + text + "'");
+        if (!parseSize(text, o.width, o.height))
+          return fail("--window needs WIDTHxHEIGHT, not '" + text + "'");
         o.windowGiven = true;
       } else if (arg == "--screenshot") {
         o.screenshot = text;
@@ -151,7 +157,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         std::uint64_t seed = 0;
         auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-          return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'");
+          return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" + text +
+                      "'");
         o.seed = seed;
       } else if (arg == "--replay") {
         o.replay = text;
@@ -183,7 +190,8 @@ class TemporaryDir {
  public:
   explicit TemporaryDir(bool wanted) {
     if (!wanted) return;
-    std::string pattern = (std::filesystem::temp_directory_path() / "ombrisk-replay-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ombrisk-replay-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) _path = made;
   }
   ~TemporaryDir() {
@@ -218,7 +226,8 @@ int main(int argc, char** argv) {
     std::filesystem::path parent = std::filesystem::absolute(o.screenshot).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(parent, ec)) {
-      std::cerr << "ombrisk: cannot write the screenshot " << o.screenshot << ": no directory " << parent << "\n";
+      std::cerr << "ombrisk: cannot write the screenshot " << o.screenshot << ": no directory "
+                << parent << "\n";
       return 1;
     }
   }
@@ -269,17 +278,19 @@ int main(int argc, char** argv) {
     if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
     // A replay plays on a record of its own, so watching a game changes nothing of the player's.
     TemporaryDir replayStorage(recording.has_value());
-    auto storage = !recording                        ? platform::Paths::storageDir(o.storage)
-                   : replayStorage.path().empty() ? std::nullopt
-                                                  : std::optional<std::filesystem::path>(replayStorage.path());
+    auto storage = !recording ? platform::Paths::storageDir(o.storage)
+                   : replayStorage.path().empty()
+                       ? std::nullopt
+                       : std::optional<std::filesystem::path>(replayStorage.path());
     if (!storage) {
-      std::cerr << "ombrisk: cannot use the storage directory " << (o.storage.empty() ? "of this user" : o.storage)
-                << "\n";
+      std::cerr << "ombrisk: cannot use the storage directory "
+                << (o.storage.empty() ? "of this user" : o.storage) << "\n";
       return 1;
     }
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
-    platform::Connection reloadOnReset = app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
+    platform::Connection reloadOnReset =
+        app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
     zandrel::ombrisk::GameContext context;
     context.installDir = install;
     context.storageDir = *storage;
@@ -312,7 +323,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
     if (!o.autoplay.empty()) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
-          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots, o.chaos},
+          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots,
+                                                   o.chaos},
           [&app, &host](const std::string& path) {
             host.drawNow();
             return app.saveScreenshot(path);
@@ -350,7 +362,9 @@ int main(int argc, char** argv) {
         [&] {
           // The bot's frame time covers the whole frame, the present included.
           if (!bot) return;
-          bot->afterFrame(frameSeconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegin).count());
+          bot->afterFrame(frameSeconds, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - frameBegin)
+                                            .count());
           if (bot->finished()) app.quit();
         });
     if (recorder) recorder->finish();
@@ -361,7 +375,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (replayer) {
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
       if (!replayer->error().empty()) {
         std::cerr << "ombrisk: " << o.replay << ": " << replayer->error() << "\n";
         return 1;
@@ -375,12 +390,14 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
-      std::cout << "replay " << o.replay << ": recorded " << report["recorded"].dump() << ", replayed "
-                << report["replayed"].dump() << (replayer->matches() ? ": the same\n" : ": DIFFERENT\n");
+      std::cout << "replay " << o.replay << ": recorded " << report["recorded"].dump()
+                << ", replayed " << report["replayed"].dump()
+                << (replayer->matches() ? ": the same\n" : ": DIFFERENT\n");
       return replayer->matches() ? 0 : 3;
     }
     if (bot) {
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
       if (!o.report.empty()) {
         std::ofstream out(o.report);
         out << bot->report(wall).dump(2) << "\n";

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 std::string lowerExtension(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
 }  // namespace
@@ -27,13 +28,16 @@ struct AssetManager::Group {
   std::vector<float> scales;
 };
 
-AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio) : _renderer(renderer), _audio(audio) {
+AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio)
+    : _renderer(renderer), _audio(audio) {
   _placeholder = Texture::placeholder(renderer);
 }
 
 AssetManager::~AssetManager() = default;
 
-void AssetManager::enqueue(const fs::path& folder) { _folders.push_back(folder); }
+void AssetManager::enqueue(const fs::path& folder) {
+  _folders.push_back(folder);
+}
 
 void AssetManager::loadQueue(std::function<void(double)> onProgress) {
   _onProgress = std::move(onProgress);
@@ -56,19 +60,23 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
   }
   _folders.clear();
   _loading = true;
-  juggler().delayedCall(0, [this] { step(); }, _life);
+  juggler().delayedCall(
+      0, [this] { step(); }, _life);
 }
 
 void AssetManager::step() {
   for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
     loadFile(_files[_loaded++]);
-    if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end()) packPending();
+    if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end())
+      packPending();
   }
   bool done = _loaded >= _files.size();
   double ratio = done ? 1.0 : double(_loaded) / double(_files.size());
   if (done) _loading = false;
   // The callback may start more work; schedule the next step first.
-  if (!done) juggler().delayedCall(0, [this] { step(); }, _life);
+  if (!done)
+    juggler().delayedCall(
+        0, [this] { step(); }, _life);
   if (_onProgress) _onProgress(ratio);
 }
 
@@ -137,8 +145,8 @@ void AssetManager::packPending() {
     std::unique_ptr<Texture> texture;
     if (spot.page >= 0) {
       if (pages[spot.page])
-        texture = std::make_unique<Texture>(pages[spot.page], group->atlas->placement(i), p.surface->w,
-                                            p.surface->h, p.scale);
+        texture = std::make_unique<Texture>(pages[spot.page], group->atlas->placement(i),
+                                            p.surface->w, p.surface->h, p.scale);
     } else {
       texture = Texture::fromSurface(_renderer, p.surface.get(), p.scale);
       if (texture) texture->setLinearFiltering(true);
@@ -191,14 +199,16 @@ void AssetManager::reloadTextures() {
       const Atlas::Spot& spot = group.atlas->spots()[i];
       auto owner = _packedIn.find(group.names[i]);
       auto it = _textures.find(group.names[i]);
-      if (spot.page < 0 || !pages[spot.page] || !surfaces[i] || owner == _packedIn.end() || owner->second != g ||
-          it == _textures.end())
+      if (spot.page < 0 || !pages[spot.page] || !surfaces[i] || owner == _packedIn.end() ||
+          owner->second != g || it == _textures.end())
         continue;
-      Texture fresh(pages[spot.page], group.atlas->placement(i), surfaces[i]->w, surfaces[i]->h, group.scales[i]);
+      Texture fresh(pages[spot.page], group.atlas->placement(i), surfaces[i]->w, surfaces[i]->h,
+                    group.scales[i]);
       it->second->replaceWith(std::move(fresh));
     }
   }
-  if (auto fresh = Texture::placeholder(_renderer); fresh && _placeholder) _placeholder->replaceWith(std::move(*fresh));
+  if (auto fresh = Texture::placeholder(_renderer); fresh && _placeholder)
+    _placeholder->replaceWith(std::move(*fresh));
 }
 
 const Texture* AssetManager::texture(const std::string& name) {
@@ -225,8 +235,10 @@ const Texture* AssetManager::addTexture(const std::string& name, std::unique_ptr
 
 platform::SoundChannel AssetManager::playSound(const std::string& name, int repeat, float volume) {
   if (!_audio || !_audio->open()) return {};
-  if (auto it = _chunks.find(name); it != _chunks.end()) return _audio->play(it->second.get(), repeat, volume);
-  if (auto it = _musics.find(name); it != _musics.end()) return _audio->playMusic(it->second.get(), repeat, volume);
+  if (auto it = _chunks.find(name); it != _chunks.end())
+    return _audio->play(it->second.get(), repeat, volume);
+  if (auto it = _musics.find(name); it != _musics.end())
+    return _audio->playMusic(it->second.get(), repeat, volume);
   if (_reportedMissing.insert("sound:" + name).second) platform::log("missing sound: " + name);
   return {};
 }

@@ -28,8 +28,10 @@ void copyExtruded(SDL_Surface* page, const SDL_Surface* picture, int x, int y) {
   if (w <= 0 || h <= 0) return;
   for (int dy = -p; dy < h + p; ++dy) {
     const int sy = std::clamp(dy, 0, h - 1);
-    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + sy * picture->pitch);
-    auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + (y + dy) * page->pitch) + x;
+    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                      sy * picture->pitch);
+    auto* dst =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + (y + dy) * page->pitch) + x;
     for (int dx = -p; dx < 0; ++dx) dst[dx] = src[0];
     std::memcpy(dst, src, std::size_t(w) * 4);
     for (int dx = w; dx < w + p; ++dx) dst[dx] = src[w - 1];
@@ -54,7 +56,8 @@ Atlas::Atlas(const std::vector<std::pair<int, int>>& sizes, int pageSide) : _siz
   // Puts a w x h cell (padding included) on `page` (any page when -1); returns its spot.
   auto place = [&](int w, int h, int onPage) -> Spot {
     for (Shelf& shelf : shelves) {
-      if ((onPage >= 0 && shelf.page != onPage) || shelf.height < h || shelf.x + w > pageSide) continue;
+      if ((onPage >= 0 && shelf.page != onPage) || shelf.height < h || shelf.x + w > pageSide)
+        continue;
       Spot spot{shelf.page, shelf.x, shelf.y};
       shelf.x += w;
       return spot;
@@ -70,7 +73,8 @@ Atlas::Atlas(const std::vector<std::pair<int, int>>& sizes, int pageSide) : _siz
 
   for (std::size_t i : order) {
     const int w = sizes[i].first + 2 * p, h = sizes[i].second + 2 * p;
-    if (sizes[i].first <= 0 || sizes[i].second <= 0 || w > pageSide || h > pageSide) continue;  // alone
+    if (sizes[i].first <= 0 || sizes[i].second <= 0 || w > pageSide || h > pageSide)
+      continue;  // alone
     Spot spot = place(w, h, -1);
     if (spot.page < 0) {
       usedHeight.push_back(0);
@@ -106,32 +110,35 @@ Texture::Placement Atlas::placement(std::size_t i) const {
   return at;
 }
 
-std::vector<Texture::Shared> Atlas::upload(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures) const {
+std::vector<Texture::Shared> Atlas::upload(SDL_Renderer* renderer,
+                                           const std::vector<SDL_Surface*>& pictures) const {
   std::vector<Texture::Shared> textures(_pages.size());
   if (!renderer) return textures;
   std::vector<SurfacePtr> surfaces;
   for (const Page& page : _pages) {
-    surfaces.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, std::max(page.width, 1), std::max(page.height, 1), 32,
-                                                         SDL_PIXELFORMAT_ARGB8888),
-                          SDL_FreeSurface);
+    surfaces.emplace_back(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(page.width, 1), std::max(page.height, 1), 32,
+                                       SDL_PIXELFORMAT_ARGB8888),
+        SDL_FreeSurface);
     if (surfaces.back()) SDL_FillRect(surfaces.back().get(), nullptr, 0x00000000);
   }
   for (std::size_t i = 0; i < _pages.size(); ++i) {
     SDL_Surface* surface = surfaces[i].get();
     if (!surface || _pages[i].whiteX < 0) continue;
     const int p = padding;
-    SDL_Rect block{_pages[i].whiteX - whiteSide / 2 - p, _pages[i].whiteY - whiteSide / 2 - p, whiteSide + 2 * p,
-                   whiteSide + 2 * p};
+    SDL_Rect block{_pages[i].whiteX - whiteSide / 2 - p, _pages[i].whiteY - whiteSide / 2 - p,
+                   whiteSide + 2 * p, whiteSide + 2 * p};
     SDL_FillRect(surface, &block, 0xFFFFFFFF);
   }
   for (std::size_t i = 0; i < _spots.size() && i < pictures.size(); ++i) {
     const Spot& spot = _spots[i];
     // A picture of another size than the one laid out (a file changed on disk) would spill
     // over its neighbours: it is left out.
-    if (spot.page < 0 || !pictures[i] || !surfaces[spot.page] || pictures[i]->w != _sizes[i].first ||
-        pictures[i]->h != _sizes[i].second)
+    if (spot.page < 0 || !pictures[i] || !surfaces[spot.page] ||
+        pictures[i]->w != _sizes[i].first || pictures[i]->h != _sizes[i].second)
       continue;
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(pictures[i], SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(pictures[i], SDL_PIXELFORMAT_ARGB8888, 0),
+                         SDL_FreeSurface);
     if (!converted) continue;
     if (SDL_MUSTLOCK(converted.get())) SDL_LockSurface(converted.get());
     copyExtruded(surfaces[spot.page].get(), converted.get(), spot.x, spot.y);

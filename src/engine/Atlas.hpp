@@ -21,7 +21,7 @@ class Atlas {
   static constexpr int defaultPageSide = 2048;
 
   struct Spot {
-    int page = -1;  // -1: left alone (too big for a page)
+    int page = -1;     // -1: left alone (too big for a page)
     int x = 0, y = 0;  // top-left pixel of the picture itself on its page
   };
   struct Page {
@@ -39,8 +39,10 @@ class Atlas {
   Texture::Placement placement(std::size_t i) const;
 
   // Builds the page textures on the renderer from the pictures (any format, in the order of the
-  // sizes; nullptr, or a picture of another size, leaves a clear hole). An entry is nullptr when the renderer refused the page.
-  std::vector<Texture::Shared> upload(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures) const;
+  // sizes; nullptr, or a picture of another size, leaves a clear hole). An entry is nullptr when
+  // the renderer refused the page.
+  std::vector<Texture::Shared> upload(SDL_Renderer* renderer,
+                                      const std::vector<SDL_Surface*>& pictures) const;
 
   // The side of the pages for this renderer: defaultPageSide, or less when its textures must
   // be smaller.

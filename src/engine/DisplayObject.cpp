@@ -22,7 +22,8 @@ void releaseLater(std::unique_ptr<DisplayObject> object) {
 
 void reserveReleases(std::size_t more) {
   auto& queue = releaseQueue();
-  if (queue.capacity() - queue.size() < more) queue.reserve(std::max(queue.size() + more, 2 * queue.capacity()));
+  if (queue.capacity() - queue.size() < more)
+    queue.reserve(std::max(queue.size() + more, 2 * queue.capacity()));
 }
 
 void flushReleases() {
@@ -35,9 +36,13 @@ void flushReleases() {
   }
 }
 
-std::size_t pendingReleases() { return releaseQueue().size(); }
+std::size_t pendingReleases() {
+  return releaseQueue().size();
+}
 
-Point TouchEvent::location(const DisplayObject& space) const { return space.globalToLocal(global); }
+Point TouchEvent::location(const DisplayObject& space) const {
+  return space.globalToLocal(global);
+}
 
 DisplayObject::DisplayObject() : _life(std::make_shared<int>(0)) {}
 
@@ -53,8 +58,8 @@ namespace {
 Rect boundsInParent(const DisplayObject& node) {
   Rect local = node.bounds(&node);
   Matrix m = node.transformationMatrix();
-  Point c[4] = {m.apply({local.x, local.y}), m.apply({local.right(), local.y}), m.apply({local.right(), local.bottom()}),
-                m.apply({local.x, local.bottom()})};
+  Point c[4] = {m.apply({local.x, local.y}), m.apply({local.right(), local.y}),
+                m.apply({local.right(), local.bottom()}), m.apply({local.x, local.bottom()})};
   float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
   for (const Point& p : c) {
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -64,8 +69,12 @@ Rect boundsInParent(const DisplayObject& node) {
 }
 }  // namespace
 
-float DisplayObject::width() const { return boundsInParent(*this).width; }
-float DisplayObject::height() const { return boundsInParent(*this).height; }
+float DisplayObject::width() const {
+  return boundsInParent(*this).width;
+}
+float DisplayObject::height() const {
+  return boundsInParent(*this).height;
+}
 
 void DisplayObject::setWidth(float width) {
   float actual = this->width();
@@ -109,8 +118,12 @@ Matrix DisplayObject::transformationMatrixTo(const DisplayObject* space) const {
   return space->globalMatrix().inverted() * globalMatrix();
 }
 
-Point DisplayObject::localToGlobal(Point local) const { return globalMatrix().apply(local); }
-Point DisplayObject::globalToLocal(Point global) const { return globalMatrix().inverted().apply(global); }
+Point DisplayObject::localToGlobal(Point local) const {
+  return globalMatrix().apply(local);
+}
+Point DisplayObject::globalToLocal(Point global) const {
+  return globalMatrix().inverted().apply(global);
+}
 
 DisplayObject* DisplayObject::hitTest(Point local) {
   if (!_visible || !_touchable) return nullptr;

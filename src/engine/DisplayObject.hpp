@@ -67,7 +67,9 @@ class DisplayObject {
   Point globalToLocal(Point global) const;
   // Bounds in the space of `space` (nullptr: this node's own space).
   virtual Rect bounds(const DisplayObject* space) const = 0;
-  Rect bounds() const { return bounds(_parent ? reinterpret_cast<const DisplayObject*>(_parent) : this); }
+  Rect bounds() const {
+    return bounds(_parent ? reinterpret_cast<const DisplayObject*>(_parent) : this);
+  }
 
   // The deepest touchable, visible node under a point given in this node's space.
   virtual DisplayObject* hitTest(Point local);
@@ -98,7 +100,8 @@ class DisplayObject {
   Sprite* _parent = nullptr;
 
  private:
-  float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0, _alpha = 1;
+  float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0,
+        _alpha = 1;
   bool _visible = true, _touchable = true;
   std::string _name;
   std::shared_ptr<int> _life;

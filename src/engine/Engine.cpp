@@ -25,10 +25,16 @@ Engine::~Engine() {
   if (currentEngine == this) currentEngine = nullptr;
 }
 
-Engine* Engine::current() { return currentEngine; }
+Engine* Engine::current() {
+  return currentEngine;
+}
 
-void Engine::start() { _started = true; }
-void Engine::stop() { _started = false; }
+void Engine::start() {
+  _started = true;
+}
+void Engine::stop() {
+  _started = false;
+}
 
 void Engine::advanceTime(double seconds) {
   if (_started) {
@@ -45,7 +51,8 @@ void Engine::advanceTime(double seconds) {
 
 int Engine::draw() {
   if (_renderer) {
-    SDL_SetRenderDrawColor(_renderer, (_barColor >> 16) & 0xFF, (_barColor >> 8) & 0xFF, _barColor & 0xFF, 255);
+    SDL_SetRenderDrawColor(_renderer, (_barColor >> 16) & 0xFF, (_barColor >> 8) & 0xFF,
+                           _barColor & 0xFF, 255);
     SDL_RenderClear(_renderer);
     const Rect& v = _stage->viewport();
     SDL_Rect clip{int(v.x + 0.5f), int(v.y + 0.5f), int(v.width + 0.5f), int(v.height + 0.5f)};

@@ -15,7 +15,8 @@ SDL_Rect inkBounds(SDL_Surface* s) {
   int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       if ((row[x] >> 24) == 0) continue;
       if (x < x0) x0 = x;
@@ -30,7 +31,9 @@ SDL_Rect inkBounds(SDL_Surface* s) {
 }
 }  // namespace
 
-void Font::Deleter::operator()(_TTF_Font* font) const { TTF_CloseFont(font); }
+void Font::Deleter::operator()(_TTF_Font* font) const {
+  TTF_CloseFont(font);
+}
 
 Font::Font(Handle handle, int pixelSize, GlyphAtlas& atlas)
     : _handle(std::move(handle)),
@@ -41,9 +44,13 @@ Font::Font(Handle handle, int pixelSize, GlyphAtlas& atlas)
   TTF_SetFontHinting(_handle.get(), TTF_HINTING_LIGHT);
 }
 
-std::size_t Font::glyphsRasterised() { return rasterised; }
+std::size_t Font::glyphsRasterised() {
+  return rasterised;
+}
 
-bool Font::provides(char32_t codePoint) const { return TTF_GlyphIsProvided32(_handle.get(), codePoint) != 0; }
+bool Font::provides(char32_t codePoint) const {
+  return TTF_GlyphIsProvided32(_handle.get(), codePoint) != 0;
+}
 
 int Font::kerning(char32_t left, char32_t right) const {
   return TTF_GetFontKerningSizeGlyphs32(_handle.get(), left, right);
@@ -64,7 +71,8 @@ const Font::Glyph& Font::glyph(char32_t codePoint) {
   int minx = 0, maxx = 0, miny = 0, maxy = 0;
   TTF_GlyphMetrics32(_handle.get(), codePoint, &minx, &maxx, &miny, &maxy, &g.advance);
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> picture(
-      TTF_RenderGlyph32_Blended(_handle.get(), codePoint, SDL_Color{255, 255, 255, 255}), SDL_FreeSurface);
+      TTF_RenderGlyph32_Blended(_handle.get(), codePoint, SDL_Color{255, 255, 255, 255}),
+      SDL_FreeSurface);
   ++rasterised;
   if (picture) {
     // The picture starts at the pen (or at the ink, when the glyph reaches left of the pen)

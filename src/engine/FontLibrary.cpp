@@ -29,16 +29,21 @@ FontLibrary& FontLibrary::shared() {
 }
 
 FontLibrary::FontLibrary() : _directory(directoryIn(platform::Paths::findInstallDir(""))) {
-  if (!TTF_WasInit() && TTF_Init() != 0) platform::log(std::string("cannot start the font engine: ") + TTF_GetError());
+  if (!TTF_WasInit() && TTF_Init() != 0)
+    platform::log(std::string("cannot start the font engine: ") + TTF_GetError());
 }
 
-void FontLibrary::setDirectory(fs::path directory) { _directory = std::move(directory); }
+void FontLibrary::setDirectory(fs::path directory) {
+  _directory = std::move(directory);
+}
 
 void FontLibrary::useInstallDir(const fs::path& installDir) {
   setDirectory(directoryIn(installDir));
 }
 
-fs::path FontLibrary::facePath(bool bold) const { return _directory / (bold ? boldFace : regularFace); }
+fs::path FontLibrary::facePath(bool bold) const {
+  return _directory / (bold ? boldFace : regularFace);
+}
 
 Font* FontLibrary::font(bool bold, int pixelSize) {
   if (pixelSize < 1) pixelSize = 1;
@@ -47,7 +52,8 @@ Font* FontLibrary::font(bool bold, int pixelSize) {
   if (it != _fonts.end()) return it->second.get();
   Font::Handle handle(TTF_OpenFont(facePath(bold).string().c_str(), pixelSize));
   if (!handle) {
-    if (!_failedLogged) platform::log("cannot open font " + facePath(bold).string() + ": " + TTF_GetError());
+    if (!_failedLogged)
+      platform::log("cannot open font " + facePath(bold).string() + ": " + TTF_GetError());
     _failedLogged = true;
     return nullptr;
   }

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-FrameClip::FrameClip(SDL_Renderer* renderer, const std::filesystem::path& description) : _renderer(renderer) {
+FrameClip::FrameClip(SDL_Renderer* renderer, const std::filesystem::path& description)
+    : _renderer(renderer) {
   std::string why;
   std::optional<std::string> text = platform::readBounded(description, maxDescriptionBytes, why);
   if (!text) {
@@ -60,8 +61,8 @@ void FrameClip::showFrame(int index) {
 void FrameClip::draw(Painter& painter, const Rect& rect, float alpha) {
   if (!_texture) return;
   Matrix m{rect.width / _texture->width(), 0, 0, rect.height / _texture->height(), rect.x, rect.y};
-  painter.drawQuad(m, _texture->width(), _texture->height(), _texture.get(), 0, 0, 1, 1, 0xFFFFFF, alpha,
-                   BlendMode::Normal);
+  painter.drawQuad(m, _texture->width(), _texture->height(), _texture.get(), 0, 0, 1, 1, 0xFFFFFF,
+                   alpha, BlendMode::Normal);
 }
 
 }  // namespace engine

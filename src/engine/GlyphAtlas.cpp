@@ -14,7 +14,9 @@ struct GlyphAtlas::Uploads {
   std::vector<unsigned> versions;
 };
 
-void GlyphAtlas::SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void GlyphAtlas::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
 
 GlyphAtlas::GlyphAtlas() = default;
 GlyphAtlas::~GlyphAtlas() = default;
@@ -40,7 +42,8 @@ GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* picture, const SDL_Rect& source) {
   SDL_Rect target;
   if (_pages.empty() || !place(_pages.back(), source.w, source.h, target)) {
     Page page;
-    page.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, pageSize, pageSize, 32, SDL_PIXELFORMAT_ARGB8888));
+    page.surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, pageSize, pageSize, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!page.surface) return slot;
     SDL_FillRect(page.surface.get(), nullptr, 0x00FFFFFF);
     _pages.push_back(std::move(page));
@@ -92,8 +95,10 @@ const Texture* GlyphAtlas::texture(int page) {
     if (format == p.surface->format->format) {
       SDL_UpdateTexture(texture->sdl(), nullptr, p.surface->pixels, p.surface->pitch);
     } else {
-      std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(SDL_ConvertSurfaceFormat(p.surface.get(), format, 0));
-      if (converted) SDL_UpdateTexture(texture->sdl(), nullptr, converted->pixels, converted->pitch);
+      std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(
+          SDL_ConvertSurfaceFormat(p.surface.get(), format, 0));
+      if (converted)
+        SDL_UpdateTexture(texture->sdl(), nullptr, converted->pixels, converted->pitch);
     }
     up->versions[std::size_t(page)] = p.version;
   }

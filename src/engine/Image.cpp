@@ -36,7 +36,9 @@ Image::Image(const Texture* texture)
 Image::Image(const Texture* texture, float naturalWidth, float naturalHeight)
     : _naturalWidth(naturalWidth), _naturalHeight(naturalHeight), _texture(texture) {}
 
-void Image::setTexture(const Texture* texture) { _texture = texture; }
+void Image::setTexture(const Texture* texture) {
+  _texture = texture;
+}
 
 void Image::readjustSize() {
   if (!_texture) return;
@@ -52,9 +54,12 @@ void Image::render(Painter& painter, const Matrix& m, float alpha) {
   painter.drawQuad(m, _naturalWidth, _naturalHeight, _texture, 0, 0, 1, 1, _color, alpha, _blend);
 }
 
-Quad::Quad(float width, float height, unsigned rgb) : Image(nullptr, width, height) { setColor(rgb); }
+Quad::Quad(float width, float height, unsigned rgb) : Image(nullptr, width, height) {
+  setColor(rgb);
+}
 
-TiledImage::TiledImage(const Texture* texture, float width, float height) : Image(texture, width, height) {
+TiledImage::TiledImage(const Texture* texture, float width, float height)
+    : Image(texture, width, height) {
   setBlendMode(BlendMode::None);
 }
 
@@ -81,7 +86,8 @@ void TiledImage::render(Painter& painter, const Matrix& m, float alpha) {
     for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
       const float u = std::min(tw, _naturalWidth - float(c) * tw) / tw;
       Matrix local = m * Matrix{1, 0, 0, 1, xs[c], ys[r]};
-      painter.drawQuad(local, xs[c + 1] - xs[c], ys[r + 1] - ys[r], tex, 0, 0, u, v, color(), alpha, blendMode());
+      painter.drawQuad(local, xs[c + 1] - xs[c], ys[r + 1] - ys[r], tex, 0, 0, u, v, color(), alpha,
+                       blendMode());
     }
   }
 }

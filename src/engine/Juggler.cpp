@@ -22,13 +22,18 @@ namespace {
 Juggler::Property displayProperty(DisplayObject& o, const Juggler::Target& t) {
   DisplayObject* p = &o;
   const std::string& n = t.name;
-  if (n == "alpha") return {n, [p] { return p->alpha(); }, [p](double v) { p->setAlpha(float(v)); }, t.to};
+  if (n == "alpha")
+    return {n, [p] { return p->alpha(); }, [p](double v) { p->setAlpha(float(v)); }, t.to};
   if (n == "x") return {n, [p] { return p->x(); }, [p](double v) { p->setX(float(v)); }, t.to};
   if (n == "y") return {n, [p] { return p->y(); }, [p](double v) { p->setY(float(v)); }, t.to};
-  if (n == "width") return {n, [p] { return p->width(); }, [p](double v) { p->setWidth(float(v)); }, t.to};
-  if (n == "height") return {n, [p] { return p->height(); }, [p](double v) { p->setHeight(float(v)); }, t.to};
-  if (n == "scaleX") return {n, [p] { return p->scaleX(); }, [p](double v) { p->setScaleX(float(v)); }, t.to};
-  if (n == "scaleY") return {n, [p] { return p->scaleY(); }, [p](double v) { p->setScaleY(float(v)); }, t.to};
+  if (n == "width")
+    return {n, [p] { return p->width(); }, [p](double v) { p->setWidth(float(v)); }, t.to};
+  if (n == "height")
+    return {n, [p] { return p->height(); }, [p](double v) { p->setHeight(float(v)); }, t.to};
+  if (n == "scaleX")
+    return {n, [p] { return p->scaleX(); }, [p](double v) { p->setScaleX(float(v)); }, t.to};
+  if (n == "scaleY")
+    return {n, [p] { return p->scaleY(); }, [p](double v) { p->setScaleY(float(v)); }, t.to};
   if (n == "rotation")
     return {n, [p] { return p->rotation(); }, [p](double v) { p->setRotation(float(v)); }, t.to};
   throw std::invalid_argument("no tweenable property named " + n);
@@ -43,8 +48,8 @@ Juggler::Id Juggler::tween(DisplayObject& target, double seconds, std::vector<Ta
   return tween(&target, target.lifetime(), seconds, std::move(properties), std::move(onComplete));
 }
 
-Juggler::Id Juggler::tween(const void* key, std::weak_ptr<void> life, double seconds, std::vector<Property> properties,
-                           std::function<void()> onComplete) {
+Juggler::Id Juggler::tween(const void* key, std::weak_ptr<void> life, double seconds,
+                           std::vector<Property> properties, std::function<void()> onComplete) {
   auto t = std::make_unique<Tween>();
   t->key = key;
   t->life = std::move(life);
@@ -57,7 +62,8 @@ Juggler::Id Juggler::tween(const void* key, std::weak_ptr<void> life, double sec
   return add(std::move(t));
 }
 
-Juggler::Id Juggler::delayedCall(double seconds, std::function<void()> action, std::weak_ptr<void> life) {
+Juggler::Id Juggler::delayedCall(double seconds, std::function<void()> action,
+                                 std::weak_ptr<void> life) {
   auto t = std::make_unique<Tween>();
   t->key = nullptr;
   t->life = std::move(life);

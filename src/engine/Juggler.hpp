@@ -31,10 +31,11 @@ class Juggler {
   };
 
   // Tweens of a display object's own properties.
-  Id tween(DisplayObject& target, double seconds, std::vector<Target> targets, std::function<void()> onComplete = {});
-  // Tweens of any numeric properties of an object identified by `key`, alive while `life` is.
-  Id tween(const void* key, std::weak_ptr<void> life, double seconds, std::vector<Property> properties,
+  Id tween(DisplayObject& target, double seconds, std::vector<Target> targets,
            std::function<void()> onComplete = {});
+  // Tweens of any numeric properties of an object identified by `key`, alive while `life` is.
+  Id tween(const void* key, std::weak_ptr<void> life, double seconds,
+           std::vector<Property> properties, std::function<void()> onComplete = {});
   // Calls `tick(seconds)` at the start of every advance while `life` lasts: a pool of many
   // short animations (a world's particles) runs on one of these instead of a tween each.
   void addTicker(std::weak_ptr<void> life, std::function<void(double)> tick);

@@ -13,7 +13,8 @@ static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex layout");
 Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
   SDL_RendererInfo info{};
   if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
-    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && SDL_strcmp(info.name, "software") == 0);
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                (info.name && SDL_strcmp(info.name, "software") == 0);
   }
 }
 
@@ -59,7 +60,8 @@ void Painter::begin(const Matrix& toScreen) {
   _pending = 0;
 }
 
-Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture) {
+Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend,
+                              const Texture* texture) {
   if (_pending == _batches.size()) {
     _batches.emplace_back();
     _batches.back().vertices.reserve(4 * 256);
@@ -77,20 +79,23 @@ Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend
   return batch;
 }
 
-Painter::Batch* Painter::joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1) {
+Painter::Batch* Painter::joinable(const void* key, BlendMode blend, float x0, float y0, float x1,
+                                  float y1) {
   const std::size_t last = _pending - 1;
-  const std::size_t stop = _pending > std::size_t(lookBack) ? _pending - std::size_t(lookBack) - 1 : 0;
+  const std::size_t stop =
+      _pending > std::size_t(lookBack) ? _pending - std::size_t(lookBack) - 1 : 0;
   for (std::size_t i = last; i-- > stop;) {
     const Batch& later = _batches[i + 1];
-    if (x0 < later.x1 && later.x0 < x1 && y0 < later.y1 && later.y0 < y1) return nullptr;  // drawn over
+    if (x0 < later.x1 && later.x0 < x1 && y0 < later.y1 && later.y0 < y1)
+      return nullptr;  // drawn over
     Batch& candidate = _batches[i];
     if (candidate.key == key && candidate.blend == blend) return &candidate;
   }
   return nullptr;
 }
 
-void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1,
-                       float v1, unsigned rgb, float alpha, BlendMode blend) {
+void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0,
+                       float v0, float u1, float v1, unsigned rgb, float alpha, BlendMode blend) {
   if (alpha <= 0) return;
   const Matrix s = _toScreen * m;
   const float xs[4] = {s.tx, s.a * w + s.tx, s.a * w + s.c * h + s.tx, s.c * h + s.tx};
@@ -115,7 +120,8 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
       batch->whiteV = texture->whiteV();
       batch->page = true;
     } else if (!batch || batch->key != key || batch->blend != blend) {
-      Batch* earlier = texture->isRegion() && batch ? joinable(key, blend, x0, y0, x1, y1) : nullptr;
+      Batch* earlier =
+          texture->isRegion() && batch ? joinable(key, blend, x0, y0, x1, y1) : nullptr;
       batch = earlier ? earlier : &open(key, texture->sdl(), blend, texture);
     }
     const Rect& r = texture->region();
@@ -163,7 +169,8 @@ void Painter::flush() {
       } else {
         SDL_SetRenderDrawBlendMode(_renderer, mode);
       }
-      SDL_RenderGeometry(_renderer, batch.sdl, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
+      SDL_RenderGeometry(_renderer, batch.sdl,
+                         reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
                          static_cast<int>(batch.vertices.size()), batch.indices.data(),
                          static_cast<int>(batch.indices.size()));
     }

@@ -29,8 +29,8 @@ class Painter {
   // Starts a frame drawing stage points through `toScreen` (stage -> screen pixels).
   void begin(const Matrix& toScreen);
   // A quad of size (w, h) at the local origin, placed by `m` (local -> stage), uv in [0,1].
-  void drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0, float u1, float v1,
-                unsigned rgb, float alpha, BlendMode blend);
+  void drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0, float v0,
+                float u1, float v1, unsigned rgb, float alpha, BlendMode blend);
   void drawQuad(const Matrix& m, float w, float h, unsigned rgb, float alpha, BlendMode blend) {
     drawQuad(m, w, h, nullptr, 0, 0, 1, 1, rgb, alpha, blend);
   }
@@ -57,8 +57,8 @@ class Painter {
     const void* key = nullptr;
     SDL_Texture* sdl = nullptr;
     BlendMode blend = BlendMode::Normal;
-    float whiteU = -1, whiteV = -1;  // of the batch's page; negative: none
-    bool page = false;               // an atlas page: later quads may join it out of order
+    float whiteU = -1, whiteV = -1;        // of the batch's page; negative: none
+    bool page = false;                     // an atlas page: later quads may join it out of order
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen rectangle around its quads
     std::vector<Vertex> vertices;
     std::vector<int> indices;

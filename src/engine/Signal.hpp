@@ -5,4 +5,4 @@
 namespace engine {
 using platform::Connection;
 using platform::Signal;
-}
+}  // namespace engine

@@ -46,8 +46,8 @@ void Sprite::removeChildren(bool dispose) {
 std::size_t Sprite::removeDisposedChildren() {
   std::size_t kept = 0;
   const std::size_t count = _children.size();
-  reserveReleases(std::size_t(
-      std::count_if(_children.begin(), _children.end(), [](const auto& child) { return child->disposed(); })));
+  reserveReleases(std::size_t(std::count_if(_children.begin(), _children.end(),
+                                            [](const auto& child) { return child->disposed(); })));
   for (std::size_t i = 0; i < count; ++i) {
     if (_children[i]->disposed()) {
       _children[i]->_parent = nullptr;
@@ -138,7 +138,8 @@ void Sprite::dispose() {
     many.resize(count);
     children = many.data();
   }
-  for (std::size_t i = 0; i < count; ++i) children[i] = {_children[i].get(), _children[i]->lifetime()};
+  for (std::size_t i = 0; i < count; ++i)
+    children[i] = {_children[i].get(), _children[i]->lifetime()};
   for (std::size_t i = 0; i < count; ++i) {
     auto& [child, life] = children[i];
     if (!life.expired() && child->parent() == this) child->dispose();

@@ -8,9 +8,12 @@
 namespace engine {
 
 Stage::Stage(float stageWidth, float stageHeight)
-    : _stageWidth(stageWidth), _stageHeight(stageHeight), _viewport{0, 0, stageWidth, stageHeight} {}
+    : _stageWidth(stageWidth),
+      _stageHeight(stageHeight),
+      _viewport{0, 0, stageWidth, stageHeight} {}
 
-Rect Stage::fitViewport(float stageWidth, float stageHeight, float screenWidth, float screenHeight) {
+Rect Stage::fitViewport(float stageWidth, float stageHeight, float screenWidth,
+                        float screenHeight) {
   float f = std::min(screenWidth / stageWidth, screenHeight / stageHeight);
   float w = stageWidth * f, h = stageHeight * f;
   return {(screenWidth - w) / 2, (screenHeight - h) / 2, w, h};
@@ -29,7 +32,8 @@ Point Stage::screenToStage(Point screen) const {
 void Stage::bubble(const TouchEvent& event) {
   // Collect the chain first: a handler may remove nodes of it.
   std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> chain;
-  for (DisplayObject* node = event.target; node; node = node->parent()) chain.emplace_back(node, node->lifetime());
+  for (DisplayObject* node = event.target; node; node = node->parent())
+    chain.emplace_back(node, node->lifetime());
   for (auto& [node, life] : chain) {
     if (life.expired()) continue;
     node->onTouch.emit(event);
@@ -59,7 +63,8 @@ void Stage::handleWheel(float dy, Point screen) {
   Point global = screenToStage(screen);
   DisplayObject* hit = hitTest(global);
   std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> chain;
-  for (DisplayObject* node = hit; node; node = node->parent()) chain.emplace_back(node, node->lifetime());
+  for (DisplayObject* node = hit; node; node = node->parent())
+    chain.emplace_back(node, node->lifetime());
   WheelEvent event{dy, global, hit};
   for (auto& [node, life] : chain) {
     if (!life.expired()) node->onWheel.emit(event);
@@ -76,7 +81,9 @@ void Stage::cancelTouches() {
   }
 }
 
-void Stage::render(Painter& painter, const Matrix& m, float alpha) { Sprite::render(painter, m, alpha); }
+void Stage::render(Painter& painter, const Matrix& m, float alpha) {
+  Sprite::render(painter, m, alpha);
+}
 
 void Stage::draw(Painter& painter) {
   painter.begin(stageToScreen());

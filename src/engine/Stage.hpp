@@ -20,8 +20,10 @@ class Stage : public Sprite {
   float stageHeight() const { return _stageHeight; }
   void setStageSize(float w, float h) { _stageWidth = w, _stageHeight = h; }
 
-  // Fits the stage into a screen of the given pixel size; factor min(Ws/w, Hs/h), unrounded, centred.
-  static Rect fitViewport(float stageWidth, float stageHeight, float screenWidth, float screenHeight);
+  // Fits the stage into a screen of the given pixel size; factor min(Ws/w, Hs/h), unrounded,
+  // centred.
+  static Rect fitViewport(float stageWidth, float stageHeight, float screenWidth,
+                          float screenHeight);
   void setViewport(const Rect& viewport) { _viewport = viewport; }
   const Rect& viewport() const { return _viewport; }
   // Screen pixels per stage point.

@@ -54,7 +54,8 @@ std::u32string decodeUtf8(const std::string& text) {
   return out;
 }
 
-TextField::TextField(std::string text, TextFormat format) : _text(std::move(text)), _format(format) {}
+TextField::TextField(std::string text, TextFormat format)
+    : _text(std::move(text)), _format(format) {}
 
 void TextField::setText(std::string text) {
   if (text == _text) return;
@@ -63,7 +64,8 @@ void TextField::setText(std::string text) {
 }
 
 void TextField::setFormat(const TextFormat& format) {
-  if (format.size != _format.size || format.bold != _format.bold || format.align != _format.align) _dirty = true;
+  if (format.size != _format.size || format.bold != _format.bold || format.align != _format.align)
+    _dirty = true;
   _format = format;
 }
 
@@ -97,7 +99,8 @@ int TextField::lineCount() const {
 
 std::u32string TextField::missingGlyphs() const {
   std::u32string missing;
-  Font* font = FontLibrary::shared().font(_format.bold, std::max(1, int(std::lround(_format.size))));
+  Font* font =
+      FontLibrary::shared().font(_format.bold, std::max(1, int(std::lround(_format.size))));
   for (char32_t cp : decodeUtf8(_text)) {
     if (cp == U'\n') continue;
     if (!font || !font->provides(cp)) missing.push_back(cp);
@@ -127,7 +130,9 @@ void TextField::layout() const {
   if (!metrics) metrics = font;
   const float unit = float(px) / float(metrics->pixelSize());
   auto advance = [&](char32_t cp) { return float(metrics->advance(cp)) * unit; };
-  auto kerning = [&](char32_t left, char32_t right) { return float(metrics->kerning(left, right)) * unit; };
+  auto kerning = [&](char32_t left, char32_t right) {
+    return float(metrics->kerning(left, right)) * unit;
+  };
   auto measure = [&](std::u32string_view word) {
     float w = 0;
     char32_t prev = 0;
@@ -206,7 +211,8 @@ void TextField::layout() const {
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find(U'\n', start);
-    std::u32string_view paragraph(text.data() + start, (end == std::u32string::npos ? text.size() : end) - start);
+    std::u32string_view paragraph(text.data() + start,
+                                  (end == std::u32string::npos ? text.size() : end) - start);
     float limit = maxPx;
     if (limit > 0) {
       // Balanced lines: the narrowest width that needs no more lines than the full width does,
@@ -249,9 +255,10 @@ void TextField::layout() const {
     for (const Placed& p : lines[l]) {
       const Font::Glyph& g = font->glyph(p.cp);
       if (g.page < 0) continue;
-      _quads.push_back({g.page, (std::round(offset + p.x) + float(g.offsetX)) * toPoints, float(top + g.offsetY) * toPoints,
-                        float(g.w) * toPoints, float(g.h) * toPoints, float(g.atlasX) / page,
-                        float(g.atlasY) / page, float(g.atlasX + g.w) / page, float(g.atlasY + g.h) / page});
+      _quads.push_back({g.page, (std::round(offset + p.x) + float(g.offsetX)) * toPoints,
+                        float(top + g.offsetY) * toPoints, float(g.w) * toPoints,
+                        float(g.h) * toPoints, float(g.atlasX) / page, float(g.atlasY) / page,
+                        float(g.atlasX + g.w) / page, float(g.atlasY + g.h) / page});
     }
   }
   _lines = int(lines.size());
@@ -286,8 +293,8 @@ void TextField::render(Painter& painter, const Matrix& m, float alpha) {
         texture = atlas.texture(page);
       }
       if (!texture) continue;
-      painter.drawQuad(placed * Matrix{1, 0, 0, 1, q.x + dx, q.y + dy}, q.w, q.h, texture, q.u0, q.v0, q.u1, q.v1,
-                       rgb, alpha, BlendMode::Normal);
+      painter.drawQuad(placed * Matrix{1, 0, 0, 1, q.x + dx, q.y + dy}, q.w, q.h, texture, q.u0,
+                       q.v0, q.u1, q.v1, rgb, alpha, BlendMode::Normal);
     }
   };
   if (_format.outline > 0) {

@@ -80,17 +80,19 @@ Texture::Texture(Shared page, const Placement& at, int pixelWidth, int pixelHeig
   }
 }
 
-std::unique_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float scale) {
+std::unique_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                              float scale) {
   if (!renderer || !surface) return nullptr;
   Handle handle(SDL_CreateTextureFromSurface(renderer, surface));
   if (!handle) return nullptr;
   return std::make_unique<Texture>(std::move(handle), surface->w, surface->h, scale);
 }
 
-std::unique_ptr<Texture> Texture::solid(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, unsigned argb,
-                                        float scale) {
+std::unique_ptr<Texture> Texture::solid(SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                                        unsigned argb, float scale) {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+      SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
   if (!surface) return nullptr;
   SDL_FillRect(surface.get(), nullptr, argb);
   return fromSurface(renderer, surface.get(), scale);
@@ -102,7 +104,8 @@ std::unique_ptr<Texture> Texture::placeholder(SDL_Renderer* renderer) {
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
   if (!surface) return nullptr;
   for (int y = 0; y < size; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < size; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFF00FF : 0xFF000000;
   }
   auto texture = fromSurface(renderer, surface.get(), 1);
@@ -111,7 +114,8 @@ std::unique_ptr<Texture> Texture::placeholder(SDL_Renderer* renderer) {
 }
 
 void Texture::setLinearFiltering(bool linear) {
-  if (_handle) SDL_SetTextureScaleMode(_handle.get(), linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (_handle)
+    SDL_SetTextureScaleMode(_handle.get(), linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 }  // namespace engine

@@ -50,7 +50,8 @@ class Texture {
   static Surface loadPicture(const std::filesystem::path& file, std::string& error);
 
   // Uploads a surface (any format) to the renderer; nullptr when the renderer refuses it.
-  static std::unique_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float scale);
+  static std::unique_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                              float scale);
   // A solid texture of one colour (0xAARRGGBB), for placeholders and tests.
   static std::unique_ptr<Texture> solid(SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
                                         unsigned argb, float scale = 1);

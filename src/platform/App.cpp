@@ -43,15 +43,26 @@ constexpr const char* noDisplay =
     "no display to open a window on (no X11 or Wayland display); use --headless to run without one";
 }  // namespace
 
-bool KeyEvent::isBack() const { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
-bool KeyEvent::isA() const { return scancode == SDL_SCANCODE_A; }
-bool KeyEvent::isConfirm() const {
-  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER || scancode == SDL_SCANCODE_SPACE;
+bool KeyEvent::isBack() const {
+  return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
 }
-bool KeyEvent::isLeft() const { return scancode == SDL_SCANCODE_LEFT; }
-bool KeyEvent::isRight() const { return scancode == SDL_SCANCODE_RIGHT; }
+bool KeyEvent::isA() const {
+  return scancode == SDL_SCANCODE_A;
+}
+bool KeyEvent::isConfirm() const {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER ||
+         scancode == SDL_SCANCODE_SPACE;
+}
+bool KeyEvent::isLeft() const {
+  return scancode == SDL_SCANCODE_LEFT;
+}
+bool KeyEvent::isRight() const {
+  return scancode == SDL_SCANCODE_RIGHT;
+}
 
-void App::PadDeleter::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+void App::PadDeleter::operator()(SDL_GameController* pad) const {
+  SDL_GameControllerClose(pad);
+}
 
 int App::rumble(float strength, int milliseconds) {
   ++_rumbles;
@@ -73,12 +84,19 @@ int App::rumble(float strength, int milliseconds) {
       }
     }
   }
-  if (_haptic && SDL_HapticRumblePlay(_haptic, std::clamp(strength, 0.0f, 1.0f), length) == 0) ++shaken;
+  if (_haptic && SDL_HapticRumblePlay(_haptic, std::clamp(strength, 0.0f, 1.0f), length) == 0)
+    ++shaken;
   return shaken;
 }
-void App::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-void App::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-void App::SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+void App::WindowDeleter::operator()(SDL_Window* w) const {
+  SDL_DestroyWindow(w);
+}
+void App::RendererDeleter::operator()(SDL_Renderer* r) const {
+  SDL_DestroyRenderer(r);
+}
+void App::SurfaceDeleter::operator()(SDL_Surface* s) const {
+  SDL_FreeSurface(s);
+}
 
 App::App(const AppOptions& options, std::optional<WindowSettings> restore)
     : _options(options), _restore(std::move(restore)) {
@@ -89,7 +107,8 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
 #if defined(__linux__) && !defined(__ANDROID__)
   // Without a display SDL falls back to drivers that show nothing, and a game nobody can see
   // would run on, invisible.
-  if (!_options.headless && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+  if (!_options.headless && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
+      !SDL_getenv("WAYLAND_DISPLAY"))
     throw std::runtime_error(noDisplay);
 #endif
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -109,18 +128,22 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
   }
   IMG_Init(IMG_INIT_PNG);
   if (_options.headless) {
-    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight, 32,
-                                                  SDL_PIXELFORMAT_RGBA32));
-    if (!_surface) throw std::runtime_error(std::string("cannot make the drawing surface: ") + SDL_GetError());
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight,
+                                                  32, SDL_PIXELFORMAT_RGBA32));
+    if (!_surface)
+      throw std::runtime_error(std::string("cannot make the drawing surface: ") + SDL_GetError());
     _renderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
   } else {
     openWindow();
-    _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    _renderer.reset(SDL_CreateRenderer(_window.get(), -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!_renderer) _renderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
     SDL_RendererInfo info{};
-    if (_renderer && SDL_GetRendererInfo(_renderer.get(), &info) == 0) _paced = !(info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (_renderer && SDL_GetRendererInfo(_renderer.get(), &info) == 0)
+      _paced = !(info.flags & SDL_RENDERER_PRESENTVSYNC);
   }
-  if (!_renderer) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+  if (!_renderer)
+    throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
   SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_BLEND);
   currentApp = this;
 }
@@ -135,7 +158,9 @@ App::~App() {
   SDL_Quit();
 }
 
-App* App::current() { return currentApp; }
+App* App::current() {
+  return currentApp;
+}
 
 namespace {
 std::vector<ScreenRect> displays() {
@@ -159,9 +184,9 @@ void App::openWindow() {
 #else
   constexpr Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
-  _window.reset(SDL_CreateWindow(_options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
-                                 w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height,
-                                 windowFlags));
+  _window.reset(SDL_CreateWindow(
+      _options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
+      w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height, windowFlags));
   if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   _fullscreen.emplace(_window.get());
   // Done once the window shows, or a bare X server keeps the place it was opened at.
@@ -295,9 +320,11 @@ void App::handleEvent(const SDL_Event& e) {
       setActive(true);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         setActive(false);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
         setActive(true);
 #ifdef __EMSCRIPTEN__
       } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
@@ -321,7 +348,8 @@ void App::handleEvent(const SDL_Event& e) {
       onRenderReset.emit();
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) _pads.emplace_back(pad);
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        _pads.emplace_back(pad);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       std::erase_if(_pads, [&](const auto& pad) {
@@ -330,21 +358,24 @@ void App::handleEvent(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       // Start and B act as the back key.
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
         dispatchKey({SDL_SCANCODE_AC_BACK, false});
       // The pad walks the menus as the keyboard does.
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) dispatchKey({SDL_SCANCODE_RETURN, false});
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) dispatchKey({SDL_SCANCODE_LEFT, false});
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) dispatchKey({SDL_SCANCODE_RIGHT, false});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+        dispatchKey({SDL_SCANCODE_LEFT, false});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        dispatchKey({SDL_SCANCODE_RIGHT, false});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Began
+      PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Began
                            : e.type == SDL_FINGERUP ? PointerPhase::Ended
                                                     : PointerPhase::Moved;
-      onPointer.emit({static_cast<long long>(e.tfinger.fingerId), phase, e.tfinger.x * float(outputWidth()),
-                      e.tfinger.y * float(outputHeight())});
+      onPointer.emit({static_cast<long long>(e.tfinger.fingerId), phase,
+                      e.tfinger.x * float(outputWidth()), e.tfinger.y * float(outputHeight())});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -354,12 +385,14 @@ void App::handleEvent(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       int ww = 0, wh = 0;
       SDL_GetWindowSize(_window.get(), &ww, &wh);
-      float sx = ww > 0 ? float(outputWidth()) / float(ww) : 1, sy = wh > 0 ? float(outputHeight()) / float(wh) : 1;
+      float sx = ww > 0 ? float(outputWidth()) / float(ww) : 1,
+            sy = wh > 0 ? float(outputHeight()) / float(wh) : 1;
       if (e.type == SDL_MOUSEMOTION) {
         if (_mouseDown) onPointer.emit({-1, PointerPhase::Moved, e.motion.x * sx, e.motion.y * sy});
       } else if (e.button.button == SDL_BUTTON_LEFT) {
         _mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
-        onPointer.emit({-1, _mouseDown ? PointerPhase::Began : PointerPhase::Ended, e.button.x * sx, e.button.y * sy});
+        onPointer.emit({-1, _mouseDown ? PointerPhase::Began : PointerPhase::Ended, e.button.x * sx,
+                        e.button.y * sy});
       }
       break;
     }
@@ -401,9 +434,13 @@ StickInput App::applyDeadZone(float x, float y, float deadZone) {
 
 StickInput App::padStick(bool right) const {
   for (const auto& pad : _pads) {
-    auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad.get(), a)) / 32767.0f; };
-    StickInput s = right ? applyDeadZone(axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY), 0.2f)
-                         : applyDeadZone(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY), 0.2f);
+    auto axis = [&](SDL_GameControllerAxis a) {
+      return float(SDL_GameControllerGetAxis(pad.get(), a)) / 32767.0f;
+    };
+    StickInput s = right ? applyDeadZone(axis(SDL_CONTROLLER_AXIS_RIGHTX),
+                                         axis(SDL_CONTROLLER_AXIS_RIGHTY), 0.2f)
+                         : applyDeadZone(axis(SDL_CONTROLLER_AXIS_LEFTX),
+                                         axis(SDL_CONTROLLER_AXIS_LEFTY), 0.2f);
     if (s.active) return s;
   }
   return {};
@@ -422,7 +459,8 @@ StickInput keyStick(SDL_Scancode left, SDL_Scancode right, SDL_Scancode up, SDL_
 }  // namespace
 
 StickInput App::moveInput() const {
-  StickInput arrows = keyStick(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN);
+  StickInput arrows =
+      keyStick(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN);
   if (arrows.active) return arrows;
   StickInput esdf = keyStick(SDL_SCANCODE_S, SDL_SCANCODE_F, SDL_SCANCODE_E, SDL_SCANCODE_D);
   if (esdf.active) return esdf;
@@ -448,11 +486,14 @@ bool App::rightMouseHeld(float& x, float& y) const {
 
 std::string App::saveScreenshot(const std::string& path) const {
   int w = outputWidth(), h = outputHeight();
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
   if (!shot) return std::string("cannot make the screenshot: ") + SDL_GetError();
-  if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0)
+  if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                           shot->pitch) != 0)
     return std::string("cannot read the frame: ") + SDL_GetError();
-  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) return "cannot write the screenshot " + path + ": " + IMG_GetError();
+  if (IMG_SavePNG(shot.get(), path.c_str()) != 0)
+    return "cannot write the screenshot " + path + ": " + IMG_GetError();
   return {};
 }
 

@@ -97,7 +97,9 @@ class App {
   void quit() { _quitting = true; }
   // Replaces each frame's step before the clock and the timers see it (recordings round it,
   // replays hand in the recorded one); nullptr restores the plain clock.
-  void setFrameClock(std::function<double(double seconds)> clock) { _frameClock = std::move(clock); }
+  void setFrameClock(std::function<double(double seconds)> clock) {
+    _frameClock = std::move(clock);
+  }
   // Sets the app's clock (a replay starts where its recording did).
   void setNow(double milliseconds) { _now = milliseconds; }
   long long frameCount() const { return _frames; }
@@ -121,7 +123,8 @@ class App {
   int rumble(float strength, int milliseconds);
   // How many rumbles were asked for since the start (counted with or without a pad, for tests).
   int rumblesAsked() const { return _rumbles; }
-  // A radial dead zone: deflections shorter than `deadZone` read 0, the rest is rescaled to reach 1.
+  // A radial dead zone: deflections shorter than `deadZone` read 0, the rest is rescaled to
+  // reach 1.
   static StickInput applyDeadZone(float x, float y, float deadZone);
 
   Signal<> onActivate;

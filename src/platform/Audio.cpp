@@ -12,14 +12,22 @@ namespace platform {
 namespace {
 Audio* currentAudio = nullptr;
 constexpr int channelCount = 32;
-int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
-int mixLoops(int repeat) { return std::max(1, repeat) - 1; }
+int mixVolume(float v) {
+  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+int mixLoops(int repeat) {
+  return std::max(1, repeat) - 1;
+}
 constexpr std::uint32_t sameSoundWindowMs = 40;
 constexpr int sameSoundLimit = 2;
 }  // namespace
 
-void Audio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-void Audio::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+void Audio::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+  Mix_FreeChunk(chunk);
+}
+void Audio::MusicDeleter::operator()(Mix_Music* music) const {
+  Mix_FreeMusic(music);
+}
 
 Audio::Audio() {
   currentAudio = this;
@@ -49,7 +57,9 @@ Audio::~Audio() {
   if (currentAudio == this) currentAudio = nullptr;
 }
 
-Audio* Audio::current() { return currentAudio; }
+Audio* Audio::current() {
+  return currentAudio;
+}
 
 Audio::Chunk Audio::loadChunk(const std::string& path) {
   if (!_open) return nullptr;

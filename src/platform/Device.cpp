@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <sys/utsname.h>
 
-#include "platform/Web.hpp"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+
+#include "platform/Web.hpp"
 
 #ifdef OMBRISK_ANDROID
 #include "platform/AndroidJni.hpp"
@@ -21,7 +21,8 @@ std::string& languageOverride() {
   return code;
 }
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return s;
 }
 [[maybe_unused]] std::string trim(std::string s) {
@@ -52,11 +53,14 @@ std::string Device::languageOf(std::string_view locale) {
   return lower(std::string(locale.substr(0, locale.find_first_of("_-.@"))));
 }
 
-void Device::overrideLanguage(std::string code) { languageOverride() = languageOf(code); }
+void Device::overrideLanguage(std::string code) {
+  languageOverride() = languageOf(code);
+}
 
 std::string Device::osText() {
 #ifdef OMBRISK_ANDROID
-  const std::string release = android::staticText(android::env(), "android/os/Build$VERSION", "RELEASE");
+  const std::string release =
+      android::staticText(android::env(), "android/os/Build$VERSION", "RELEASE");
   return release.empty() ? "Android" : "Android " + release;
 #elif defined(__EMSCRIPTEN__)
   return web::browserName();
@@ -67,7 +71,8 @@ std::string Device::osText() {
 
 std::string Device::manufacturer() {
 #ifdef OMBRISK_ANDROID
-  const std::string maker = trim(android::staticText(android::env(), "android/os/Build", "MANUFACTURER"));
+  const std::string maker =
+      trim(android::staticText(android::env(), "android/os/Build", "MANUFACTURER"));
   if (!maker.empty()) return maker;
 #elif defined(__EMSCRIPTEN__)
   return web::browserVendor();

@@ -27,10 +27,10 @@ class HttpClient {
   using Fields = std::vector<std::pair<std::string, std::string>>;
 
   struct Response {
-    bool ok = false;   // the server answered with a status below 400
-    long status = 0;   // the HTTP status, 0 when no answer came
-    std::string body;  // what the server sent, even with an error status
-    std::string error; // why the request failed ("" when ok)
+    bool ok = false;    // the server answered with a status below 400
+    long status = 0;    // the HTTP status, 0 when no answer came
+    std::string body;   // what the server sent, even with an error status
+    std::string error;  // why the request failed ("" when ok)
   };
   using Completion = std::function<void(const Response&)>;
 

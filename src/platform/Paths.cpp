@@ -108,7 +108,8 @@ fs::path Paths::picturesDir() {
   if (!homeEnv || !*homeEnv) return {};
   fs::path home(homeEnv);
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  fs::path configDir = config && *config && fs::path(config).is_absolute() ? fs::path(config) : home / ".config";
+  fs::path configDir =
+      config && *config && fs::path(config).is_absolute() ? fs::path(config) : home / ".config";
   if (auto dir = userDirsPictures(configDir / "user-dirs.dirs", home)) return *dir;
   return home / "Pictures";
 }

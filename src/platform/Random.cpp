@@ -33,9 +33,13 @@ std::unique_ptr<Random>& looks() {
 }
 }  // namespace
 
-Random& random() { return *current(); }
+Random& random() {
+  return *current();
+}
 
-Random& looksRandom() { return *looks(); }
+Random& looksRandom() {
+  return *looks();
+}
 
 std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source) {
   std::unique_ptr<Random> previous = std::move(looks());

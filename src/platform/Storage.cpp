@@ -188,7 +188,8 @@ void Storage::_removeLeftovers(const std::string& name) const {
     std::error_code ec;
     for (fs::directory_iterator it(_dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::string file = it->path().filename().string();
-      if (file.size() == prefix.size() + temporaryRandomChars && file.compare(0, prefix.size(), prefix) == 0) {
+      if (file.size() == prefix.size() + temporaryRandomChars &&
+          file.compare(0, prefix.size(), prefix) == 0) {
         std::error_code ignored;
         fs::remove(it->path(), ignored);
       }

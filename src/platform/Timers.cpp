@@ -16,7 +16,8 @@ Timers::Id Timers::setTimeout(double milliseconds, std::function<void()> action)
 }
 
 bool Timers::cancel(Id id) {
-  auto it = std::find_if(_timers.begin(), _timers.end(), [id](const Timer& t) { return t.id == id; });
+  auto it =
+      std::find_if(_timers.begin(), _timers.end(), [id](const Timer& t) { return t.id == id; });
   if (it == _timers.end()) return false;
   _timers.erase(it);
   return true;
@@ -37,7 +38,8 @@ void Timers::fireDue(double nowMs) {
       ++it;
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.deadline < b.deadline; });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Timer& a, const Timer& b) { return a.deadline < b.deadline; });
   std::size_t next = 0;
   try {
     for (; next < due.size(); ++next) due[next].action();

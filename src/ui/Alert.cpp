@@ -50,9 +50,13 @@ Alert* Alert::show(const std::string& message, const std::vector<std::string>& b
   return raw;
 }
 
-std::vector<Alert*> Alert::openAlerts() { return open(); }
+std::vector<Alert*> Alert::openAlerts() {
+  return open();
+}
 
-void Alert::setLayer(engine::Sprite* layer) { chosenLayer() = layer; }
+void Alert::setLayer(engine::Sprite* layer) {
+  chosenLayer() = layer;
+}
 
 Alert::Alert(const std::string& message, const std::vector<std::string>& buttons) {
   setSize(engine::Stage::defaultWidth, engine::Stage::defaultHeight);
@@ -84,9 +88,13 @@ Alert::Alert(const std::string& message, const std::vector<std::string>& buttons
   if (Theme* theme = Theme::current()) theme->styleAlert(*this);
 }
 
-Alert::~Alert() { forget(); }
+Alert::~Alert() {
+  forget();
+}
 
-const std::string& Alert::message() const { return _message->text(); }
+const std::string& Alert::message() const {
+  return _message->text();
+}
 
 std::vector<std::string> Alert::buttonLabels() const {
   std::vector<std::string> labels;

@@ -64,7 +64,9 @@ engine::Point Button::measure() const {
   return {w + 2 * _paddingX, h + 2 * _paddingY};
 }
 
-bool Button::minimumApplies() const { return _icon || !_label->text().empty(); }
+bool Button::minimumApplies() const {
+  return _icon || !_label->text().empty();
+}
 
 void Button::layoutChildren() {
   const float w = localWidth(), h = localHeight();
@@ -98,7 +100,9 @@ bool Button::inside(const engine::TouchEvent& event) const {
   return p.x >= 0 && p.y >= 0 && p.x < localWidth() && p.y < localHeight();
 }
 
-void Button::setState(State state) { _state = state; }
+void Button::setState(State state) {
+  _state = state;
+}
 
 void Button::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {

@@ -55,9 +55,9 @@ class Button : public Control {
   bool inside(const engine::TouchEvent& event) const;
   void setState(State state);
 
-  engine::TextField* _label;                           // a child
+  engine::TextField* _label;                              // a child
   engine::DisplayObject* _skins[2] = {nullptr, nullptr};  // children
-  engine::DisplayObject* _icon = nullptr;              // a child
+  engine::DisplayObject* _icon = nullptr;                 // a child
   float _paddingX = 0, _paddingY = 0, _gap = 10;
   State _state = State::Up;
   long long _touch = 0;

@@ -24,7 +24,8 @@ void Check::setSelected(bool selected) {
   onChange.emit(_selected);
 }
 
-void Check::setSkins(std::unique_ptr<engine::DisplayObject> off, std::unique_ptr<engine::DisplayObject> on) {
+void Check::setSkins(std::unique_ptr<engine::DisplayObject> off,
+                     std::unique_ptr<engine::DisplayObject> on) {
   if (_off) removeChild(_off);
   if (_on) removeChild(_on);
   _off = off ? addChild(std::move(off)) : nullptr;

@@ -17,7 +17,8 @@ class Check : public Control {
   void setSelected(bool selected);
 
   // Skins for the clear and the checked box; the box is as big as its skin.
-  void setSkins(std::unique_ptr<engine::DisplayObject> off, std::unique_ptr<engine::DisplayObject> on);
+  void setSkins(std::unique_ptr<engine::DisplayObject> off,
+                std::unique_ptr<engine::DisplayObject> on);
 
   engine::Signal<bool> onChange;
 

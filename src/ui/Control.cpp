@@ -30,9 +30,15 @@ void Control::setSize(float width, float height) {
   setHeight(height);
 }
 
-void Control::clearExplicitSize() { _explicitWidth = _explicitHeight = unset; }
-bool Control::hasExplicitWidth() const { return !std::isnan(_explicitWidth); }
-bool Control::hasExplicitHeight() const { return !std::isnan(_explicitHeight); }
+void Control::clearExplicitSize() {
+  _explicitWidth = _explicitHeight = unset;
+}
+bool Control::hasExplicitWidth() const {
+  return !std::isnan(_explicitWidth);
+}
+bool Control::hasExplicitHeight() const {
+  return !std::isnan(_explicitHeight);
+}
 
 void Control::setMinSize(float width, float height) {
   _minWidth = width;
@@ -80,7 +86,9 @@ engine::DisplayObject* Control::hitTest(engine::Point local) {
   if (!visible() || !touchable()) return nullptr;
   validate();
   if (engine::DisplayObject* hit = engine::Sprite::hitTest(local)) return hit;
-  if (_hitsOwnArea && local.x >= 0 && local.y >= 0 && local.x < localWidth() && local.y < localHeight()) return this;
+  if (_hitsOwnArea && local.x >= 0 && local.y >= 0 && local.x < localWidth() &&
+      local.y < localHeight())
+    return this;
   return nullptr;
 }
 

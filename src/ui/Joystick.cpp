@@ -48,8 +48,12 @@ void Joystick::applyStyle() {
   if (Theme* theme = Theme::current()) theme->styleJoystick(*this);
 }
 
-double Joystick::velocityX() const { return _touching ? _touchX : _externalX; }
-double Joystick::velocityY() const { return _touching ? _touchY : _externalY; }
+double Joystick::velocityX() const {
+  return _touching ? _touchX : _externalX;
+}
+double Joystick::velocityY() const {
+  return _touching ? _touchY : _externalY;
+}
 
 void Joystick::setExternalVelocity(double x, double y) {
   clampToUnit(x, y);
@@ -57,7 +61,8 @@ void Joystick::setExternalVelocity(double x, double y) {
   _externalY = y;
 }
 
-void Joystick::setSkins(std::unique_ptr<engine::DisplayObject> base, std::unique_ptr<engine::DisplayObject> knob) {
+void Joystick::setSkins(std::unique_ptr<engine::DisplayObject> base,
+                        std::unique_ptr<engine::DisplayObject> knob) {
   if (_base) removeChild(_base);
   if (_knob) removeChild(_knob);
   _base = base ? addChild(std::move(base)) : nullptr;

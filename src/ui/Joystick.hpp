@@ -23,7 +23,8 @@ class Joystick : public Control {
   bool touched() const { return _touching; }
 
   // Base and knob pictures (the theme sets them); the base is stretched over the stick.
-  void setSkins(std::unique_ptr<engine::DisplayObject> base, std::unique_ptr<engine::DisplayObject> knob);
+  void setSkins(std::unique_ptr<engine::DisplayObject> base,
+                std::unique_ptr<engine::DisplayObject> knob);
 
  protected:
   void applyStyle() override;

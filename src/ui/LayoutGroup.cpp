@@ -36,13 +36,18 @@ void LayoutGroup::layoutChildren() {
   const float roomW = localWidth() - _padding.left - _padding.right;
   const float roomH = localHeight() - _padding.top - _padding.bottom;
   auto alignH = [&](float room, float size) {
-    return _hAlign == HorizontalAlign::Left ? 0 : _hAlign == HorizontalAlign::Center ? (room - size) / 2 : room - size;
+    return _hAlign == HorizontalAlign::Left     ? 0
+           : _hAlign == HorizontalAlign::Center ? (room - size) / 2
+                                                : room - size;
   };
   auto alignV = [&](float room, float size) {
-    return _vAlign == VerticalAlign::Top ? 0 : _vAlign == VerticalAlign::Middle ? (room - size) / 2 : room - size;
+    return _vAlign == VerticalAlign::Top      ? 0
+           : _vAlign == VerticalAlign::Middle ? (room - size) / 2
+                                              : room - size;
   };
   const bool vertical = _direction == Direction::Vertical;
-  float pen = vertical ? _padding.top + alignV(roomH, contentH) : _padding.left + alignH(roomW, contentW);
+  float pen =
+      vertical ? _padding.top + alignV(roomH, contentH) : _padding.left + alignH(roomW, contentW);
   for (std::size_t i = 0; i < numChildren(); ++i) {
     engine::DisplayObject* child = childAt(i);
     if (!inLayout(child)) continue;

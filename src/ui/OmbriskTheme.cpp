@@ -22,7 +22,8 @@ constexpr unsigned textRim = 0x050814;
 constexpr float buttonCorner = 22;
 constexpr float panelCorner = 26;
 
-engine::TextFormat format(float size, bool bold, unsigned color, engine::TextAlign align = engine::TextAlign::Left) {
+engine::TextFormat format(float size, bool bold, unsigned color,
+                          engine::TextAlign align = engine::TextAlign::Left) {
   engine::TextFormat f;
   f.size = size;
   f.bold = bold;
@@ -35,9 +36,13 @@ engine::TextFormat format(float size, bool bold, unsigned color, engine::TextAli
 
 OmbriskTheme::OmbriskTheme(engine::AssetManager& assets) : _assets(assets) {}
 
-bool OmbriskTheme::has(const char* texture) const { return _assets.hasTexture(texture); }
+bool OmbriskTheme::has(const char* texture) const {
+  return _assets.hasTexture(texture);
+}
 
-std::unique_ptr<engine::DisplayObject> OmbriskTheme::frame(const char* texture, unsigned fallbackRgb, float corner) const {
+std::unique_ptr<engine::DisplayObject> OmbriskTheme::frame(const char* texture,
+                                                           unsigned fallbackRgb,
+                                                           float corner) const {
   if (has(texture)) return std::make_unique<Scale9Image>(_assets.texture(texture), corner);
   // Before the pictures are loaded: a flat block of the frame's colour.
   return std::make_unique<engine::Quad>(2 * corner, 2 * corner, fallbackRgb);
@@ -60,9 +65,10 @@ void OmbriskTheme::styleButton(Button& button) {
     return;
   }
   const bool black = style == blackStyle;
-  button.setSkin(Button::State::Up, frame(black ? "button-black-up" : "button-up", black ? 0x15181F : 0x1C3A52, buttonCorner));
-  button.setSkin(Button::State::Down,
-                 frame(black ? "button-black-down" : "button-down", black ? 0x2A3140 : 0x2E7196, buttonCorner));
+  button.setSkin(Button::State::Up, frame(black ? "button-black-up" : "button-up",
+                                          black ? 0x15181F : 0x1C3A52, buttonCorner));
+  button.setSkin(Button::State::Down, frame(black ? "button-black-down" : "button-down",
+                                            black ? 0x2A3140 : 0x2E7196, buttonCorner));
   button.setPadding(34, 14);
   button.setGap(12);
   // Comfortable for a thumb: well above the 48-point minimum.

@@ -7,7 +7,7 @@
 namespace engine {
 class AssetManager;
 class DisplayObject;
-}
+}  // namespace engine
 
 namespace ui {
 
@@ -32,7 +32,8 @@ class OmbriskTheme : public Theme {
 
  private:
   bool has(const char* texture) const;
-  std::unique_ptr<engine::DisplayObject> frame(const char* texture, unsigned fallbackRgb, float corner) const;
+  std::unique_ptr<engine::DisplayObject> frame(const char* texture, unsigned fallbackRgb,
+                                               float corner) const;
 
   engine::AssetManager& _assets;
 };

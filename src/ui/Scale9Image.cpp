@@ -7,10 +7,15 @@
 namespace ui {
 
 Scale9Image::Scale9Image(const engine::Texture* texture, Insets insets)
-    : engine::Image(texture, texture ? texture->width() : 0, texture ? texture->height() : 0), _insets(insets) {}
+    : engine::Image(texture, texture ? texture->width() : 0, texture ? texture->height() : 0),
+      _insets(insets) {}
 
-void Scale9Image::setWidth(float width) { _naturalWidth = std::max(width, _insets.left + _insets.right); }
-void Scale9Image::setHeight(float height) { _naturalHeight = std::max(height, _insets.top + _insets.bottom); }
+void Scale9Image::setWidth(float width) {
+  _naturalWidth = std::max(width, _insets.left + _insets.right);
+}
+void Scale9Image::setHeight(float height) {
+  _naturalHeight = std::max(height, _insets.top + _insets.bottom);
+}
 
 void Scale9Image::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
   const engine::Texture* tex = texture();
@@ -31,8 +36,8 @@ void Scale9Image::render(engine::Painter& painter, const engine::Matrix& m, floa
     for (int c = 0; c < 3; ++c) {
       float w = xs[c + 1] - xs[c];
       if (w <= 0) continue;
-      painter.drawQuad(m * engine::Matrix{1, 0, 0, 1, xs[c], ys[r]}, w, h, tex, us[c] / tw, vs[r] / th,
-                       us[c + 1] / tw, vs[r + 1] / th, color(), alpha, blendMode());
+      painter.drawQuad(m * engine::Matrix{1, 0, 0, 1, xs[c], ys[r]}, w, h, tex, us[c] / tw,
+                       vs[r] / th, us[c + 1] / tw, vs[r + 1] / th, color(), alpha, blendMode());
     }
   }
 }

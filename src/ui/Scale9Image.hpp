@@ -14,7 +14,8 @@ class Scale9Image : public engine::Image {
   };
   // The texture is borrowed (the asset manager outlives every image).
   Scale9Image(const engine::Texture* texture, Insets insets);
-  Scale9Image(const engine::Texture* texture, float corner) : Scale9Image(texture, {corner, corner, corner, corner}) {}
+  Scale9Image(const engine::Texture* texture, float corner)
+      : Scale9Image(texture, {corner, corner, corner, corner}) {}
 
   const Insets& insets() const { return _insets; }
   void setWidth(float width) override;

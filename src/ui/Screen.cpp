@@ -2,7 +2,9 @@
 
 namespace ui {
 
-Screen::Screen() { setHitsOwnArea(true); }
+Screen::Screen() {
+  setHitsOwnArea(true);
+}
 
 void Screen::dispatchEventWith(const std::string& event) {
   if (disposed() || !_dispatch) return;

@@ -19,7 +19,8 @@ class ScreenNavigator : public engine::Sprite {
   using Factory = std::function<std::unique_ptr<Screen>()>;
   using Handlers = std::map<std::string, std::function<void()>>;
 
-  ScreenNavigator(float screenWidth = engine::Stage::defaultWidth, float screenHeight = engine::Stage::defaultHeight);
+  ScreenNavigator(float screenWidth = engine::Stage::defaultWidth,
+                  float screenHeight = engine::Stage::defaultHeight);
 
   // Registers (or replaces) a screen; `events` maps the screen's event names to handlers.
   void addScreen(const std::string& id, Factory factory, Handlers events = {});

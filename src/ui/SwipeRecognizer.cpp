@@ -7,7 +7,8 @@
 namespace ui {
 
 SwipeRecognizer::SwipeRecognizer(engine::DisplayObject& target)
-    : _connection(target.onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); })) {}
+    : _connection(target.onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); })) {
+}
 
 SwipeRecognizer::~SwipeRecognizer() = default;
 
@@ -27,7 +28,8 @@ void SwipeRecognizer::handleTouch(const engine::TouchEvent& e) {
       return;
     case engine::TouchPhase::Moved: {
       if (!_tracking || e.id != _touch || _spoiled) return;
-      if (std::hypot(e.global.x - _start.x, e.global.y - _start.y) >= minDistance) TouchClaims::claim(e.id, this);
+      if (std::hypot(e.global.x - _start.x, e.global.y - _start.y) >= minDistance)
+        TouchClaims::claim(e.id, this);
       return;
     }
     case engine::TouchPhase::Ended: {

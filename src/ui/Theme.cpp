@@ -4,18 +4,24 @@
 
 namespace ui {
 
-std::unique_ptr<engine::DisplayObject> Theme::panelSkin() const { return nullptr; }
+std::unique_ptr<engine::DisplayObject> Theme::panelSkin() const {
+  return nullptr;
+}
 
 namespace {
 Theme* currentTheme = nullptr;
 }
 
-Theme::Theme() { currentTheme = this; }
+Theme::Theme() {
+  currentTheme = this;
+}
 
 Theme::~Theme() {
   if (currentTheme == this) currentTheme = nullptr;
 }
 
-Theme* Theme::current() { return currentTheme; }
+Theme* Theme::current() {
+  return currentTheme;
+}
 
 }  // namespace ui

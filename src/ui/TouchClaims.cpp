@@ -21,13 +21,17 @@ bool TouchClaims::claimedByOther(long long touchId, const void* self) {
   return it != claims().end() && it->second != self;
 }
 
-bool TouchClaims::claimed(long long touchId) { return claims().count(touchId) != 0; }
+bool TouchClaims::claimed(long long touchId) {
+  return claims().count(touchId) != 0;
+}
 
 void TouchClaims::release(long long touchId, const void* owner) {
   auto it = claims().find(touchId);
   if (it != claims().end() && it->second == owner) claims().erase(it);
 }
 
-void TouchClaims::began(long long touchId) { claims().erase(touchId); }
+void TouchClaims::began(long long touchId) {
+  claims().erase(touchId);
+}
 
 }  // namespace ui

@@ -12,8 +12,12 @@ Zandrellogo::Zandrellogo(engine::FrameClip clip) : _clip(std::move(clip)) {
   if (!_clip.valid()) platform::log("intro: " + _clip.error() + "; playing the built-in logo");
 }
 
-float Zandrellogo::naturalWidth() const { return _clip.valid() ? _clip.naturalWidth() : 480; }
-float Zandrellogo::naturalHeight() const { return _clip.valid() ? _clip.naturalHeight() : 240; }
+float Zandrellogo::naturalWidth() const {
+  return _clip.valid() ? _clip.naturalWidth() : 480;
+}
+float Zandrellogo::naturalHeight() const {
+  return _clip.valid() ? _clip.naturalHeight() : 240;
+}
 
 void Zandrellogo::advanceFrame() {
   if (_complete) return;
@@ -46,7 +50,8 @@ void Zandrellogo::drawFallback(engine::Painter& painter) {
   }
   float sweep = std::clamp((float(_frame) - 100) / 80.0f, 0.0f, 1.0f);
   engine::Matrix line{1, 0, 0, 1, rect.x, rect.y + unitH * 0.85f};
-  painter.drawQuad(line, rect.width * sweep, unitH * 0.03f, 0xFF3FA4, alpha, engine::BlendMode::Normal);
+  painter.drawQuad(line, rect.width * sweep, unitH * 0.03f, 0xFF3FA4, alpha,
+                   engine::BlendMode::Normal);
 }
 
 }  // namespace zandrel

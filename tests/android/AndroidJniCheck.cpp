@@ -219,7 +219,8 @@ void checkGameServices() {
   {
     AndroidGameServices services;
     auto record = [&](const nlohmann::json& e) { events.push_back(e.dump()); };
-    platform::Connection hooks[] = {services.onInitialized.connect(record), services.onSignInFailed.connect(record),
+    platform::Connection hooks[] = {services.onInitialized.connect(record),
+                                    services.onSignInFailed.connect(record),
                                     services.onSignInSucceeded.connect(record)};
 
     services.initialize("client-\xC3\xA9");

@@ -22,8 +22,8 @@ struct Assets : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("ombrisk-assets-" + std::to_string(::getpid()));
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
       SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{SDL_CreateSoftwareRenderer(surface.get()),
-                                                                  SDL_DestroyRenderer};
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{
+      SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer};
   std::vector<std::string> logged;
 
   void SetUp() override {
@@ -68,9 +68,9 @@ TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
   EXPECT_GT(ratios.size(), 2u);  // spread over several frames
 
-  EXPECT_FLOAT_EQ(assets.texture("button-up")->width(), 96);   // stored at twice its point size
+  EXPECT_FLOAT_EQ(assets.texture("button-up")->width(), 96);  // stored at twice its point size
   EXPECT_FLOAT_EQ(assets.texture("staty")->height(), 59);
-  EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);   // stored at its point size
+  EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);  // stored at its point size
 }
 
 TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
@@ -162,15 +162,18 @@ void writeQuarters(const fs::path& path, int side, const Uint32 (&argb)[4]) {
 
 TEST_F(Assets, PicturesOfDifferentFilesShareAPageAndDrawInOneCallWithoutBleeding) {
   fs::create_directories(dir / "packed");
-  writeQuarters(dir / "packed" / "red@1x.png", 16, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000});
-  writeQuarters(dir / "packed" / "blue@1x.png", 16, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
+  writeQuarters(dir / "packed" / "red@1x.png", 16,
+                {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000});
+  writeQuarters(dir / "packed" / "blue@1x.png", 16,
+                {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
   // A floor tile whose edges differ from each other: repeated, each edge must meet its opposite.
-  writeQuarters(dir / "packed" / "tile@1x.png", 16, {0xFF00FF00, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF});
+  writeQuarters(dir / "packed" / "tile@1x.png", 16,
+                {0xFF00FF00, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF});
 
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> target{
       SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> canvas{SDL_CreateSoftwareRenderer(target.get()),
-                                                                SDL_DestroyRenderer};
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> canvas{
+      SDL_CreateSoftwareRenderer(target.get()), SDL_DestroyRenderer};
   auto rgb = [&](int x, int y) {
     auto* p = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
     return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
@@ -192,7 +195,8 @@ TEST_F(Assets, PicturesOfDifferentFilesShareAPageAndDrawInOneCallWithoutBleeding
   e.stage().addChild(std::make_unique<engine::TiledImage>(tile, 64, 64));  // four tiles, opaque
   auto* r = e.stage().addChild(std::make_unique<engine::Image>(red));
   r->setPosition(72, 8);
-  auto* quad = e.stage().addChild(std::make_unique<engine::Quad>(8, 8, 0x808080));  // solid, same batch
+  auto* quad =
+      e.stage().addChild(std::make_unique<engine::Quad>(8, 8, 0x808080));  // solid, same batch
   quad->setPosition(92, 12);
   auto* b = e.stage().addChild(std::make_unique<engine::Image>(blue));
   b->setPosition(104, 8);

@@ -10,7 +10,12 @@ TEST(DisplayObject, KeepsRotationInTheHalfOpenCircle) {
   const float pi = 3.14159265f;
   struct Case {
     float in, out;
-  } cases[] = {{0, 0}, {pi, pi}, {-pi, pi}, {3 * pi / 2, -pi / 2}, {-3 * pi / 2, pi / 2}, {7 * pi / 2, -pi / 2}};
+  } cases[] = {{0, 0},
+               {pi, pi},
+               {-pi, pi},
+               {3 * pi / 2, -pi / 2},
+               {-3 * pi / 2, pi / 2},
+               {7 * pi / 2, -pi / 2}};
   for (const Case& c : cases) {
     q.setRotation(c.in);
     EXPECT_NEAR(q.rotation(), c.out, 1e-4) << c.in;
@@ -53,7 +58,7 @@ TEST(Sprite, OrdersAndRemovesChildren) {
   EXPECT_EQ(root.childIndex(b), 2);
   std::weak_ptr<void> life = a->lifetime();
   root.removeChild(a, true);
-  EXPECT_TRUE(life.expired());  // disposed at once
+  EXPECT_TRUE(life.expired());               // disposed at once
   EXPECT_EQ(engine::pendingReleases(), 1u);  // freed at the end of the frame
   engine::flushReleases();
   EXPECT_EQ(root.numChildren(), 2u);

@@ -1,5 +1,6 @@
-#include <stdexcept>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
@@ -31,7 +32,7 @@ TEST(Juggler, NewTweenOfAPropertyTakesOver) {
   j.advance(0.5);  // x = 50
   j.tween(q, 0.5, {{"x", -50}}, [&] { ++secondDone; });
   j.advance(0.25);
-  EXPECT_NEAR(q.x(), 0, 1e-4);       // from 50 toward -50, the old tween no longer writes x
+  EXPECT_NEAR(q.x(), 0, 1e-4);         // from 50 toward -50, the old tween no longer writes x
   EXPECT_NEAR(q.alpha(), 0.25, 1e-6);  // the old tween keeps its other property
   j.advance(0.25);
   EXPECT_NEAR(q.x(), -50, 1e-4);
@@ -53,7 +54,8 @@ TEST(Juggler, TweensOfADestroyedObjectEndWithoutCallingBack) {
   {
     engine::Quad q(10, 10);
     j.tween(q, 1.0, {{"alpha", 0}}, [&] { ++called; });
-    j.delayedCall(0.5, [&] { ++called; }, q.lifetime());
+    j.delayedCall(
+        0.5, [&] { ++called; }, q.lifetime());
   }
   j.advance(2);
   EXPECT_EQ(called, 0);
@@ -98,11 +100,13 @@ TEST(Juggler, ACompletionThatThrowsEndsOnlyItsOwnTween) {
   auto life = std::make_shared<int>(0);
   double x = 0;
   int later = 0;
-  juggler.delayedCall(0.1, [] { throw std::runtime_error("broke"); }, life);
+  juggler.delayedCall(
+      0.1, [] { throw std::runtime_error("broke"); }, life);
   juggler.tween(&x, life, 0.2, {{"x", [&] { return x; }, [&](double v) { x = v; }, 10}});
   EXPECT_THROW(juggler.advance(0.1), std::runtime_error);
   EXPECT_DOUBLE_EQ(x, 5) << "the other tweens of the pass still advanced";
-  juggler.delayedCall(0.1, [&] { ++later; }, life);
+  juggler.delayedCall(
+      0.1, [&] { ++later; }, life);
   juggler.advance(0.1);
   juggler.advance(0.1);
   EXPECT_DOUBLE_EQ(x, 10);

@@ -84,7 +84,8 @@ TEST(Painter, APagePictureJoinsAnEarlierBatchOfItsPageOnlyWhenNothingBetweenCove
   ASSERT_EQ(pages.size(), 1u);
   engine::Texture redIcon(pages[0], atlas.placement(0), 10, 10, 1);
   engine::Texture blueIcon(pages[0], atlas.placement(1), 10, 10, 1);
-  auto label = engine::Texture::solid(canvas.renderer.get(), 30, 10, 0xFF00FF00);  // a texture of its own
+  auto label =
+      engine::Texture::solid(canvas.renderer.get(), 30, 10, 0xFF00FF00);  // a texture of its own
 
   engine::Engine e(canvas.renderer.get(), nullptr, 120, 60);
   e.setViewport({0, 0, 120, 60});
@@ -115,7 +116,9 @@ TEST(Painter, AFloorOfTilesAtFractionalPlacesShowsNoSeamOnTheSoftwareRenderer) {
     const char* what;
     float x, y, tile;
   };
-  const Case cases[] = {{"at the origin", 0, 0, 33}, {"moved by a camera", -7.3f, -11.45f, 37}, {"wide tiles", -3.7f, -0.2f, 96}};
+  const Case cases[] = {{"at the origin", 0, 0, 33},
+                        {"moved by a camera", -7.3f, -11.45f, 37},
+                        {"wide tiles", -3.7f, -0.2f, 96}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Canvas canvas(1280, 720);

@@ -43,13 +43,17 @@ TEST(Stage, TouchesGoToTheNodeTheyBeganOnAndBubbleUp) {
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   button->setPosition(200, 100);
   std::vector<std::string> seen;
-  auto hook46 = button->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("button" + std::to_string(int(e.phase))); });
-  auto hook47 = panel->onTouch.connect([&](const engine::TouchEvent& e) { seen.push_back("panel" + std::to_string(int(e.phase))); });
+  auto hook46 = button->onTouch.connect([&](const engine::TouchEvent& e) {
+    seen.push_back("button" + std::to_string(int(e.phase)));
+  });
+  auto hook47 = panel->onTouch.connect(
+      [&](const engine::TouchEvent& e) { seen.push_back("panel" + std::to_string(int(e.phase))); });
 
   stage.handleTouch(1, engine::TouchPhase::Began, {210, 110});
   stage.handleTouch(1, engine::TouchPhase::Moved, {900, 500});  // far outside: still the button's
   stage.handleTouch(1, engine::TouchPhase::Ended, {900, 500});
-  EXPECT_EQ(seen, (std::vector<std::string>{"button0", "panel0", "button1", "panel1", "button2", "panel2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"button0", "panel0", "button1", "panel1", "button2",
+                                            "panel2"}));
 
   seen.clear();
   button->setTouchable(false);
@@ -62,7 +66,8 @@ TEST(Stage, AHandlerMayRemoveTheNodeItIsCalledFor) {
   auto* panel = stage.addChild(std::make_unique<engine::Sprite>());
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   int panelCalls = 0;
-  auto hook65 = button->onTouch.connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
+  auto hook65 =
+      button->onTouch.connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
   auto hook66 = panel->onTouch.connect([&](const engine::TouchEvent&) { ++panelCalls; });
   stage.handleTouch(1, engine::TouchPhase::Began, {10, 10});
   stage.handleTouch(1, engine::TouchPhase::Ended, {10, 10});

@@ -56,7 +56,8 @@ class CommandLineConditions : public ::testing::Test {
                       (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args +
                       " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out), contentOf(err)};
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out),
+              contentOf(err)};
     fs::remove(out);
     fs::remove(err);
     return r;
@@ -115,7 +116,8 @@ TEST_F(CommandLineConditions, StorageThatCannotBeMadeStopsWithAMessage) {
 TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   fs::create_directories(dir / "storage");
   if (::mount("tmpfs", (dir / "storage").c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): " << std::strerror(errno);
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): "
+                 << std::strerror(errno);
   mountPoint = dir / "storage";
   // A played game leaves both the save file and the local game-services file.
   const std::string game = "--autoplay Vovevazaruv --games 1 " + storageArg();
@@ -136,10 +138,12 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("SAVE FAILED: "), std::string::npos);
   EXPECT_NE(r.out.find("cannot write gameservices.json"), std::string::npos);
-  for (const auto& [name, content] : before) EXPECT_EQ(contentOf(dir / "storage" / name), content) << name;
+  for (const auto& [name, content] : before)
+    EXPECT_EQ(contentOf(dir / "storage" / name), content) << name;
   for (const auto& entry : fs::directory_iterator(dir / "storage")) {
     std::string name = entry.path().filename().string();
-    EXPECT_TRUE(before.count(name) || name == "filler" || name == "replays") << "left behind: " << name;
+    EXPECT_TRUE(before.count(name) || name == "filler" || name == "replays")
+        << "left behind: " << name;
   }
   // The recording that did not fit leaves no half-written file among the kept ones.
   for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
@@ -199,8 +203,8 @@ TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGam
   }
   // Past the intro and its fade, into the menus; a headless run plays the intro only when its
   // frames are saved.
-  Outcome r = ombrisk("--frames 400 --lang en --screenshot '" + (dir / "last.png").string() + "' --assets '" +
-                          install.string() + "' " + storageArg(),
+  Outcome r = ombrisk("--frames 400 --lang en --screenshot '" + (dir / "last.png").string() +
+                          "' --assets '" + install.string() + "' " + storageArg(),
                       "", true);
   EXPECT_EQ(r.code, 0) << r.err;
   for (std::string line :

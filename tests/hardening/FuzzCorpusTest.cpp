@@ -25,8 +25,10 @@ using zandrel::ombrisk::Settings;
 
 std::vector<fs::path> corpus(const std::string& target) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(OMBRISK_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
-    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') files.push_back(entry.path());
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(OMBRISK_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
+    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+      files.push_back(entry.path());
   }
   return files;
 }

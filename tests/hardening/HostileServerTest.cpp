@@ -19,11 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
@@ -46,11 +45,16 @@ enum class Hostility { Silent, Garbage, HangsUp, Trickles, Floods };
 
 const char* nameOf(Hostility kind) {
   switch (kind) {
-    case Hostility::Silent: return "Silent";
-    case Hostility::Garbage: return "Garbage";
-    case Hostility::HangsUp: return "HangsUp";
-    case Hostility::Trickles: return "Trickles";
-    case Hostility::Floods: return "Floods";
+    case Hostility::Silent:
+      return "Silent";
+    case Hostility::Garbage:
+      return "Garbage";
+    case Hostility::HangsUp:
+      return "HangsUp";
+    case Hostility::Trickles:
+      return "Trickles";
+    case Hostility::Floods:
+      return "Floods";
   }
   return "?";
 }
@@ -105,8 +109,8 @@ class HostileServer {
     bool requested = false;  // some of the request has arrived
     std::size_t sent = 0;    // bytes of the answer written so far
     Clock::time_point nextByte{};
-    bool done = false;       // to be closed by the server
-    bool gone = false;       // closed by the client
+    bool done = false;  // to be closed by the server
+    bool gone = false;  // closed by the client
   };
 
   static constexpr const char* slowAnswer =
@@ -125,7 +129,8 @@ class HostileServer {
       }
       ::poll(watched.data(), watched.size(), 20);
 
-      for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+      for (int fd;
+           (fd = ::accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
         ++_accepted;
         if (_kind == Hostility::HangsUp) {
           ::close(fd);
@@ -242,7 +247,8 @@ class FrameClock {
   void time(const std::function<void()>& frame) {
     const auto begin = Clock::now();
     frame();
-    _longestMs = std::max(_longestMs, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    _longestMs = std::max(_longestMs,
+                          std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     ++_count;
   }
   double longestMs() const { return _longestMs; }
@@ -297,16 +303,19 @@ TEST(HostileServers, AHundredReportsAtOnceStayWithinTheBoundAndTheRestAreDropped
     expectedAccepted += int(Tracker::maxActive + Tracker::maxQueued);
     EXPECT_EQ(log.starting(dropped).size(), std::size_t(80 * burst)) << "burst " << burst;
     // Every request kept reaches the server in turn, four at a time, as the others time out.
-    ASSERT_TRUE(runUntil([&] { clock.time([&] { tracker.update(); }); },
-                         [&] { return server.accepted() == expectedAccepted && server.open() == 0; },
-                         std::chrono::seconds(15)))
-        << "burst " << burst << ": " << server.accepted() << " accepted, " << server.open() << " open";
+    ASSERT_TRUE(
+        runUntil([&] { clock.time([&] { tracker.update(); }); },
+                 [&] { return server.accepted() == expectedAccepted && server.open() == 0; },
+                 std::chrono::seconds(15)))
+        << "burst " << burst << ": " << server.accepted() << " accepted, " << server.open()
+        << " open";
     for (int frame = 0; frame < 30; ++frame) clock.time([&] { tracker.update(); });
     EXPECT_EQ(server.accepted(), expectedAccepted) << "no request is retried";
   }
   EXPECT_LE(server.mostOpen(), int(Tracker::maxActive));
   EXPECT_EQ(server.mostOpen(), int(Tracker::maxActive)) << "the server saw the requests under way";
-  std::printf("[ hundred reports ] longest frame %.2f ms over %d frames\n", clock.longestMs(), clock.count());
+  std::printf("[ hundred reports ] longest frame %.2f ms over %d frames\n", clock.longestMs(),
+              clock.count());
   EXPECT_LT(clock.longestMs(), frameBoundMs);
 }
 
@@ -323,8 +332,9 @@ class HostileGame : public game_test::GameFixture, public testing::WithParamInte
     nlohmann::json settings = nlohmann::json::parse(shipped);
     settings["endpoints"] = {{"tracking", server.url()}, {"saves", server.url()}};
     settings["httpTimeoutMs"] = timeoutMs;
-    settingsFile = std::filesystem::temp_directory_path() /
-                   ("ombrisk-hostile-" + std::to_string(::getpid()) + "-" + nameOf(GetParam()) + ".json");
+    settingsFile =
+        std::filesystem::temp_directory_path() /
+        ("ombrisk-hostile-" + std::to_string(::getpid()) + "-" + nameOf(GetParam()) + ".json");
     std::ofstream(settingsFile) << settings.dump(2);
   }
   void TearDown() override {
@@ -336,7 +346,9 @@ class HostileGame : public game_test::GameFixture, public testing::WithParamInte
     if (parent != std::filesystem::temp_directory_path()) std::filesystem::remove(parent, ignored);
   }
 
-  void frame() { clock.time([this] { frames(1); }); }
+  void frame() {
+    clock.time([this] { frames(1); });
+  }
   // Launches Duzevivaz, plays a second without touching anything, and quits from the pause dialog.
   void playAndQuit() {
     ASSERT_EQ(activeID(), "Welcome");
@@ -370,15 +382,17 @@ TEST_P(HostileGame, NoFrameWaitsOnTheServerAndTheSaveStaysWhole) {
     if (HasFatalFailure()) return;
   }
   // Go on running until every upload has ended one way or another: none of them can succeed.
-  ASSERT_TRUE(runUntil([&] { frame(); }, [&] { return log.starting(uploadFailed).size() == std::size_t(games); },
+  ASSERT_TRUE(runUntil([&] { frame(); },
+                       [&] { return log.starting(uploadFailed).size() == std::size_t(games); },
                        std::chrono::seconds(20)))
       << log.starting(uploadFailed).size() << " uploads ended";
-  ASSERT_TRUE(runUntil([&] { frame(); }, [&] { return server.open() == 0; }, std::chrono::seconds(5)))
+  ASSERT_TRUE(
+      runUntil([&] { frame(); }, [&] { return server.open() == 0; }, std::chrono::seconds(5)))
       << "every connection ends";
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_EQ(log.starting(uploadFailed).size(), std::size_t(games));
-  EXPECT_TRUE(log.starting(dropped).empty()) << "a start-up report, " << games << " launches and " << games
-                                             << " uploads fit the queue";
+  EXPECT_TRUE(log.starting(dropped).empty())
+      << "a start-up report, " << games << " launches and " << games << " uploads fit the queue";
   // The first report, then each game's report and upload: nothing is retried.
   if (GetParam() != Hostility::HangsUp) {
     EXPECT_EQ(server.accepted(), 1 + 2 * games);
@@ -393,7 +407,8 @@ TEST_P(HostileGame, NoFrameWaitsOnTheServerAndTheSaveStaysWhole) {
   if (HasFatalFailure()) return;
   const auto closing = Clock::now();
   host.reset();
-  const double closingMs = std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
+  const double closingMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
   EXPECT_LT(closingMs, 5000);
 
   platform::Storage files(storage);
@@ -401,12 +416,17 @@ TEST_P(HostileGame, NoFrameWaitsOnTheServerAndTheSaveStaysWhole) {
   EXPECT_EQ(saved.read, zandrel::ombrisk::SaveFile::Read::Loaded);
   EXPECT_EQ(saved.record.counter("modes"), games + 1);
 
-  std::printf("[ %s ] longest frame %.2f ms over %d frames; %d connections, %lld bytes sent; closing %.0f ms\n",
-              nameOf(GetParam()), clock.longestMs(), clock.count(), server.accepted(), server.bytesSent(), closingMs);
+  std::printf(
+      "[ %s ] longest frame %.2f ms over %d frames; %d connections, %lld bytes sent; closing %.0f "
+      "ms\n",
+      nameOf(GetParam()), clock.longestMs(), clock.count(), server.accepted(), server.bytesSent(),
+      closingMs);
   EXPECT_LT(clock.longestMs(), frameBoundMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachServer, HostileGame,
                          testing::Values(Hostility::Silent, Hostility::Garbage, Hostility::HangsUp,
                                          Hostility::Trickles, Hostility::Floods),
-                         [](const testing::TestParamInfo<Hostility>& info) { return nameOf(info.param); });
+                         [](const testing::TestParamInfo<Hostility>& info) {
+                           return nameOf(info.param);
+                         });

@@ -58,7 +58,8 @@ bool startWriter(const fs::path& dir, pid_t& pid) {
 long microsPerSave(const SaveFile& file) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) file.save(i % 2 ? hardening::oldRecord() : hardening::newRecord());
-  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
   return std::max<long>(1, long(took.count()) / 3);
 }
 
@@ -94,7 +95,8 @@ TEST_F(KillHarness, EveryKillLeavesTheOldRecordOrTheNewOneWhole) {
 
   const int kills = killCount();
   unsigned seed = std::random_device()();
-  if (const char* fixed = std::getenv("OMBRISK_KILL_SEED")) seed = unsigned(std::strtoul(fixed, nullptr, 10));
+  if (const char* fixed = std::getenv("OMBRISK_KILL_SEED"))
+    seed = unsigned(std::strtoul(fixed, nullptr, 10));
   std::mt19937 random(seed);
   // Kills land anywhere in the first three saves after the loop starts, whatever the build's speed.
   std::uniform_int_distribution<long> delayMicros(0, 3 * microsPerSave(file));
@@ -115,7 +117,8 @@ TEST_F(KillHarness, EveryKillLeavesTheOldRecordOrTheNewOneWhole) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
       std::string name = entry.path().filename().string();
       if (name == SaveFile::defaultName) continue;
-      ASSERT_EQ(name.rfind(std::string(SaveFile::defaultName) + ".tmp-", 0), 0u) << "stray file " << name;
+      ASSERT_EQ(name.rfind(std::string(SaveFile::defaultName) + ".tmp-", 0), 0u)
+          << "stray file " << name;
       ++temporaries;
     }
     // The one a kill interrupts may stay; the next start clears it.
@@ -125,11 +128,13 @@ TEST_F(KillHarness, EveryKillLeavesTheOldRecordOrTheNewOneWhole) {
     Record record;
     ASSERT_EQ(file.load(record), SaveFile::Read::Loaded);
     std::string json = record.toJson();
-    ASSERT_TRUE(json == oldJson || json == newJson) << "the file holds neither record: " << json.substr(0, 200);
+    ASSERT_TRUE(json == oldJson || json == newJson)
+        << "the file holds neither record: " << json.substr(0, 200);
     (json == oldJson ? olds : news) += 1;
   }
-  std::cout << "[ kills ] " << kills << " kills survived (seed " << seed << "): " << olds << " left the old record, "
-            << news << " the new one, " << midWrite << " interrupted a write\n";
+  std::cout << "[ kills ] " << kills << " kills survived (seed " << seed << "): " << olds
+            << " left the old record, " << news << " the new one, " << midWrite
+            << " interrupted a write\n";
   RecordProperty("kills", kills);
   RecordProperty("interruptedWrites", midWrite);
   // The kills must land in saves at all, or the test proves nothing.

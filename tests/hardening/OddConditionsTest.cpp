@@ -126,7 +126,8 @@ TEST_F(OddConditions, AWindowShrunkToNothingAndBackIsFittedAgain) {
     touch(200, 400);
     frames(2);
     const engine::Rect& v = host->screenViewport();
-    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.width) && std::isfinite(v.height));
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.width) &&
+                std::isfinite(v.height));
     ASSERT_NE(game().mode(), nullptr);
     EXPECT_TRUE(shipInsideTheArena());
   }

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hardening/KillRecords.hpp"
-#include "zandrel/ombrisk/Record.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
 #include "zandrel/utils/XORcipher.hpp"
 
@@ -36,7 +36,8 @@ class StorageFaults : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "ombrisk-faults-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    previousSink = platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    previousSink =
+        platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
     previousKey = zandrel::utils::XORcipher::key();
     zandrel::utils::XORcipher::setKey(hardening::killKey);
   }
@@ -52,7 +53,8 @@ class StorageFaults : public ::testing::Test {
   // A tiny file system of its own on `dir`; false (with the reason) when mounting is not allowed.
   bool mountTinyTmpfs(std::string& why) {
     if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      why = std::string("cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): ") + std::strerror(errno);
+      why = std::string("cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): ") +
+            std::strerror(errno);
       return false;
     }
     mounted = true;
@@ -62,11 +64,13 @@ class StorageFaults : public ::testing::Test {
   void fillUp() {
     std::ofstream filler(dir / "filler", std::ios::binary);
     std::string block(4096, 'f');
-    for (int i = 0; i < 100000 && filler.write(block.data(), std::streamsize(block.size())); ++i) filler.flush();
+    for (int i = 0; i < 100000 && filler.write(block.data(), std::streamsize(block.size())); ++i)
+      filler.flush();
   }
   std::vector<std::string> filesIn() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
     return names;
   }
   std::size_t linesStartingWith(const std::string& prefix) const {
@@ -93,7 +97,8 @@ class StorageFaults : public ::testing::Test {
 TEST_F(StorageFaults, LeftoversOfAKilledWriteGoAtTheNextSaveAndNothingElseDoes) {
   for (const char* name : {"hviuqnzafinessye.tmp-a1B2c3", "hviuqnzafinessye.tmp-ZZZZZZ"})
     std::ofstream(dir / name) << "half a save";
-  for (const char* name : {"hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3", "hviuqnzafinessye.damaged"})
+  for (const char* name :
+       {"hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3", "hviuqnzafinessye.damaged"})
     std::ofstream(dir / name) << "not ours to remove";
   platform::Storage storage(dir);
   ASSERT_TRUE(SaveFile(storage).save(before));
@@ -118,7 +123,8 @@ TEST_F(StorageFaults, AFullFileSystemKeepsThePreviousSaveWhole) {
   EXPECT_EQ(loaded(), before.toJson());
   std::vector<std::string> files = filesIn();
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"filler", "hviuqnzafinessye"})) << "a temporary file was left";
+  EXPECT_EQ(files, (std::vector<std::string>{"filler", "hviuqnzafinessye"}))
+      << "a temporary file was left";
 
   // Once there is room again, the next save goes through.
   fs::remove(dir / "filler");
@@ -132,7 +138,8 @@ TEST_F(StorageFaults, AReadOnlyFileSystemKeepsThePreviousSaveWhole) {
   platform::Storage storage(dir);
   SaveFile file(storage);
   ASSERT_TRUE(file.save(before));
-  ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+      << std::strerror(errno);
 
   EXPECT_FALSE(file.save(after));
   EXPECT_EQ(linesStartingWith("SAVE FAILED: "), 1u);

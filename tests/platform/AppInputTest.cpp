@@ -8,9 +8,9 @@ TEST(AppInput, ARadialDeadZoneSilencesSmallDeflectionsAndRescalesTheRest) {
     float x, y, outX, outY;
     bool active;
   } cases[] = {
-      {0.1f, 0.1f, 0, 0, false},      // inside the zone, whatever the direction
+      {0.1f, 0.1f, 0, 0, false},  // inside the zone, whatever the direction
       {0.15f, 0.0f, 0, 0, false},
-      {0.6f, 0.0f, 0.5f, 0, true},    // halfway out of the zone reads half
+      {0.6f, 0.0f, 0.5f, 0, true},  // halfway out of the zone reads half
       {1.0f, 0.0f, 1, 0, true},
       {0.0f, -1.0f, 0, -1, true},
       {1.0f, 1.0f, 0.7071f, 0.7071f, true},  // a corner is clamped to the unit circle

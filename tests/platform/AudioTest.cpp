@@ -13,7 +13,8 @@ namespace {
 std::filesystem::path tone(const std::string& name) {
   auto path = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()) + ".wav");
   std::vector<Sint16> samples(44100);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sint16(8000 * std::sin(double(i) * 0.0627));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = Sint16(8000 * std::sin(double(i) * 0.0627));
   SDL_RWops* out = SDL_RWFromFile(path.string().c_str(), "wb");
   auto u32 = [&](Uint32 v) { SDL_WriteLE32(out, v); };
   auto u16 = [&](Uint16 v) { SDL_WriteLE16(out, v); };

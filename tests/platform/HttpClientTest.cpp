@@ -25,7 +25,8 @@ using testsupport::pollUntil;
 std::vector<std::string> fieldNames(const std::string& body) {
   std::vector<std::string> names;
   std::stringstream pairs(body);
-  for (std::string pair; std::getline(pairs, pair, '&');) names.push_back(pair.substr(0, pair.find('=')));
+  for (std::string pair; std::getline(pairs, pair, '&');)
+    names.push_back(pair.substr(0, pair.find('=')));
   return names;
 }
 
@@ -67,7 +68,8 @@ TEST(HttpClient, PostsTheFieldsInOrderAndAFormParserReadsBackEveryValueExactly) 
 
 TEST(HttpClient, EncodesSpacesAndReservedCharactersOfAForm) {
   HttpClient client;
-  EXPECT_EQ(client.encodeForm({{"os", "Linux 6.1"}, {"a&b", "x=1+2"}}), "os=Linux%206.1&a%26b=x%3D1%2B2");
+  EXPECT_EQ(client.encodeForm({{"os", "Linux 6.1"}, {"a&b", "x=1+2"}}),
+            "os=Linux%206.1&a%26b=x%3D1%2B2");
   EXPECT_EQ(client.encodeForm({}), "");
 }
 
@@ -91,7 +93,8 @@ TEST(HttpClient, AnAnswerLongerThanTheBoundIsAFailureAndIsNotKeptWhole) {
   for (std::size_t length : {std::size_t(1000), std::size_t(1001), std::size_t(4u << 20)}) {
     server.answer(std::string(length, 'x'));
     std::optional<HttpClient::Response> done;
-    client.postForm(server.url() + "/x", {}, 5000, [&](const HttpClient::Response& r) { done = r; });
+    client.postForm(server.url() + "/x", {}, 5000,
+                    [&](const HttpClient::Response& r) { done = r; });
     ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); })) << length;
     EXPECT_EQ(done->ok, length <= 1000) << length << ": " << done->error;
     EXPECT_LE(done->body.size(), 1000u) << length;
@@ -107,7 +110,8 @@ TEST(HttpClient, AServerThatNeverAnswersHoldsNoPollBack) {
   server.hold();
   HttpClient client;
   int completions = 0;
-  client.postForm(server.url() + "/x", {{"a", "1"}}, 0, [&](const HttpClient::Response&) { ++completions; });
+  client.postForm(server.url() + "/x", {{"a", "1"}}, 0,
+                  [&](const HttpClient::Response&) { ++completions; });
   ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return server.received().size() == 1; }));
   for (int frame = 0; frame < 100; ++frame) client.poll();
   EXPECT_EQ(completions, 0);
@@ -123,7 +127,8 @@ TEST(HttpClient, ARequestGivesUpAfterItsTimeOut) {
   server.hold();
   HttpClient client;
   std::optional<HttpClient::Response> done;
-  client.postForm(server.url() + "/x", {{"a", "1"}}, 150, [&](const HttpClient::Response& r) { done = r; });
+  client.postForm(server.url() + "/x", {{"a", "1"}}, 150,
+                  [&](const HttpClient::Response& r) { done = r; });
   ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
   EXPECT_FALSE(done->ok);
   EXPECT_EQ(done->status, 0);
@@ -153,7 +158,8 @@ TEST(HttpClient, NoServerEndsTheRequestWithAFailureFromALaterPoll) {
 TEST(HttpClient, OnlyWebSchemesAreAccepted) {
   HttpClient client;
   std::optional<HttpClient::Response> done;
-  client.postForm("file:///etc/passwd", {{"a", "1"}}, 1000, [&](const HttpClient::Response& r) { done = r; });
+  client.postForm("file:///etc/passwd", {{"a", "1"}}, 1000,
+                  [&](const HttpClient::Response& r) { done = r; });
   ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
   EXPECT_FALSE(done->ok);
   EXPECT_TRUE(done->body.empty());
@@ -212,9 +218,10 @@ TEST(HttpClient, HttpsRequestsDoNotStallTheCallsOfTheFrames) {
     const double longest = calls.back(), median = calls[calls.size() / 2];
     const auto slow =
         std::count_if(calls.begin(), calls.end(), [](double c) { return c > 1000.0 / 60; });
-    std::printf("HTTPS on loopback: %d requests, %zu calls from the frames, longest %.3f ms, "
-                "median %.4f ms, %td over 16.7 ms; longest request %.3f ms\n",
-                requests, calls.size(), longest, median, slow, longestRequest);
+    std::printf(
+        "HTTPS on loopback: %d requests, %zu calls from the frames, longest %.3f ms, "
+        "median %.4f ms, %td over 16.7 ms; longest request %.3f ms\n",
+        requests, calls.size(), longest, median, slow, longestRequest);
     // Whatever a request costs, a frame that waited on it would have taken most of it.
     EXPECT_LT(longest, longestRequest / 2) << "a frame waited on a request's own work";
   }
@@ -250,7 +257,8 @@ TEST(HttpClient, ACompletionMayPostTheNextRequest) {
   int completions = 0;
   client.postForm(server.url() + "/first", {}, 5000, [&](const HttpClient::Response&) {
     ++completions;
-    client.postForm(server.url() + "/second", {}, 5000, [&](const HttpClient::Response&) { ++completions; });
+    client.postForm(server.url() + "/second", {}, 5000,
+                    [&](const HttpClient::Response&) { ++completions; });
   });
   ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return completions == 2; }));
   ASSERT_EQ(server.received().size(), 2u);
@@ -262,13 +270,15 @@ TEST(HttpClient, FinishWaitsForTheRequestsUnderWayButNoLongerThanItsBound) {
   HttpClient client;
   int completions = 0;
   for (int i = 0; i < 3; ++i) {
-    client.postForm(server.url() + "/x", {}, 5000, [&](const HttpClient::Response& r) { completions += r.ok; });
+    client.postForm(server.url() + "/x", {}, 5000,
+                    [&](const HttpClient::Response& r) { completions += r.ok; });
   }
   EXPECT_TRUE(client.finish(5000));
   EXPECT_EQ(completions, 3);
 
   server.hold();
-  client.postForm(server.url() + "/held", {}, 0, [&](const HttpClient::Response&) { ++completions; });
+  client.postForm(server.url() + "/held", {}, 0,
+                  [&](const HttpClient::Response&) { ++completions; });
   EXPECT_FALSE(client.finish(100));
   EXPECT_EQ(completions, 3);
   EXPECT_EQ(client.active(), 1u);
@@ -280,7 +290,8 @@ TEST(HttpClient, DestroyingTheClientAbandonsRequestsUnderWay) {
   int completions = 0;
   {
     HttpClient client;
-    client.postForm(server.url() + "/x", {}, 0, [&](const HttpClient::Response&) { ++completions; });
+    client.postForm(server.url() + "/x", {}, 0,
+                    [&](const HttpClient::Response&) { ++completions; });
     ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return server.received().size() == 1; }));
   }
   EXPECT_EQ(completions, 0);

@@ -78,7 +78,9 @@ class LoopbackServer {
     _server->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::unique_lock lock(_mutex);
-        _received.push_back({req.path, req.body, req.get_header_value("Content-Type"),
+        _received.push_back({req.path,
+                             req.body,
+                             req.get_header_value("Content-Type"),
                              {req.params.begin(), req.params.end()}});
         _changed.notify_all();
         _changed.wait(lock, [this] { return !_holding; });

@@ -11,7 +11,8 @@ struct Canvas {
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
 
   Canvas(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface),
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
+                SDL_FreeSurface),
         renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer) {}
 
   unsigned rgb(int x, int y) const {

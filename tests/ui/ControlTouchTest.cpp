@@ -38,7 +38,9 @@ struct TurnedButton : ::testing::Test {
     button->setSize(100, 40);
     hooks.push_back(button->onTriggered.connect([this] { ++triggered; }));
   }
-  engine::Point onButton(float x, float y) const { return {500 - 2 * y * 0.5f, 300 + 2 * x * 0.5f}; }
+  engine::Point onButton(float x, float y) const {
+    return {500 - 2 * y * 0.5f, 300 + 2 * x * 0.5f};
+  }
 };
 
 TEST_F(TurnedButton, HitTestsThroughRotatedAndScaledContainers) {

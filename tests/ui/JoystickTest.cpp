@@ -114,7 +114,8 @@ TEST(StickKnob, StaysInsideTheRingAtFullDeflection) {
   engine::DisplayObject* disc = knob.get();
   stick->setSkins(std::make_unique<engine::Quad>(200, 200), std::move(knob));
   stick->setPosition(150, 390);
-  for (engine::Point finger : {engine::Point{500, 390}, engine::Point{150, 0}, engine::Point{-200, 800}}) {
+  for (engine::Point finger :
+       {engine::Point{500, 390}, engine::Point{150, 0}, engine::Point{-200, 800}}) {
     stage.handleTouch(4, TouchPhase::Began, {150, 390});
     stage.handleTouch(4, TouchPhase::Moved, finger);
     stick->validate();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "support/Canvas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
 #include "engine/Texture.hpp"
+#include "support/Canvas.hpp"
 #include "ui/Scale9Image.hpp"
 
 namespace {
@@ -26,7 +26,8 @@ TEST(Scale9Image, LeavesNoSeamBetweenItsSlicesAtAnOddScale) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     const float scale = 4.0f / 3;
-    const int x0 = int(std::ceil((40.3f + 150 * i) * scale)) + 1, y0 = int(std::ceil((100.7f + 13.1f * i) * scale)) + 1;
+    const int x0 = int(std::ceil((40.3f + 150 * i) * scale)) + 1,
+              y0 = int(std::ceil((100.7f + 13.1f * i) * scale)) + 1;
     const int w = int((123.4f + 7 * i) * scale) - 3, h = int((64.2f + 3.3f * i) * scale) - 3;
     EXPECT_EQ(canvas.inked(x0, y0, w, h, 0xFFFFFF), 0);
   }

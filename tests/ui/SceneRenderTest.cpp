@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/Canvas.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
+#include "support/Canvas.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Check.hpp"
@@ -84,7 +84,9 @@ struct Scene : ::testing::Test {
     readout(stage, "lives", "3", 60);
     readout(stage, "time", "29", 110);
     // The first-play help, wrapped.
-    auto* help = label(stage, "Déplacez le vaisseau avec le stick gauche, visez et tirez avec le droit. Évitez les ennemis… ¡y buena suerte!");
+    auto* help = label(stage,
+                       "Déplacez le vaisseau avec le stick gauche, visez et tirez avec le droit. "
+                       "Évitez les ennemis… ¡y buena suerte!");
     help->setMaxWidth(290);
     help->setPosition(20, 170);
 
@@ -161,7 +163,8 @@ TEST_F(Scene, EveryControlDrawsInTheThemeWithFrenchText) {
   auto brightness = [](unsigned c) { return (c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF); };
   EXPECT_GT(brightness(held), brightness(rest) + 20);
 
-  ui::Alert* alert = ui::Alert::show("Partie en pause… Prêt à reprendre ?", {"Continuer", "Quitter"});
+  ui::Alert* alert =
+      ui::Alert::show("Partie en pause… Prêt à reprendre ?", {"Continuer", "Quitter"});
   for (ui::Button* button : alert->buttons()) EXPECT_GE(button->height(), 48);
   EXPECT_TRUE(alert->messageLabel().textField().missingGlyphs().empty());
   engine.stage().handleTouch(1, TouchPhase::Began, onJouer);

@@ -26,7 +26,10 @@ struct Navigator : ::testing::Test {
       ++built;
       return std::make_unique<Probe>(alive);
     };
-    navigator.addScreen("Welcome", factory, {{"launch", [this] { ++launched; navigator.showScreen("Playing"); }}});
+    navigator.addScreen("Welcome", factory, {{"launch", [this] {
+                                                ++launched;
+                                                navigator.showScreen("Playing");
+                                              }}});
     navigator.addScreen("Playing", factory);
   }
   void TearDown() override { engine::flushReleases(); }

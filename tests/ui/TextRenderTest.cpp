@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "support/Canvas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Font.hpp"
 #include "engine/FontLibrary.hpp"
 #include "engine/Image.hpp"
 #include "engine/TextField.hpp"
+#include "support/Canvas.hpp"
 
 namespace {
 
@@ -35,7 +35,9 @@ const char* const frenchText = "Déjà élève, garçon à l'hôtel… Où ça ?
 const char* const spanishText = "¡Año único! Canción, corazón, difícil, pingüino… ¿Qué más?";
 
 TEST(Text, UsesTheShippedFace) {
-  EXPECT_NE(engine::FontLibrary::shared().facePath(false).string().find("assets/fonts/DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(
+      engine::FontLibrary::shared().facePath(false).string().find("assets/fonts/DejaVuSans.ttf"),
+      std::string::npos);
   EXPECT_NE(engine::FontLibrary::shared().font(true, 24), nullptr);
 }
 

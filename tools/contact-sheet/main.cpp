@@ -28,29 +28,37 @@ constexpr float kStrip = 230;
 constexpr float kWidth = kCell * kColumns;
 
 const std::vector<std::string> kActors = {
-    "player-level0", "player-level4", "player-level9", "player-level13", "ammo", "staty", "followy", "lineary",
-    "rapidy", "splitty", "splitty-particle", "bouncy", "smarty", "trap", "item-boost", "item-weapon",
-    "item-fragments", "item-clock", "item-bomb"};
+    "player-level0",  "player-level4", "player-level9",    "player-level13",
+    "ammo",           "staty",         "followy",          "lineary",
+    "rapidy",         "splitty",       "splitty-particle", "bouncy",
+    "smarty",         "trap",          "item-boost",       "item-weapon",
+    "item-fragments", "item-clock",    "item-bomb"};
 
-std::unique_ptr<engine::Sprite> buildSheet(engine::AssetManager& assets, const std::vector<std::string>& names,
+std::unique_ptr<engine::Sprite> buildSheet(engine::AssetManager& assets,
+                                           const std::vector<std::string>& names,
                                            float gridHeight) {
   auto root = std::make_unique<engine::Sprite>();
-  auto back = root->addChild(std::make_unique<engine::Quad>(kWidth, gridHeight + 2 * kStrip, 0x16161C));
+  auto back =
+      root->addChild(std::make_unique<engine::Quad>(kWidth, gridHeight + 2 * kStrip, 0x16161C));
   back->setPosition(0, 0);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const engine::Texture* texture = assets.texture(names[i]);
-    auto cell = root->addChild(std::make_unique<engine::Quad>(kCell - 6, kCell - 6, (i % 2) ? 0x22222A : 0x1C1C24));
-    float cx = static_cast<float>(i % kColumns) * kCell, cy = static_cast<float>(i / kColumns) * kCell;
+    auto cell = root->addChild(
+        std::make_unique<engine::Quad>(kCell - 6, kCell - 6, (i % 2) ? 0x22222A : 0x1C1C24));
+    float cx = static_cast<float>(i % kColumns) * kCell,
+          cy = static_cast<float>(i / kColumns) * kCell;
     cell->setPosition(cx + 3, cy + 3);
     auto image = root->addChild(std::make_unique<engine::Image>(texture));
     float fit = std::min({1.0f, (kCell - 14) / texture->width(), (kCell - 14) / texture->height()});
     image->setScale(fit);
-    image->setPosition(cx + (kCell - texture->width() * fit) / 2, cy + (kCell - texture->height() * fit) / 2);
+    image->setPosition(cx + (kCell - texture->width() * fit) / 2,
+                       cy + (kCell - texture->height() * fit) / 2);
   }
   const char* floors[] = {"background-blue", "background-pink"};
   for (int f = 0; f < 2; ++f) {
     float top = gridHeight + static_cast<float>(f) * kStrip;
-    root->addChild(std::make_unique<engine::TiledImage>(assets.texture(floors[f]), kWidth, kStrip))->setPosition(0, top);
+    root->addChild(std::make_unique<engine::TiledImage>(assets.texture(floors[f]), kWidth, kStrip))
+        ->setPosition(0, top);
     float x = 14;
     for (std::size_t i = 0; i < kActors.size(); ++i) {
       const engine::Texture* texture = assets.texture(kActors[i]);
@@ -86,7 +94,8 @@ int main(int argc, char** argv) {
     SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(probe);
     engine::AssetManager assets(renderer, nullptr);
-    for (const char* folder : {"ui", "tiles", "tiles2", "objects", "traps"}) assets.enqueue(root + "/textures/" + folder);
+    for (const char* folder : {"ui", "tiles", "tiles2", "objects", "traps"})
+      assets.enqueue(root + "/textures/" + folder);
     assets.loadQueueNow();
     names = assets.textureNames();
     SDL_DestroyRenderer(renderer);
@@ -100,15 +109,18 @@ int main(int argc, char** argv) {
   pixelWidth = static_cast<int>(kWidth * scale);
   pixelHeight = static_cast<int>((gridHeight + 2 * kStrip) * scale);
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   int status = 0;
   {
     engine::AssetManager assets(renderer, nullptr);
-    for (const char* folder : {"ui", "tiles", "tiles2", "objects", "traps"}) assets.enqueue(root + "/textures/" + folder);
+    for (const char* folder : {"ui", "tiles", "tiles2", "objects", "traps"})
+      assets.enqueue(root + "/textures/" + folder);
     assets.loadQueueNow();
-    engine::Engine engine(renderer, [&] { return buildSheet(assets, names, gridHeight); }, kWidth,
-                          gridHeight + 2 * kStrip);
+    engine::Engine engine(
+        renderer, [&] { return buildSheet(assets, names, gridHeight); }, kWidth,
+        gridHeight + 2 * kStrip);
     engine.setViewport({0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)});
     engine.start();
     engine.advanceTime(0);
@@ -122,7 +134,8 @@ int main(int argc, char** argv) {
     }
   }
   for (std::size_t i = 0; i < names.size(); ++i)
-    std::printf("%s%s", names[i].c_str(), (i + 1) % kColumns == 0 || i + 1 == names.size() ? "\n" : "  ");
+    std::printf("%s%s", names[i].c_str(),
+                (i + 1) % kColumns == 0 || i + 1 == names.size() ? "\n" : "  ");
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
   IMG_Quit();

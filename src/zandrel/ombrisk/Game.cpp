@@ -41,8 +41,9 @@ namespace zandrel::ombrisk {
 namespace {
 Game* gameInstance = nullptr;
 
-const char* const assetFolders[] = {"assets/textures/ui",      "assets/textures/tiles", "assets/textures/tiles2",
-                                    "assets/textures/objects", "assets/textures/traps", "assets/sfx",
+const char* const assetFolders[] = {"assets/textures/ui",     "assets/textures/tiles",
+                                    "assets/textures/tiles2", "assets/textures/objects",
+                                    "assets/textures/traps",  "assets/sfx",
                                     "assets/musics"};
 
 constexpr const char* menuMusic = "loop2";
@@ -60,8 +61,9 @@ std::uint64_t nextSeedAfter(std::uint64_t seed) {
 
 Settings loadSettings(const GameContext& context) {
   if (context.settings) return *context.settings;
-  std::filesystem::path file =
-      context.settingsFile.empty() ? context.installDir / "assets/settings.json" : context.settingsFile;
+  std::filesystem::path file = context.settingsFile.empty()
+                                   ? context.installDir / "assets/settings.json"
+                                   : context.settingsFile;
   std::string error;
   auto settings = Settings::load(file, error);
   if (!settings) throw std::runtime_error(error);
@@ -70,7 +72,8 @@ Settings loadSettings(const GameContext& context) {
 }  // namespace
 
 struct Game::Impl {
-  Impl(const GameContext& context) : settings(loadSettings(context)), storage(context.storageDir), saveFile(storage) {}
+  Impl(const GameContext& context)
+      : settings(loadSettings(context)), storage(context.storageDir), saveFile(storage) {}
 
   Settings settings;
   lang::Lang lang;
@@ -120,10 +123,12 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   buildCatalogue();
 
   // 7. Game services: handlers first, then the service starts.
-  _impl->services =
-      _context.gameServices ? _context.gameServices() : services::makeGameServices(_context.storageDir);
-  hold(_impl->services->onInitialized.connect([this](const nlohmann::json& event) { _onGamesInitialized(event); }));
-  hold(_impl->services->onSignInFailed.connect([this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
+  _impl->services = _context.gameServices ? _context.gameServices()
+                                          : services::makeGameServices(_context.storageDir);
+  hold(_impl->services->onInitialized.connect(
+      [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
+  hold(_impl->services->onSignInFailed.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
   hold(_impl->services->onSignInSucceeded.connect(
       [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
@@ -137,7 +142,8 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   _impl->record.fillDefaults();
   _impl->record.set("os", platform::Device::platformName());
   std::vector<Record::HighscoreEntry> highscores;
-  for (const ModeEntry& entry : _modes) highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
+  for (const ModeEntry& entry : _modes)
+    highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
   _impl->record.moveLegacyHighscores(highscores);
   save(false);
 
@@ -165,21 +171,24 @@ Game::~Game() {
   if (gameInstance == this) gameInstance = nullptr;
 }
 
-Game* Game::instance() { return gameInstance; }
+Game* Game::instance() {
+  return gameInstance;
+}
 
 void Game::registerScreens() {
   using namespace screens;
   _navigator->addScreen(Loading::ID, [] { return std::make_unique<Loading>(); });
-  _navigator->addScreen(Welcome::ID, [] { return std::make_unique<Welcome>(); },
-                        {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
+  _navigator->addScreen(
+      Welcome::ID, [] { return std::make_unique<Welcome>(); },
+      {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
   _navigator->addScreen(Playing::ID, [] { return std::make_unique<Playing>(); });
   _navigator->addScreen(Debrief::ID, [] { return std::make_unique<Debrief>(); },
                         {{"returnToWelcome", [this] { _returnToWelcome(); }}});
 }
 
 void Game::buildCatalogue() {
-  auto entry = [this](std::string name, std::string qualifiedName, std::string gradient, std::string icon,
-                      std::function<std::unique_ptr<core::Mode>()> worldClass) {
+  auto entry = [this](std::string name, std::string qualifiedName, std::string gradient,
+                      std::string icon, std::function<std::unique_ptr<core::Mode>()> worldClass) {
     ModeEntry mode;
     mode.help = lang().getLang(name + "-help");
     mode.name = std::move(name);
@@ -202,18 +211,40 @@ void Game::buildCatalogue() {
 
 // ---- accessors
 
-lang::Lang& Game::lang() { return _impl->lang; }
-ui::ScreenNavigator& Game::navigator() { return *_navigator; }
-engine::AssetManager& Game::assetsManager() { return *_context.assets; }
-services::GameServices& Game::gameServices() { return *_impl->services; }
-const Settings& Game::settings() const { return _impl->settings; }
-Record& Game::record() { return _impl->record; }
+lang::Lang& Game::lang() {
+  return _impl->lang;
+}
+ui::ScreenNavigator& Game::navigator() {
+  return *_navigator;
+}
+engine::AssetManager& Game::assetsManager() {
+  return *_context.assets;
+}
+services::GameServices& Game::gameServices() {
+  return *_impl->services;
+}
+const Settings& Game::settings() const {
+  return _impl->settings;
+}
+Record& Game::record() {
+  return _impl->record;
+}
 
-std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const { return _impl->record.get(key); }
-void Game::setGlobalVar(const std::string& key, nlohmann::json value) { _impl->record.set(key, std::move(value)); }
-const nlohmann::json& Game::globalVars() const { return _impl->record.vars(); }
-bool Game::option(const std::string& key) const { return _impl->record.option(key); }
-long long Game::counter(const std::string& key) const { return _impl->record.counter(key); }
+std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
+  return _impl->record.get(key);
+}
+void Game::setGlobalVar(const std::string& key, nlohmann::json value) {
+  _impl->record.set(key, std::move(value));
+}
+const nlohmann::json& Game::globalVars() const {
+  return _impl->record.vars();
+}
+bool Game::option(const std::string& key) const {
+  return _impl->record.option(key);
+}
+long long Game::counter(const std::string& key) const {
+  return _impl->record.counter(key);
+}
 
 // ---- the save file
 
@@ -253,7 +284,9 @@ void Game::_update(double seconds) {
       if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*_world);
       auto begin = std::chrono::steady_clock::now();
       _world->update(seconds);
-      _lastWorldUpdateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      _lastWorldUpdateMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count();
     }
   } catch (const std::exception& error) {
     platform::logError(error.what());
@@ -274,13 +307,16 @@ void Game::_onProgress(double ratio) {
   if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
   int index = storedWelcomeIndex();
   if (index != 0) {
-    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) welcome->setIndex(index);
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen()))
+      welcome->setIndex(index);
   }
 }
 
 // ---- one game
 
-bool Game::worldPaused() const { return _world && _world->paused(); }
+bool Game::worldPaused() const {
+  return _world && _world->paused();
+}
 
 void Game::pauseWorld(bool paused) {
   if (!_world) return;
@@ -297,7 +333,8 @@ void Game::pauseWorld(bool paused) {
 void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass) {
   // Every draw that changes this game comes from its own source, so its seed, its frame times
   // and its stick values decide it whole.
-  _gameSeed = _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
+  _gameSeed =
+      _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
   _nextSeed = nextSeedAfter(_gameSeed);
   platform::setRandom(std::make_unique<platform::SystemRandom>(_gameSeed));
   std::unique_ptr<core::Mode> world = worldClass();
@@ -326,7 +363,9 @@ void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
   float W = viewport ? viewport->width : 960.f;
   float H = viewport ? viewport->height : 540.f;
   auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
-  auto lowerRight = [&](ui::Joystick& stick) { stick.setPosition(W - stick.width() + 50, H - stick.height() + 50); };
+  auto lowerRight = [&](ui::Joystick& stick) {
+    stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);
+  };
   if (option("invert")) {
     lowerRight(left);
     lowerLeft(right);
@@ -414,8 +453,8 @@ void Game::_gameover(int score) {
     long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
     exitWorld();
     auto* debrief = static_cast<screens::Debrief*>(_navigator->showScreen(screens::Debrief::ID));
-    debrief->showScore(_currentModeID, int(std::clamp<long long>(oldTotal, INT_MIN, INT_MAX)), worldScore,
-                       int(std::clamp<long long>(best, INT_MIN, INT_MAX)));
+    debrief->showScore(_currentModeID, int(std::clamp<long long>(oldTotal, INT_MIN, INT_MAX)),
+                       worldScore, int(std::clamp<long long>(best, INT_MIN, INT_MAX)));
     return;
   }
   save();

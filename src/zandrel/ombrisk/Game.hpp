@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/AssetManager.hpp"
 #include "engine/Geometry.hpp"
@@ -51,9 +50,9 @@ struct ModeEntry {
 
 // What the game root needs from the outside world; the host fills it from the command line.
 struct GameContext {
-  std::filesystem::path installDir;    // holds assets/
-  std::filesystem::path storageDir;    // the private storage directory
-  std::filesystem::path settingsFile;  // empty: installDir/assets/settings.json
+  std::filesystem::path installDir;          // holds assets/
+  std::filesystem::path storageDir;          // the private storage directory
+  std::filesystem::path settingsFile;        // empty: installDir/assets/settings.json
   std::shared_ptr<const Settings> settings;  // read already (at start-up); empty: read settingsFile
   std::string languageCode = "en";
   engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root

@@ -34,12 +34,20 @@ bool& versionExtended() {
 }
 }  // namespace
 
-const std::string& Ombrisk::VERSION() { return versionLabel(); }
+const std::string& Ombrisk::VERSION() {
+  return versionLabel();
+}
 
-std::string Ombrisk::versionFor(const std::string& suffix) { return OMBRISK_VERSION + suffix + "-DEMO"; }
+std::string Ombrisk::versionFor(const std::string& suffix) {
+  return OMBRISK_VERSION + suffix + "-DEMO";
+}
 
-Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory, std::filesystem::path introClip)
-    : _app(app), _audio(audio), _rootFactory(std::move(rootFactory)), _introClip(std::move(introClip)) {
+Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory,
+                 std::filesystem::path introClip)
+    : _app(app),
+      _audio(audio),
+      _rootFactory(std::move(rootFactory)),
+      _introClip(std::move(introClip)) {
   if (!versionExtended()) {
     versionLabel() += platformSuffix;
     versionLabel() += "-DEMO";
@@ -54,7 +62,9 @@ Ombrisk::~Ombrisk() {
   _engine.reset();
 }
 
-void Ombrisk::addedToStage() { _bootstrap(); }
+void Ombrisk::addedToStage() {
+  _bootstrap();
+}
 
 void Ombrisk::_bootstrap() {
   if (_introClip.empty()) {  // started with the intro switched off
@@ -71,10 +81,10 @@ void Ombrisk::_bootstrap() {
 
 void Ombrisk::_logoComplete() {
   Zandrellogo* logo = _logo.get();
-  _nativeJuggler.tween(
-      logo, _life, 1.0,
-      {{"alpha", [logo] { return logo->alpha; }, [logo](double v) { logo->alpha = float(v); }, 0.0}},
-      [this] { _start(); });
+  _nativeJuggler.tween(logo, _life, 1.0,
+                       {{"alpha", [logo] { return logo->alpha; },
+                         [logo](double v) { logo->alpha = float(v); }, 0.0}},
+                       [this] { _start(); });
 }
 
 void Ombrisk::fitViewport(int screenWidth, int screenHeight) {
@@ -84,7 +94,9 @@ void Ombrisk::fitViewport(int screenWidth, int screenHeight) {
 
 void Ombrisk::_start() {
   // The logo is still inside the native juggler's completion call: keep it until the frame ends.
-  if (_logo) _nativeJuggler.delayedCall(0, [logo = std::shared_ptr<Zandrellogo>(std::move(_logo))] {}, _life);
+  if (_logo)
+    _nativeJuggler.delayedCall(
+        0, [logo = std::shared_ptr<Zandrellogo>(std::move(_logo))] {}, _life);
   _viewport = {0, 0, 960, 540};
   // Without its root the game cannot go on: that error ends the frames.
   engine::Engine::RootFactory root;
@@ -114,8 +126,10 @@ void Ombrisk::_start() {
   _engine->start();
   _appHooks.push_back(_app.onDeactivate.connect([this] { shutdown(); }));
   _appHooks.push_back(_app.onActivate.connect([this] { logon(); }));
-  _appHooks.push_back(_app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); }));
-  _appHooks.push_back(_app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleMenuKeys(e); }));
+  _appHooks.push_back(
+      _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); }));
+  _appHooks.push_back(
+      _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleMenuKeys(e); }));
 }
 
 void Ombrisk::onNativeFrame(double seconds) {

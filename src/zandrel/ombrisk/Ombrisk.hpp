@@ -42,7 +42,8 @@ class Ombrisk {
   using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>()>;
 
   // Both are borrowed and outlive the host. `introClip` is the logo's description file.
-  Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory, std::filesystem::path introClip);
+  Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory,
+          std::filesystem::path introClip);
   ~Ombrisk();
 
   // The host has been placed on the native display: the logo starts.

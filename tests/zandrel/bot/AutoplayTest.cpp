@@ -29,9 +29,10 @@ struct Autoplay : ::testing::Test {
 
   Outcome ombrisk(const std::string& args) {
     fs::path err = dir / "stderr";
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY +
-                      "' --headless --no-intro --storage '" + (dir / "storage").string() + "' " + args +
-                      " >/dev/null 2>'" + err.string() + "'";
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                      OMBRISK_BINARY + "' --headless --no-intro --storage '" +
+                      (dir / "storage").string() + "' " + args + " >/dev/null 2>'" + err.string() +
+                      "'";
     int status = std::system(cmd.c_str());
     std::ifstream in(err);
     std::stringstream text;
@@ -41,7 +42,8 @@ struct Autoplay : ::testing::Test {
   // The save file the run left, read with the shipped settings' key.
   zandrel::ombrisk::SaveFile::SavedDatas savedDatas() {
     std::string error;
-    auto settings = zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
+    auto settings =
+        zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
     EXPECT_TRUE(settings) << error;
     if (settings) zandrel::utils::XORcipher::setKey(settings->saveKey());
     platform::Storage storage(dir / "storage");
@@ -57,8 +59,9 @@ struct Autoplay : ::testing::Test {
 
 TEST_F(Autoplay, PlaysAGameToItsEndAndReportsItAndTheRun) {
   // Vovevazaruv gives no spare life; the time bound keeps a lucky bot from playing for ever.
-  Outcome r = ombrisk("--autoplay Vovevazaruv --games 1 --seconds 240 --report '" + (dir / "report.json").string() +
-                  "' --shots '" + (dir / "shots").string() + "'");
+  Outcome r =
+      ombrisk("--autoplay Vovevazaruv --games 1 --seconds 240 --report '" +
+              (dir / "report.json").string() + "' --shots '" + (dir / "shots").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json rep = report();
   const nlohmann::json& run = rep["run"];
@@ -105,8 +108,9 @@ TEST_F(Autoplay, ItsOptionsNeedTheBot) {
 TEST_F(Autoplay, ASoakOfBothModesWithTroubleAtRandomMomentsEndsCleanly) {
   // The short form of scripts/soak.sh: under the sanitizers of the test build any report or leak
   // makes the program exit with an error.
-  Outcome r = ombrisk("--autoplay Duzevivaz,Vovevazaruv --chaos --games 1000 --seconds 900 --report '" +
-                      (dir / "report.json").string() + "'");
+  Outcome r =
+      ombrisk("--autoplay Duzevivaz,Vovevazaruv --chaos --games 1000 --seconds 900 --report '" +
+              (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json rep = report();
   EXPECT_NEAR(rep["run"]["simulatedSeconds"].get<double>(), 900, 1);

@@ -131,7 +131,8 @@ TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
     for (int i = 0; i < 25; ++i) EXPECT_TRUE(app.dispatchKey(held)) << c.scancode;
     frames(1);
     EXPECT_NE(game().mode()->paused(), before) << c.scancode;
-    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().mode()->paused()) << c.scancode;
+    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().mode()->paused())
+        << c.scancode;
   }
 }
 

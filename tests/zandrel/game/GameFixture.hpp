@@ -78,7 +78,8 @@ class GameFixture : public testing::Test {
  protected:
   void SetUp() override {
     storage = std::filesystem::temp_directory_path() /
-              ("ombrisk-game-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("ombrisk-game-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(storage);
     std::filesystem::create_directories(storage);
   }

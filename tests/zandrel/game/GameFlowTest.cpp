@@ -36,7 +36,8 @@ class TimedWorld : public world_test::Scripted<> {
     if (started() && !paused() && !_placed && player()) {
       _placed = true;
       if (_points > 0)
-        addEnemy(std::make_unique<world_test::Target>(player()->x() + 150, player()->y(), 60, 60, _points));
+        addEnemy(std::make_unique<world_test::Target>(player()->x() + 150, player()->y(), 60, 60,
+                                                      _points));
     }
     Scripted::update(passedTime);
   }
@@ -50,7 +51,9 @@ class GameFlow : public GameFixture {
  protected:
   // The next launches play a TimedWorld.
   void worlds(int points, double seconds) {
-    worldFactory = [points, seconds](const ModeEntry&) { return std::make_unique<TimedWorld>(points, seconds); };
+    worldFactory = [points, seconds](const ModeEntry&) {
+      return std::make_unique<TimedWorld>(points, seconds);
+    };
     context.worldFactory = worldFactory;
   }
   // Presses the launch button of a mode on the Welcome screen, on the page given.
@@ -77,8 +80,8 @@ class GameFlow : public GameFixture {
 TEST_F(GameFlow, FirstStartSavesTheFirstRecordAndASecondStartKeepsIt) {
   boot();
   // The player id is made after the start-up save and reaches the file with the next save.
-  nlohmann::json expected = {{"music", true},      {"sounds", true},          {"invert", false},
-                             {"totalPoints", 0},   {"os", "linux"},           {"score-crescendo", 0},
+  nlohmann::json expected = {{"music", true},         {"sounds", true}, {"invert", false},
+                             {"totalPoints", 0},      {"os", "linux"},  {"score-crescendo", 0},
                              {"score-vovevazaruv", 0}};
   EXPECT_EQ(savedRecord(), expected);
   ASSERT_TRUE(game().getGlobalVar("playerUID"));
@@ -93,9 +96,7 @@ TEST_F(GameFlow, FirstStartSavesTheFirstRecordAndASecondStartKeepsIt) {
 }
 
 TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
-  {
-    std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file";
-  }
+  { std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file"; }
   boot();
   ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
   EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("error-save"));
@@ -115,7 +116,9 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
   std::filesystem::path install = storage / "install";
   std::filesystem::create_directories(install / "assets/xml");
   for (const auto& entry : std::filesystem::directory_iterator(OMBRISK_SOURCE_DIR "/assets")) {
-    if (entry.path().filename() != "xml") std::filesystem::create_directory_symlink(entry.path(), install / "assets" / entry.path().filename());
+    if (entry.path().filename() != "xml")
+      std::filesystem::create_directory_symlink(entry.path(),
+                                                install / "assets" / entry.path().filename());
   }
   {
     std::ifstream in(OMBRISK_SOURCE_DIR "/assets/xml/lang-en.xml");
@@ -131,12 +134,11 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
     const char* text;
   };
   for (const Case& c : {Case{"shipped English", OMBRISK_SOURCE_DIR, "en", "Save file was damaged."},
-                        Case{"shipped French", OMBRISK_SOURCE_DIR, "fr", "La sauvegarde a \u00e9t\u00e9 endommag\u00e9e."},
+                        Case{"shipped French", OMBRISK_SOURCE_DIR, "fr",
+                             "La sauvegarde a \u00e9t\u00e9 endommag\u00e9e."},
                         Case{"no text", install, "en", "Save file was damaged."}}) {
     SCOPED_TRACE(c.name);
-    {
-      std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file";
-    }
+    { std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file"; }
     host.reset();
     assets = std::make_unique<engine::AssetManager>(app.renderer(), &audio);
     context = {};
@@ -153,12 +155,14 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
       frames(1);
       if (ui::Alert::openAlerts().empty()) continue;
       ++framesWithAlert;
-      EXPECT_TRUE(assets->hasTexture("panel")) << "the alert opened before the theme's textures were in";
+      EXPECT_TRUE(assets->hasTexture("panel"))
+          << "the alert opened before the theme's textures were in";
       EXPECT_EQ(activeID(), "Welcome");
     }
     ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
     EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), c.text);
-    EXPECT_NE(dynamic_cast<ui::Scale9Image*>(ui::Alert::openAlerts()[0]->panel().backgroundSkin()), nullptr);
+    EXPECT_NE(dynamic_cast<ui::Scale9Image*>(ui::Alert::openAlerts()[0]->panel().backgroundSkin()),
+              nullptr);
     pressOK();
     frames(1);
   }
@@ -320,7 +324,8 @@ TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
     std::vector<std::string> unlocked;
     for (auto& call : services->only("unlock ")) unlocked.push_back(call.substr(7));
     EXPECT_EQ(unlocked, c.unlocks) << c.points << " points";
-    EXPECT_EQ(services->only("submit"), std::vector<std::string>{"submit leaderboard-crescendo " + std::to_string(c.points)});
+    EXPECT_EQ(services->only("submit"),
+              std::vector<std::string>{"submit leaderboard-crescendo " + std::to_string(c.points)});
   }
 }
 
@@ -335,10 +340,12 @@ TEST_F(GameFlow, SignInSubmitsTheStoredHighscoresAndUnlocksByThem) {
   boot();
   frames(2);
   EXPECT_TRUE(game().gameServicesEnabled());
-  EXPECT_EQ(services->only("submit"), (std::vector<std::string>{"submit leaderboard-crescendo 12000",
-                                                                "submit leaderboard-vovevazaruv 0"}));
-  EXPECT_EQ(services->only("unlock"), (std::vector<std::string>{"unlock achievement-crescendo-1000",
-                                                                "unlock achievement-crescendo-10000"}));
+  EXPECT_EQ(services->only("submit"),
+            (std::vector<std::string>{"submit leaderboard-crescendo 12000",
+                                      "submit leaderboard-vovevazaruv 0"}));
+  EXPECT_EQ(services->only("unlock"),
+            (std::vector<std::string>{"unlock achievement-crescendo-1000",
+                                      "unlock achievement-crescendo-10000"}));
   EXPECT_EQ(game().getGlobalVar("activePlayerName"), "Zoë");
 }
 
@@ -371,8 +378,8 @@ TEST_F(GameFlow, AStoredPageThatIsNotThereOpensTheNearestPageThatIs) {
     nlohmann::json stored;
     int page;
   };
-  for (const Case& c : {Case{7, 2}, Case{999, 2}, Case{-1, 0}, Case{-999999999999LL, 0}, Case{1.7, 1},
-                        Case{1e300, 2}, Case{"2", 0}, Case{nullptr, 0}}) {
+  for (const Case& c : {Case{7, 2}, Case{999, 2}, Case{-1, 0}, Case{-999999999999LL, 0},
+                        Case{1.7, 1}, Case{1e300, 2}, Case{"2", 0}, Case{nullptr, 0}}) {
     SCOPED_TRACE(c.stored.dump());
     worlds(0, 1);
     boot();

@@ -20,9 +20,11 @@ struct Outcome {
 };
 
 // Runs the game binary with arguments; stderr is captured.
-Outcome ombrisk(const std::string& args, const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
+Outcome ombrisk(const std::string& args,
+                const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
   fs::path err = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()) + ".err");
-  std::string cmd = environment + " '" + OMBRISK_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+  std::string cmd =
+      environment + " '" + OMBRISK_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
   int status = std::system(cmd.c_str());
   std::ifstream in(err);
   std::stringstream text;
@@ -37,14 +39,16 @@ struct CommandLine : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   std::string common() const {
     return "--headless --no-intro --assets '" + (dir / "install").string() + "' --storage '" +
-           (dir / "storage").string() + "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
+           (dir / "storage").string() +
+           "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
   }
 };
 
 }  // namespace
 
 TEST_F(CommandLine, RejectsBadOptionsWithTheUsage) {
-  for (const char* args : {"--bogus", "--frames", "--frames -3", "--window 12by4", "--window 800x"}) {
+  for (const char* args :
+       {"--bogus", "--frames", "--frames -3", "--window 12by4", "--window 800x"}) {
     Outcome r = ombrisk(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.err.find("usage: ombrisk"), std::string::npos) << args;
@@ -53,8 +57,10 @@ TEST_F(CommandLine, RejectsBadOptionsWithTheUsage) {
 
 TEST_F(CommandLine, WithoutADisplayItAsksForHeadlessAtOnce) {
   auto begin = std::chrono::steady_clock::now();
-  std::string settings = "--storage '" + (dir / "storage").string() + "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
-  Outcome r = ombrisk("--frames 600 " + settings, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+  std::string settings = "--storage '" + (dir / "storage").string() +
+                         "' --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json'";
+  Outcome r = ombrisk("--frames 600 " + settings,
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
@@ -68,7 +74,8 @@ TEST_F(CommandLine, NamesAMissingAssetsDirectory) {
 }
 
 TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
-  Outcome r = ombrisk(common() + " --frames 2 --screenshot '" + (dir / "no" / "such" / "shot.png").string() + "'");
+  Outcome r = ombrisk(common() + " --frames 2 --screenshot '" +
+                      (dir / "no" / "such" / "shot.png").string() + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
 }
@@ -76,17 +83,19 @@ TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
 TEST_F(CommandLine, NamesASettingsFileItCannotUse) {
   fs::path bad = dir / "settings.json";
   std::ofstream(bad) << "{ not json";
-  Outcome r = ombrisk("--headless --no-intro --frames 2 --storage '" + (dir / "storage").string() + "' --settings '" +
-                      bad.string() + "'");
+  Outcome r = ombrisk("--headless --no-intro --frames 2 --storage '" + (dir / "storage").string() +
+                      "' --settings '" + bad.string() + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, WritesTheLastHeadlessFrameAtTheWindowSize) {
   fs::path shot = dir / "shot.png";
-  Outcome r = ombrisk(common() + " --frames 5 --window 640x400 --screenshot '" + shot.string() + "'");
+  Outcome r =
+      ombrisk(common() + " --frames 5 --window 640x400 --screenshot '" + shot.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()),
+                                                             SDL_FreeSurface);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->w, 640);
   EXPECT_EQ(image->h, 400);

@@ -31,18 +31,21 @@ TEST_P(GoldenGames, ReplaysToItsRecordedResults) {
   ASSERT_TRUE(fs::exists(expectedFile)) << expectedFile;
   nlohmann::json expected = readJson(expectedFile);
 
-  fs::path report = fs::temp_directory_path() / ("ombrisk-golden-" + std::to_string(::getpid()) + GetParam() + ".json");
+  fs::path report = fs::temp_directory_path() /
+                    ("ombrisk-golden-" + std::to_string(::getpid()) + GetParam() + ".json");
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY +
-                    "' --headless --assets '" OMBRISK_SOURCE_DIR "' --replay '" + recording.string() + "' --report '" +
-                    report.string() + "' >/dev/null 2>&1";
+                    "' --headless --assets '" OMBRISK_SOURCE_DIR "' --replay '" +
+                    recording.string() + "' --report '" + report.string() + "' >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(fs::exists(report)) << "no report; exit " << WEXITSTATUS(status);
   nlohmann::json result = readJson(report);
   fs::remove(report);
   EXPECT_EQ(WEXITSTATUS(status), 0) << result.dump(2);
-  EXPECT_EQ(result["recorded"], expected) << "the file no longer holds the results written beside it";
+  EXPECT_EQ(result["recorded"], expected)
+      << "the file no longer holds the results written beside it";
   EXPECT_EQ(result["replayed"], expected) << result.dump(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, GoldenGames,
-                         ::testing::Values("vovevazaruv-short", "duzevivaz-minutes", "duzevivaz-window"));
+                         ::testing::Values("vovevazaruv-short", "duzevivaz-minutes",
+                                           "duzevivaz-window"));

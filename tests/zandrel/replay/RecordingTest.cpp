@@ -95,7 +95,7 @@ TEST(Recording, SticksAreRoundedButNeverToTheCentre) {
   EXPECT_EQ(quantiseStick(1), 127);
   EXPECT_EQ(quantiseStick(-1), -127);
   EXPECT_EQ(quantiseStick(3), 127);
-  EXPECT_EQ(quantiseStick(1e-3), 1);   // a key held straight up still fires
+  EXPECT_EQ(quantiseStick(1e-3), 1);  // a key held straight up still fires
   EXPECT_EQ(quantiseStick(-1e-9), -1);
   EXPECT_EQ(quantiseStick(0.5), 64);
   EXPECT_DOUBLE_EQ(stickValue(-127), -1);

@@ -34,16 +34,18 @@ struct ReplayCommandLine : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Outcome ombrisk(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY +
-                      "' --headless --no-intro --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json' " + args +
-                      " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
+    std::string cmd =
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + OMBRISK_BINARY +
+        "' --headless --no-intro --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json' " + args +
+        " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
     int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), slurp(dir / "stdout"), slurp(dir / "stderr")};
   }
   // Plays one bot game and returns its recording from the storage folder.
   fs::path botGame(const std::string& mode, const std::string& extra = "") {
     fs::path storage = dir / ("storage-" + std::to_string(++_games));
-    Outcome r = ombrisk("--storage '" + storage.string() + "' --autoplay " + mode + " --seconds 120 " + extra);
+    Outcome r = ombrisk("--storage '" + storage.string() + "' --autoplay " + mode +
+                        " --seconds 120 " + extra);
     EXPECT_EQ(r.code, 0) << r.err;
     fs::path found;
     for (const auto& item : fs::directory_iterator(storage / "replays")) found = item.path();
@@ -61,7 +63,8 @@ TEST_F(ReplayCommandLine, ABotGamesRecordingReplaysWithTheSameResults) {
   for (const char* mode : {"Vovevazaruv", "Duzevivaz"}) {
     fs::path recording = botGame(mode, "--chaos");
     ASSERT_FALSE(recording.empty()) << mode;
-    Outcome r = ombrisk("--replay '" + recording.string() + "' --report '" + (dir / "report.json").string() + "'");
+    Outcome r = ombrisk("--replay '" + recording.string() + "' --report '" +
+                        (dir / "report.json").string() + "'");
     EXPECT_EQ(r.code, 0) << mode << "\n" << r.out << r.err;
     nlohmann::json rep = report(dir / "report.json");
     EXPECT_TRUE(rep["match"].get<bool>()) << rep.dump(2);
@@ -79,7 +82,8 @@ TEST_F(ReplayCommandLine, ChangedResultsAreReportedAsADifference) {
   read->results.score += 80;
   fs::path changed = dir / "changed.ombrisk-replay";
   std::ofstream(changed, std::ios::binary) << read->encode();
-  Outcome r = ombrisk("--replay '" + changed.string() + "' --report '" + (dir / "report.json").string() + "'");
+  Outcome r = ombrisk("--replay '" + changed.string() + "' --report '" +
+                      (dir / "report.json").string() + "'");
   EXPECT_EQ(r.code, 3) << r.out << r.err;
   nlohmann::json rep = report(dir / "report.json");
   EXPECT_FALSE(rep["match"].get<bool>());
@@ -118,7 +122,8 @@ TEST_F(ReplayCommandLine, ABadFileIsRefusedInOneLineNamingItAndWhy) {
   for (const Case& c : cases) {
     fs::path file = dir / (c.name + ".ombrisk-replay");
     std::ofstream(file, std::ios::binary) << c.bytes;
-    Outcome r = ombrisk("--replay '" + file.string() + "' --report '" + (dir / "never.json").string() + "'");
+    Outcome r = ombrisk("--replay '" + file.string() + "' --report '" +
+                        (dir / "never.json").string() + "'");
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;

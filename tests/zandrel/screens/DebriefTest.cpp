@@ -19,7 +19,8 @@ class DebriefTest : public testing::Test {
  protected:
   void SetUp() override {
     host->catalogue = twoModes();
-    host->texts = {{"new_highscore", "NEW HIGHSCORE!"}, {"new_ship", "NEW SHIP UNLOCKED!"},
+    host->texts = {{"new_highscore", "NEW HIGHSCORE!"},
+                   {"new_ship", "NEW SHIP UNLOCKED!"},
                    {"back_to_modes", "Back to mode selection"}};
   }
   void TearDown() override {
@@ -49,7 +50,8 @@ TEST_F(DebriefTest, HighscoreLineOnlyForAScoreAboveTheBestSoFar) {
     int score, best;
     bool line;
   } cases[] = {
-      {1200, 1200, false}, {1201, 1200, true}, {1, 0, true}, {1500, 2000, false}, {INT_MAX - 1, INT_MAX, false},
+      {1200, 1200, false},           {1201, 1200, true}, {1, 0, true}, {1500, 2000, false},
+      {INT_MAX - 1, INT_MAX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.score) + " over " + std::to_string(c.best));
@@ -128,7 +130,8 @@ TEST_F(DebriefTest, TitleIsTheModeNameInCapitals) {
   // The title is the first item of the column.
   bool found = false;
   std::function<void(engine::DisplayObject&)> walk = [&](engine::DisplayObject& node) {
-    if (auto* button = dynamic_cast<ui::Button*>(&node)) found = found || button->label() == "VOVEVAZARUV";
+    if (auto* button = dynamic_cast<ui::Button*>(&node))
+      found = found || button->label() == "VOVEVAZARUV";
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
       for (std::size_t i = 0; i < sprite->numChildren(); ++i) walk(*sprite->childAt(i));
     }

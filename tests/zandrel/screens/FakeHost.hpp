@@ -35,7 +35,9 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
     if (!record.contains(key)) return std::nullopt;
     return record[key];
   }
-  void setGlobalVar(const std::string& key, nlohmann::json value) override { record[key] = std::move(value); }
+  void setGlobalVar(const std::string& key, nlohmann::json value) override {
+    record[key] = std::move(value);
+  }
   void saveWithoutUpload() override { ++saves; }
   bool gameServicesEnabled() const override { return signedIn; }
   std::optional<engine::Rect> viewport() const override { return stage; }
@@ -52,8 +54,8 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   void quitWorld() override { ++quits; }
 };
 
-inline ModeEntry entry(std::string name, std::string qualifiedName, std::string leaderboard = "board",
-                       bool storeHighscore = true) {
+inline ModeEntry entry(std::string name, std::string qualifiedName,
+                       std::string leaderboard = "board", bool storeHighscore = true) {
   ModeEntry e;
   e.name = std::move(name);
   e.qualifiedName = std::move(qualifiedName);

@@ -36,8 +36,8 @@ class LayoutTest : public testing::TestWithParam<const char*> {
   }
 
   // The texts under `root` with their bounds in the space of `space`, laid out as for drawing.
-  static std::vector<std::pair<std::string, engine::Rect>> texts(engine::DisplayObject& root,
-                                                                 const engine::DisplayObject& space) {
+  static std::vector<std::pair<std::string, engine::Rect>> texts(
+      engine::DisplayObject& root, const engine::DisplayObject& space) {
     std::vector<std::pair<std::string, engine::Rect>> found;
     std::function<void(engine::DisplayObject&)> walk = [&](engine::DisplayObject& node) {
       if (!node.visible()) return;
@@ -52,7 +52,8 @@ class LayoutTest : public testing::TestWithParam<const char*> {
     walk(root);
     return found;
   }
-  static void expectInside(const std::vector<std::pair<std::string, engine::Rect>>& found, engine::Rect room) {
+  static void expectInside(const std::vector<std::pair<std::string, engine::Rect>>& found,
+                           engine::Rect room) {
     EXPECT_FALSE(found.empty());
     for (const auto& [text, b] : found) {
       EXPECT_GE(b.x, room.x) << text;

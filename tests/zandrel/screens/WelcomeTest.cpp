@@ -57,7 +57,8 @@ class WelcomeTest : public testing::Test {
     // Lay the page out as a frame would before finding the target on it.
     std::vector<ui::Control*> controls;
     for (engine::DisplayObject* node = &target; node; node = node->parent()) {
-      if (auto* control = dynamic_cast<ui::Control*>(node)) controls.insert(controls.begin(), control);
+      if (auto* control = dynamic_cast<ui::Control*>(node))
+        controls.insert(controls.begin(), control);
     }
     for (ui::Control* control : controls) control->validate();
     engine::Rect b = target.bounds(stage.get());
@@ -86,9 +87,10 @@ TEST_F(WelcomeTest, ArrowsAndSwipesMoveOnePageWithinTheBounds) {
     const char* move;
     int page;
   } cases[] = {
-      {0, "left", 0},     {1, "left", 0},     {1, "right", 2},    {2, "right", 2},    {5, "right", 2},
-      {5, "left", 4},     {1, "swipe+11", 0}, {0, "swipe+11", 0}, {1, "swipe-11", 2}, {2, "swipe-11", 2},
-      {5, "swipe-11", 2}, {5, "swipe+11", 4}, {1, "swipe+10", 1}, {1, "swipe-10", 1}, {1, "swipe0", 1},
+      {0, "left", 0},     {1, "left", 0},     {1, "right", 2},    {2, "right", 2},
+      {5, "right", 2},    {5, "left", 4},     {1, "swipe+11", 0}, {0, "swipe+11", 0},
+      {1, "swipe-11", 2}, {2, "swipe-11", 2}, {5, "swipe-11", 2}, {5, "swipe+11", 4},
+      {1, "swipe+10", 1}, {1, "swipe-10", 1}, {1, "swipe0", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " " + c.move);

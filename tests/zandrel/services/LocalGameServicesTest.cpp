@@ -40,7 +40,8 @@ class LocalGameServicesTest : public testing::Test {
   }
 
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
-    return std::make_unique<LocalGameServices>(dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
+    return std::make_unique<LocalGameServices>(
+        dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {
@@ -76,7 +77,8 @@ TEST_F(LocalGameServicesTest, EventsArriveFromUpdateOnlyAndNeverInsideTheCallTha
     EXPECT_EQ(e["displayName"], "ann");
     EXPECT_EQ(e["playerId"], services->playerId());
   });
-  auto hook71 = services->onSignInFailed.connect([&](const json& e) { events.push_back(e["type"]); });
+  auto hook71 =
+      services->onSignInFailed.connect([&](const json& e) { events.push_back(e["type"]); });
 
   services->initialize("client");
   EXPECT_TRUE(events.empty());
@@ -120,8 +122,8 @@ TEST_F(LocalGameServicesTest, ScoresAndAchievementsSurviveARestartOfTheGame) {
   }
   auto again = make(0);
   const auto& store = again->store();
-  EXPECT_EQ(store.scores("board-a"),
-            (std::vector<Score>{{12000, "ann", "2024-05-01T18:30:00Z"}, {300, "ann", "2024-05-01T18:30:00Z"}}));
+  EXPECT_EQ(store.scores("board-a"), (std::vector<Score>{{12000, "ann", "2024-05-01T18:30:00Z"},
+                                                         {300, "ann", "2024-05-01T18:30:00Z"}}));
   EXPECT_EQ(store.scores("board-b").size(), 1u);
   ASSERT_EQ(store.achievements().size(), 2u);
   EXPECT_EQ(store.achievements()[0].id, "first");
@@ -130,24 +132,27 @@ TEST_F(LocalGameServicesTest, ScoresAndAchievementsSurviveARestartOfTheGame) {
   EXPECT_EQ(json::parse(std::ifstream(file()))["leaderboards"]["board-a"][0]["player"], "ann");
 }
 
-TEST_F(LocalGameServicesTest, ABoardKeepsItsBestScoresHighestFirstWithTheEarlierOfEqualScoresOnTop) {
+TEST_F(LocalGameServicesTest,
+       ABoardKeepsItsBestScoresHighestFirstWithTheEarlierOfEqualScoresOnTop) {
   LocalServicesStore store(dir);
   struct Add {
     long long score;
     const char* player;
     bool added;
   } adds[] = {
-      {500, "ann", true}, {1500, "ann", true}, {1000, "ann", true}, {1500, "bob", true},
-      {1500, "ann", false},  // the same player's same score is already there
-      {0, "ann", false},     {-3, "ann", false},
+      {500, "ann", true},  {1500, "ann", true},  {1000, "ann", true},
+      {1500, "bob", true}, {1500, "ann", false},  // the same player's same score is already there
+      {0, "ann", false},   {-3, "ann", false},
   };
-  for (const Add& a : adds) EXPECT_EQ(store.addScore("b", {a.score, a.player, "d"}), a.added) << a.score;
+  for (const Add& a : adds)
+    EXPECT_EQ(store.addScore("b", {a.score, a.player, "d"}), a.added) << a.score;
   std::vector<std::pair<long long, std::string>> order;
   for (const Score& s : store.scores("b")) order.emplace_back(s.score, s.player);
   EXPECT_EQ(order, (std::vector<std::pair<long long, std::string>>{
                        {1500, "ann"}, {1500, "bob"}, {1000, "ann"}, {500, "ann"}}));
 
-  for (long long s = 2000; s < 2000 + long(LocalServicesStore::maxScores); ++s) store.addScore("b", {s, "cy", "d"});
+  for (long long s = 2000; s < 2000 + long(LocalServicesStore::maxScores); ++s)
+    store.addScore("b", {s, "cy", "d"});
   ASSERT_EQ(store.scores("b").size(), LocalServicesStore::maxScores);
   EXPECT_EQ(store.scores("b").front().score, 2000 + long(LocalServicesStore::maxScores) - 1);
   EXPECT_FALSE(store.addScore("b", {1999, "cy", "d"})) << "below a full board";
@@ -255,7 +260,8 @@ TEST_F(LeaderboardViewTest, ShowsTheBoardsScoresAndTheAchievementsOverTheGameUnt
   auto* view = services->leaderboardView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(engine->stage().childAt(engine->stage().numChildren() - 1), view) << "above the game";
-  EXPECT_EQ(view->scoreRows(), (std::vector<std::string>{"1. 4200 ann 2024-05-01", "2. 900 ann 2024-05-01"}));
+  EXPECT_EQ(view->scoreRows(),
+            (std::vector<std::string>{"1. 4200 ann 2024-05-01", "2. 900 ann 2024-05-01"}));
   EXPECT_EQ(view->achievementRows(), std::vector<std::string>{"achievement-played 2024-05-01"});
 
   tap(480, 270);
@@ -267,7 +273,8 @@ TEST_F(LeaderboardViewTest, ShowsTheBoardsScoresAndTheAchievementsOverTheGameUnt
 TEST_F(LeaderboardViewTest, TheBackKeyClosesTheViewAndIsOnlyTakenWhileItIsOpen) {
   auto services = make();
   int gameBacks = 0;
-  auto hook242 = app->addKeyHandler([&](const platform::KeyEvent& key) { return gameBacks += key.isBack(), true; });
+  auto hook242 = app->addKeyHandler(
+      [&](const platform::KeyEvent& key) { return gameBacks += key.isBack(), true; });
   services->showLeaderboard("board-a");
   ASSERT_NE(services->leaderboardView(), nullptr);
   EXPECT_EQ(services->leaderboardView()->scoreRows().size(), 0u);
@@ -305,7 +312,8 @@ TEST_F(LeaderboardViewTest, OffersToWatchEachKeptBestGameAgain) {
   services->showLeaderboard("board-a");
   auto* view = services->leaderboardView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->watchRows(), (std::vector<std::string>{"watch  Duzevivaz  900", "watch  Vovevazaruv  160"}));
+  EXPECT_EQ(view->watchRows(),
+            (std::vector<std::string>{"watch  Duzevivaz  900", "watch  Vovevazaruv  160"}));
   view->pressWatch(0);
   EXPECT_EQ(watched, std::vector<fs::path>{best});
   EXPECT_EQ(services->leaderboardView(), nullptr) << "watching closes the view";

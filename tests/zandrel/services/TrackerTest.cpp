@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
-
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/LoopbackServer.hpp"
 #include "platform/Log.hpp"
+#include "platform/LoopbackServer.hpp"
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/services/Tracker.hpp"
@@ -30,12 +29,14 @@ Settings settingsFor(const std::string& baseUrl) {
 }
 
 // The identity of a device whose texts hold every character that splits a form.
-const Tracker::Identity awkward{"2.0.0-ANDROID-DEMO", "fr", "Linux 6.1 (Debian & co)", "A+B=C Ltd."};
+const Tracker::Identity awkward{"2.0.0-ANDROID-DEMO", "fr", "Linux 6.1 (Debian & co)",
+                                "A+B=C Ltd."};
 
 std::vector<std::string> fieldNames(const std::string& body) {
   std::vector<std::string> names;
   std::stringstream pairs(body);
-  for (std::string pair; std::getline(pairs, pair, '&');) names.push_back(pair.substr(0, pair.find('=')));
+  for (std::string pair; std::getline(pairs, pair, '&');)
+    names.push_back(pair.substr(0, pair.find('=')));
   return names;
 }
 
@@ -66,8 +67,8 @@ TEST_F(TrackerTest, AReportPostsItsSixFieldsInOrderAndTheServerReadsThemBackUnch
   for (const auto& r : received) {
     EXPECT_EQ(r.path, "/api/track/ombrisk");
     EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
-    EXPECT_EQ(fieldNames(r.body),
-              (std::vector<std::string>{"player_uid", "version", "language", "os", "manufacturer", "event"}));
+    EXPECT_EQ(fieldNames(r.body), (std::vector<std::string>{"player_uid", "version", "language",
+                                                            "os", "manufacturer", "event"}));
     EXPECT_EQ(param(r, "player_uid"), "1234567");
     EXPECT_EQ(param(r, "version"), "2.0.0-ANDROID-DEMO");
     EXPECT_EQ(param(r, "language"), "fr");
@@ -94,16 +95,23 @@ TEST_F(TrackerTest, ThePlayerIdGoesAsDecimalDigitsOrAsTheTextAnEarlierVersionKep
       {{{"playerUID", "legacy&id=7"}}, "legacy&id=7"},
       {json::object(), ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(tracker.reportFields("initGame", c.record)[0].second, c.uid) << c.record;
+  for (const Case& c : cases)
+    EXPECT_EQ(tracker.reportFields("initGame", c.record)[0].second, c.uid) << c.record;
 }
 
 TEST_F(TrackerTest, AnUploadCarriesTheSavedJsonTextAndLogsTheAnswer) {
   LoopbackServer server;
   server.answer("saved 1 record");
   Tracker tracker(settingsFor(server.url()), awkward);
-  const json record = {{"music", true},           {"sounds", false},      {"invert", false},
-                       {"score-crescendo", 12000}, {"statys", 10001},      {"playerUID", 42},
-                       {"totalTime", 93.5},        {"os", "linux"},        {"activePlayerName", "Zoé & Ann=1+1"}};
+  const json record = {{"music", true},
+                       {"sounds", false},
+                       {"invert", false},
+                       {"score-crescendo", 12000},
+                       {"statys", 10001},
+                       {"playerUID", 42},
+                       {"totalTime", 93.5},
+                       {"os", "linux"},
+                       {"activePlayerName", "Zoé & Ann=1+1"}};
   tracker.uploadRecord(record);
   ASSERT_TRUE(pollUntil([&] { tracker.update(); }, [&] { return !logged.empty(); }));
 
@@ -146,7 +154,8 @@ TEST_F(TrackerTest, AServerThatNeverAnswersHoldsNoFrameAndChangesNothing) {
     Tracker tracker(settingsFor(server.url()), awkward);
     tracker.report("initGame", {{"playerUID", 1}});
     tracker.uploadRecord({{"playerUID", 1}});
-    ASSERT_TRUE(pollUntil([&] { tracker.update(); }, [&] { return server.received().size() == 2; }));
+    ASSERT_TRUE(
+        pollUntil([&] { tracker.update(); }, [&] { return server.received().size() == 2; }));
     for (int frame = 0; frame < 120; ++frame) tracker.update();
     EXPECT_TRUE(logged.empty());
   }  // the game ends with both requests under way
@@ -170,7 +179,8 @@ TEST_F(TrackerTest, WithNoServerAtAllOnlyTheUploadsFailureIsLogged) {
 
 TEST_F(TrackerTest, TheShippedEndpointsAreHttpsAndResolveNowhere) {
   std::string error;
-  auto settings = Settings::load(std::filesystem::path(OMBRISK_SOURCE_DIR) / "assets/settings.json", error);
+  auto settings =
+      Settings::load(std::filesystem::path(OMBRISK_SOURCE_DIR) / "assets/settings.json", error);
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(settings->trackingUrl().rfind("https://", 0), 0u);
   EXPECT_EQ(settings->savesUrl().rfind("https://", 0), 0u);

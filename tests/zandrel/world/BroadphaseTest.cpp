@@ -86,17 +86,34 @@ std::vector<Outcome> play(int scene, bool grid) {
     const double x = in(600 - spread, 600 + spread), y = in(400 - spread / 1.5, 400 + spread / 1.5);
     std::unique_ptr<Enemy> e;
     switch (int(in(0, 9))) {
-      case 0: e = enemies::Staty::create(x, y, {}); break;
-      case 1: e = enemies::Followy::create(x, y, {}); break;
-      case 2: e = enemies::Lineary::create(x, y, {}); break;
-      case 3: e = enemies::Rapidy::create(x, y, {}); break;
-      case 4: e = enemies::Splitty::create(x, y, {}); break;
-      case 5: e = enemies::Bouncy::create(x, y, {}); break;
-      case 6: e = enemies::Smarty::create(x, y, {}); break;
-      case 7: e = enemies::SplittyParticle::create(x, y, {}); break;
+      case 0:
+        e = enemies::Staty::create(x, y, {});
+        break;
+      case 1:
+        e = enemies::Followy::create(x, y, {});
+        break;
+      case 2:
+        e = enemies::Lineary::create(x, y, {});
+        break;
+      case 3:
+        e = enemies::Rapidy::create(x, y, {});
+        break;
+      case 4:
+        e = enemies::Splitty::create(x, y, {});
+        break;
+      case 5:
+        e = enemies::Bouncy::create(x, y, {});
+        break;
+      case 6:
+        e = enemies::Smarty::create(x, y, {});
+        break;
+      case 7:
+        e = enemies::SplittyParticle::create(x, y, {});
+        break;
       default:
-        e = std::make_unique<Offset>(
-            x, y, engine::Rect{float(in(-80, 40)), float(in(-80, 40)), float(in(1, 90)), float(in(1, 90))});
+        e = std::make_unique<Offset>(x, y,
+                                     engine::Rect{float(in(-80, 40)), float(in(-80, 40)),
+                                                  float(in(1, 90)), float(in(1, 90))});
     }
     world->addEnemy(std::move(e));
   }
@@ -112,7 +129,8 @@ std::vector<Outcome> play(int scene, bool grid) {
   std::vector<Outcome> outcomes;
   for (int f = 0; f < 8 && gameOvers == 0; ++f) {
     if (f == 3) world->right = {1, 0.5};  // volleys of its own join the shots
-    if (!world->exitUpdatePlayer() && !world->bombs().empty() && !world->bombs().back()->exploded()) {
+    if (!world->exitUpdatePlayer() && !world->bombs().empty() &&
+        !world->bombs().back()->exploded()) {
       world->player()->setPosition(world->bombs().back()->x(), world->bombs().back()->y());
     }
     now += 1000.0 / 60;

@@ -52,7 +52,13 @@ TEST_F(EnemyKinds, EachKindHasItsBoxImageOffsetScoreKillColourAndBurst) {
       {"Splitty", &Splitty::create, {-23.5f, -22.5f, 47, 45}, -23.5f, -22.5f, 4, 0x541985, 25},
       {"Bouncy", &Bouncy::create, {-29.5f, -29.5f, 59, 59}, -29.5f, -29.5f, 5, 0xFF0000, 25},
       {"Smarty", &Smarty::create, {-19, -29.5f, 38, 59}, -29.5f, -47, 6, 0x17D3FF, 25},
-      {"SplittyParticle", &SplittyParticle::create, {-25, -25, 50, 50}, -11.5f, -11, 1, 0x541985,
+      {"SplittyParticle",
+       &SplittyParticle::create,
+       {-25, -25, 50, 50},
+       -11.5f,
+       -11,
+       1,
+       0x541985,
        5},
   };
   start();
@@ -103,7 +109,8 @@ TEST_F(EnemyKinds, AnEnemyKilledWhileFadingInStaysHarmlessAfterTheFadeIn) {
 
 TEST_F(EnemyKinds, StatyCirclesFortyPointsAroundThePointBelowItsStart) {
   start();
-  auto* staty = static_cast<Awake<Staty>*>(world->addEnemy(std::make_unique<Awake<Staty>>(300, 200)));
+  auto* staty =
+      static_cast<Awake<Staty>*>(world->addEnemy(std::make_unique<Awake<Staty>>(300, 200)));
   staty->update(*world, 1);  // still fading in: no move
   EXPECT_EQ(staty->x(), 300);
   staty->wake();
@@ -121,8 +128,8 @@ TEST_F(EnemyKinds, LinearyAndBouncyHeadingsComeFromOneDrawUnlessGiven) {
   struct Case {
     double draw;
     double lineary, bouncy;  // degrees
-  } cases[] = {{0.76, 0, 45},    {0.75, 90, 135},  {0.51, 90, 135},
-               {0.5, 180, 225},  {0.26, 180, 225}, {0.25, 270, 315}};
+  } cases[] = {{0.76, 0, 45},   {0.75, 90, 135},  {0.51, 90, 135},
+               {0.5, 180, 225}, {0.26, 180, 225}, {0.25, 270, 315}};
   start();
   for (const Case& c : cases) {
     script({c.draw, c.draw});
@@ -254,7 +261,8 @@ TEST_F(EnemyKinds, RapidyAimsForASecondThenDashesTwoAndNeverLeavesTheArena) {
   EXPECT_NEAR(r->rotation(), std::atan2(-300, -600), 1e-6);
 
   // A dash into the wall halts at its edge.
-  auto* w = static_cast<Awake<Rapidy>*>(world->addEnemy(std::make_unique<Awake<Rapidy>>(1150, 400)));
+  auto* w =
+      static_cast<Awake<Rapidy>*>(world->addEnemy(std::make_unique<Awake<Rapidy>>(1150, 400)));
   ship().setPosition(1199, 400);
   w->wake();
   w->update(*world, 1);
@@ -281,7 +289,8 @@ TEST_F(EnemyKinds, SmartyDodgesTheFirstShotCloserThanTwoHundredPoints) {
     start();
     world->addAmmo(std::make_unique<PlayerAmmo>(2000, 2000, 0));  // far away, first in the list
     world->addAmmo(std::make_unique<PlayerAmmo>(c.shotX, 100, c.shotHeading));
-    auto* s = static_cast<Awake<Smarty>*>(world->addEnemy(std::make_unique<Awake<Smarty>>(600, 100)));
+    auto* s =
+        static_cast<Awake<Smarty>*>(world->addEnemy(std::make_unique<Awake<Smarty>>(600, 100)));
     s->wake();
     s->update(*world, 0.01);
     EXPECT_NEAR(s->x(), 600 + c.dx, 1e-3) << c.shotX;
@@ -303,7 +312,8 @@ TEST_F(EnemyKinds, SmartyFadingInDoesNotMoveButTurnsAndIsKeptInTheArena) {
 
 TEST_F(EnemyKinds, FollowyAndFragmentsChaseTheShip) {
   start();
-  auto* f = static_cast<Awake<Followy>*>(world->addEnemy(std::make_unique<Awake<Followy>>(600, 100)));
+  auto* f =
+      static_cast<Awake<Followy>*>(world->addEnemy(std::make_unique<Awake<Followy>>(600, 100)));
   f->update(*world, 0.1);  // fading in: turns only
   EXPECT_FLOAT_EQ(f->rotation(), float(pi / 2));
   EXPECT_EQ(f->y(), 100);

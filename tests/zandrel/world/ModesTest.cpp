@@ -59,8 +59,10 @@ std::size_t total(const core::ModeConfig& c) {
 const Row centre(int min, int max, double delay) {
   return {min, max, 600, 400, 1200, 800, delay};
 }
-const std::vector<Row> corners = {
-    {1, 1, 0, 0, 0, 0, 3}, {1, 1, 1200, 0, 0, 0, 3}, {1, 1, 0, 800, 0, 0, 3}, {1, 1, 1200, 800, 0, 0, 3}};
+const std::vector<Row> corners = {{1, 1, 0, 0, 0, 0, 3},
+                                  {1, 1, 1200, 0, 0, 0, 3},
+                                  {1, 1, 0, 800, 0, 0, 3},
+                                  {1, 1, 1200, 800, 0, 0, 3}};
 
 std::vector<Row> with(std::vector<Row> rows, const std::vector<Row>& more) {
   rows.insert(rows.end(), more.begin(), more.end());
@@ -233,8 +235,8 @@ TEST(ShipLevel, ThirteenStrictThresholds) {
   struct Case {
     double points;
     int level;
-  } cases[] = {{0, 0},      {2000, 0},      {2001, 1},      {5000, 1},   {5001, 2},
-               {70001, 6},  {100001, 7},    {700000, 12},   {700001, 13}, {5000000, 13}};
+  } cases[] = {{0, 0},     {2000, 0},   {2001, 1},    {5000, 1},    {5001, 2},
+               {70001, 6}, {100001, 7}, {700000, 12}, {700001, 13}, {5000000, 13}};
   for (const Case& c : cases) {
     EXPECT_EQ(players::Player::levelFor(c.points), c.level) << c.points;
   }

@@ -48,10 +48,18 @@ constexpr double wallMargin = 140;
 struct Vec {
   double x = 0, y = 0;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
-double length(Vec v) { return std::hypot(v.x, v.y); }
+Vec operator+(Vec a, Vec b) {
+  return {a.x + b.x, a.y + b.y};
+}
+Vec operator-(Vec a, Vec b) {
+  return {a.x - b.x, a.y - b.y};
+}
+Vec operator*(Vec a, double k) {
+  return {a.x * k, a.y * k};
+}
+double length(Vec v) {
+  return std::hypot(v.x, v.y);
+}
 Vec unit(Vec v) {
   double l = length(v);
   return l > 1e-9 ? Vec{v.x / l, v.y / l} : Vec{};
@@ -88,13 +96,16 @@ Autoplay::Autoplay(Options options, Screenshot screenshot, Hooks hooks)
     : _options(std::move(options)), _screenshot(std::move(screenshot)), _hooks(std::move(hooks)) {
   if (_options.games < 1) _options.games = 1;
   std::string rest = _options.modeName;
-  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest = rest.substr(comma + 1)) {
+  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos;
+       rest = rest.substr(comma + 1)) {
     _modes.push_back(rest.substr(0, comma));
   }
   _modes.push_back(rest);
 }
 
-const std::string& Autoplay::modeToPlay() const { return _modes[_results.size() % _modes.size()]; }
+const std::string& Autoplay::modeToPlay() const {
+  return _modes[_results.size() % _modes.size()];
+}
 
 void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   if (_finished) return;
@@ -193,7 +204,8 @@ void Autoplay::onWelcome() {
   if (!welcome) return;
   const auto& modes = Game::instance()->modes();
   const std::string& name = modeToPlay();
-  auto entry = std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == name; });
+  auto entry =
+      std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == name; });
   ui::Button* launch = entry == modes.end() ? nullptr : welcome->launchButton(name);
   if (!launch) {
     std::string names;
@@ -232,7 +244,8 @@ void Autoplay::endGame(core::Mode& world, int score) {
   if (_world != &world) return;
   _current.score = world.score();
   _current.totalTime = world.totalTime();
-  _current.highestLevel = std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
+  _current.highestLevel =
+      std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
   Game* game = Game::instance();
   for (std::string_view kind : Settings::killCounters) {
     std::string counter(kind);
@@ -260,7 +273,8 @@ void Autoplay::onPlaying(core::Mode& world) {
   _wasDown = world.exitUpdatePlayer();
   _maxEnemies = std::max(_maxEnemies, world.enemies().size());
   _maxShots = std::max(_maxShots, world.ammos().size());
-  _current.highestLevel = std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
+  _current.highestLevel =
+      std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
   if (world.totalTime() >= _nextShotAt) {
     _nextShotAt += playShotInterval;
     takeShot("play");
@@ -302,7 +316,8 @@ void Autoplay::steer(core::Mode& world) {
     Vec offset = ship - Vec{trap->x(), trap->y()};
     double distance = length(offset);
     double reach = trap->radius() + dangerRadius / 2;
-    if (trap->active() && distance < reach) away = away + unit(offset) * (2 * (reach - distance) / reach);
+    if (trap->active() && distance < reach)
+      away = away + unit(offset) * (2 * (reach - distance) / reach);
   }
 
   // Toward the nearest bomb or pickup.
@@ -343,7 +358,8 @@ void Autoplay::steer(core::Mode& world) {
   if (target && world.config.playerCanShoot) {
     Vec aim = unit(Vec{target->x(), target->y()} - ship);
     double waver = aimWaver * unitDice(_dice);
-    aim = {aim.x * std::cos(waver) - aim.y * std::sin(waver), aim.x * std::sin(waver) + aim.y * std::cos(waver)};
+    aim = {aim.x * std::cos(waver) - aim.y * std::sin(waver),
+           aim.x * std::sin(waver) + aim.y * std::cos(waver)};
     // The ship fires only while both components of the aim are off the centre.
     if (std::abs(aim.x) < 1e-3) aim.x = 1e-3;
     if (std::abs(aim.y) < 1e-3) aim.y = 1e-3;
@@ -360,7 +376,9 @@ void Autoplay::takeShot(const std::string& reason) {
   std::filesystem::create_directories(_options.shotsDir, ec);
   char name[64];
   std::snprintf(name, sizeof name, "%04d-", ++_shotCount);
-  std::string file = (std::filesystem::path(_options.shotsDir) / (name + (reason.empty() ? "none" : reason) + ".png")).string();
+  std::string file = (std::filesystem::path(_options.shotsDir) /
+                      (name + (reason.empty() ? "none" : reason) + ".png"))
+                         .string();
   std::string problem = _screenshot(file);
   if (!problem.empty()) platform::log("autoplay: " + problem);
 }

@@ -2,11 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Signal.hpp"
 
@@ -92,7 +91,7 @@ class Autoplay {
   std::string _screenID;
   int _shotCount = 0;
 
-  core::Mode* _world = nullptr;  // the world being played; it is gone once its game is over
+  core::Mode* _world = nullptr;    // the world being played; it is gone once its game is over
   platform::Connection _gameOver;  // to that world's game over
   bool _wasDown = false;
   bool _launched = false;

@@ -128,8 +128,8 @@ void Broadphase::buildCentres() {
   _scratch.resize(_boxes.size());
   for (std::size_t k = 0; k < _boxes.size(); ++k) {
     const Enemy& e = *enemies[_boxes[k].index];
-    const std::uint32_t cell = std::uint32_t(_cy.clampedCellOf(e.y()) * _cx.count +
-                                             _cx.clampedCellOf(e.x()));
+    const std::uint32_t cell =
+        std::uint32_t(_cy.clampedCellOf(e.y()) * _cx.count + _cx.clampedCellOf(e.x()));
     _scratch[k] = cell;
     ++_centreStart[cell + 1];
   }
@@ -147,8 +147,10 @@ void Broadphase::markCentresNear(double x, double y, double radius,
   if (_centres.empty()) return;
   // One point of slack, so that rounding at the edge of the square cannot leave a centre out.
   const double reach = radius + 1;
-  const int x0 = std::max(_cx.cellOf(x - reach), 0), x1 = std::min(_cx.cellOf(x + reach), _cx.count - 1);
-  const int y0 = std::max(_cy.cellOf(y - reach), 0), y1 = std::min(_cy.cellOf(y + reach), _cy.count - 1);
+  const int x0 = std::max(_cx.cellOf(x - reach), 0),
+            x1 = std::min(_cx.cellOf(x + reach), _cx.count - 1);
+  const int y0 = std::max(_cy.cellOf(y - reach), 0),
+            y1 = std::min(_cy.cellOf(y + reach), _cy.count - 1);
   for (int cy = y0; cy <= y1; ++cy) {
     const std::size_t row = std::size_t(cy) * std::size_t(_cx.count);
     for (std::uint32_t i = _centreStart[row + x0], end = _centreStart[row + x1 + 1]; i < end; ++i) {

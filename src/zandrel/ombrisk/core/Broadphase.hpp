@@ -54,7 +54,9 @@ class Broadphase {
     int clampedCellOf(double v) const;
     // The cell of a value known to lie at or after the origin: the same cell as cellOf gives,
     // without the rounding call.
-    std::uint16_t cellFrom(double v) const { return std::uint16_t(std::min(int((v - origin) * inverse), count - 1)); }
+    std::uint16_t cellFrom(double v) const {
+      return std::uint16_t(std::min(int((v - origin) * inverse), count - 1));
+    }
   };
   static void fitAxis(Axis& axis, double low, double high);
   void buildCentres();
@@ -63,8 +65,8 @@ class Broadphase {
   bool _centresBuilt = false;
   const std::vector<Enemy*>* _source = nullptr;
   std::size_t _size = 0;
-  Axis _bx, _by;                        // the grid of hit boxes
-  std::vector<std::uint32_t> _boxStart;  // per cell, into _cellBoxes; one more at the end
+  Axis _bx, _by;                          // the grid of hit boxes
+  std::vector<std::uint32_t> _boxStart;   // per cell, into _cellBoxes; one more at the end
   std::vector<std::uint32_t> _cellBoxes;  // numbers in _boxes, cell by cell
   std::vector<Box> _boxes;                // the killable enemies' boxes, in list order
   Axis _cx, _cy;                          // the grid of centres

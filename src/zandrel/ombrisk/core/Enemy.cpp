@@ -80,7 +80,8 @@ void Enemy::_end() {
 
 void Enemy::_launchParticles() {
   // The world draws every burst; an enemy outside a world has nobody to show it.
-  if (auto* world = dynamic_cast<Mode*>(parent())) world->bursts().launch(*this, _color, _numParticles);
+  if (auto* world = dynamic_cast<Mode*>(parent()))
+    world->bursts().launch(*this, _color, _numParticles);
 }
 
 void Enemy::_move(double heading, double distance) {

@@ -66,7 +66,8 @@ Stick read(const ui::Joystick* stick) {
 
 Stick leftStick() {
   Game* game = Game::instance();
-  if (game && game->stickOverride()) return {game->stickOverride()->leftX, game->stickOverride()->leftY};
+  if (game && game->stickOverride())
+    return {game->stickOverride()->leftX, game->stickOverride()->leftY};
 #ifdef OMBRISK_HAS_JOYSTICK
   if (game) return read(game->joystickL());
 #endif
@@ -75,7 +76,8 @@ Stick leftStick() {
 
 Stick rightStick() {
   Game* game = Game::instance();
-  if (game && game->stickOverride()) return {game->stickOverride()->rightX, game->stickOverride()->rightY};
+  if (game && game->stickOverride())
+    return {game->stickOverride()->rightX, game->stickOverride()->rightY};
 #ifdef OMBRISK_HAS_JOYSTICK
   if (game) return read(game->joystickR());
 #endif
@@ -88,7 +90,8 @@ template <class Write>
 void hud(Write&& write) {
   Game* game = Game::instance();
   if (!game || game->navigator().activeScreenID() != screens::Playing::ID) return;
-  if (auto* playing = dynamic_cast<screens::Playing*>(game->navigator().activeScreen())) write(*playing);
+  if (auto* playing = dynamic_cast<screens::Playing*>(game->navigator().activeScreen()))
+    write(*playing);
 }
 }  // namespace
 

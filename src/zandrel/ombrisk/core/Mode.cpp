@@ -254,7 +254,8 @@ bool Mode::_enemyPass(double passedTime) {
   const bool alive = pass(_enemis, _dropped, [&](Enemy& enemy) {
     enemy.update(*this, passedTime);
     if (enemy.disposeOnUpdate()) return Visit::Drop;
-    if (test && enemy.canHurt() && inBox(enemy, enemy.collisionBounds(), px, py)) return Visit::Stop;
+    if (test && enemy.canHurt() && inBox(enemy, enemy.collisionBounds(), px, py))
+      return Visit::Stop;
     return Visit::Keep;
   });
   if (alive) return true;

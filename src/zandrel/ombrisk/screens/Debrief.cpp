@@ -27,7 +27,9 @@ std::string upperCase(const std::string& text) {
   return upper;
 }
 
-std::string integerPart(double value) { return std::to_string((long long)std::trunc(value)); }
+std::string integerPart(double value) {
+  return std::to_string((long long)std::trunc(value));
+}
 }  // namespace
 
 Debrief::Debrief() : Debrief(std::make_shared<GameHost>()) {}
@@ -72,14 +74,16 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
   // One result per screen: a second call would find its items taken.
   if (!_returnOwned) return;
   const std::vector<ModeEntry>& modes = _host->modes();
-  const ModeEntry* entry = modeID >= 0 && std::size_t(modeID) < modes.size() ? &modes[std::size_t(modeID)] : nullptr;
+  const ModeEntry* entry =
+      modeID >= 0 && std::size_t(modeID) < modes.size() ? &modes[std::size_t(modeID)] : nullptr;
   if (entry) {
     auto gradient = std::make_unique<engine::Image>(_host->texture(entry->gradientTextureName));
     gradient->setTouchable(false);
     _mainGroup->setBackgroundSkin(std::move(gradient));
   }
 
-  auto title = std::make_unique<ui::Button>(entry ? upperCase(entry->name) : std::string(), ui::Theme::labelStyle);
+  auto title = std::make_unique<ui::Button>(entry ? upperCase(entry->name) : std::string(),
+                                            ui::Theme::labelStyle);
   title->setTouchable(false);
   _mainGroup->addItem(std::move(title));
 
@@ -117,7 +121,8 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
   engine::juggler().tween(
       this, lifetime(), countSeconds,
       {{"score", [this] { return _scoreValue; }, [this](double v) { setScore(v); }, double(score)},
-       {"totalScore", [this] { return _totalScoreValue; }, [this](double v) { setTotalScore(v); }, newTotal}});
+       {"totalScore", [this] { return _totalScoreValue; }, [this](double v) { setTotalScore(v); },
+        newTotal}});
 }
 
 void Debrief::setScore(double value) {

@@ -29,8 +29,9 @@ class Debrief : public ui::Screen {
   explicit Debrief(std::shared_ptr<ScreenHost> host);
   ~Debrief() override;
 
-  // Called once, right after the screen is shown (later calls change nothing). bestScore is the mode's highscore before this
-  // game (2147483647 for a mode that keeps none); oldTotalPoints the total before it.
+  // Called once, right after the screen is shown (later calls change nothing). bestScore is the
+  // mode's highscore before this game (2147483647 for a mode that keeps none); oldTotalPoints the
+  // total before it.
   void showScore(int modeID, int oldTotalPoints, int score, int bestScore);
 
   // The counted values; each write shows its integer part, cut toward zero.

@@ -52,9 +52,9 @@ void Loading::easeBarTo(double width) {
   // while the bar eases, and each report only restarts the ease from where the bar stands.
   if (engine::juggler().contains(_clock)) return;
   _clockSeconds = 0;
-  _clock = engine::juggler().tween(
-      &_clockSeconds, _progressDisplay->lifetime(), clockSpan,
-      {{"clock", [this] { return _clockSeconds; }, [this](double seconds) { tick(seconds); }, clockSpan}});
+  _clock = engine::juggler().tween(&_clockSeconds, _progressDisplay->lifetime(), clockSpan,
+                                   {{"clock", [this] { return _clockSeconds; },
+                                     [this](double seconds) { tick(seconds); }, clockSpan}});
 }
 
 void Loading::tick(double clockSeconds) {

@@ -32,7 +32,9 @@ Playing::Playing(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   _timeDisplay = makeReadOut("time", 170);
 }
 
-Playing::~Playing() { hidePause(); }
+Playing::~Playing() {
+  hidePause();
+}
 
 ui::Button* Playing::makeReadOut(const std::string& icon, float y) {
   auto readOut = std::make_unique<ui::Button>("0", ui::Theme::labelStyle);
@@ -57,13 +59,18 @@ void Playing::setTime(double seconds) {
   _timeDisplay->setLabel(std::to_string(_time));
 }
 
-void Playing::setLifesDisplayed(bool displayed) { _lifesDisplay->setVisible(displayed); }
+void Playing::setLifesDisplayed(bool displayed) {
+  _lifesDisplay->setVisible(displayed);
+}
 
-void Playing::setTimeDisplayed(bool displayed) { _timeDisplay->setVisible(displayed); }
+void Playing::setTimeDisplayed(bool displayed) {
+  _timeDisplay->setVisible(displayed);
+}
 
 void Playing::showPause() {
   if (_pauseAlert) return;
-  _pauseAlert = ui::Alert::show(_host->text("paused"), {_host->text("continue"), _host->text("cancel")});
+  _pauseAlert =
+      ui::Alert::show(_host->text("paused"), {_host->text("continue"), _host->text("cancel")});
   hold(_pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); }));
 }
 

@@ -75,7 +75,8 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
     auto button = std::make_unique<ui::Button>();
     button->setSkin(ui::Button::State::Up, std::make_unique<engine::Image>(texture));
     button->setSkin(ui::Button::State::Down, nullptr);
-    button->setSize(texture ? texture->width() : arrowSize, texture ? texture->height() : arrowSize);
+    button->setSize(texture ? texture->width() : arrowSize,
+                    texture ? texture->height() : arrowSize);
     button->setPosition(x, pageHeight() / 2);
     return addChild(std::move(button));
   };
@@ -137,7 +138,8 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
   launch->setName(entry.name);
   launch->setMaxLabelWidth(textWidth);
   ui::Button* launchButton = page->addChild(std::move(launch));
-  hold(launchButton->onTriggered.connect([this, launchButton] { chooseLevel(launchButton->name(), "launch"); }));
+  hold(launchButton->onTriggered.connect(
+      [this, launchButton] { chooseLevel(launchButton->name(), "launch"); }));
   _launchButtons[entry.name] = launchButton;
 
   // Only a player signed in when the menu is built sees the leaderboards.
@@ -146,7 +148,8 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
     leaderboard->setName(entry.name);
     leaderboard->setMaxLabelWidth(textWidth);
     ui::Button* button = page->addChild(std::move(leaderboard));
-    hold(button->onTriggered.connect([this, button] { chooseLevel(button->name(), "leaderboard"); }));
+    hold(button->onTriggered.connect(
+        [this, button] { chooseLevel(button->name(), "leaderboard"); }));
     _leaderboardButtons[entry.name] = button;
   }
   _mainGroup->addChild(std::move(page));
@@ -169,12 +172,13 @@ void Welcome::addOptionsPage(std::size_t n) {
   _mainGroup->addChild(std::move(page));
 }
 
-ui::Check* Welcome::addOptionRow(ui::LayoutGroup& page, const std::string& textKey, const std::string& recordKey,
-                                 ui::Label*& label) {
+ui::Check* Welcome::addOptionRow(ui::LayoutGroup& page, const std::string& textKey,
+                                 const std::string& recordKey, ui::Label*& label) {
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(itemGap);
   row->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Middle);
-  ui::Check* check = row->addChild(std::make_unique<ui::Check>(isOn(_host->getGlobalVar(recordKey))));
+  ui::Check* check =
+      row->addChild(std::make_unique<ui::Check>(isOn(_host->getGlobalVar(recordKey))));
   auto text = std::make_unique<ui::Label>(_host->text(textKey), ui::Theme::blackStyle);
   text->setMaxWidth(textWidth - 80);
   label = row->addChild(std::move(text));
@@ -191,7 +195,9 @@ std::string Welcome::scoreText(const ModeEntry& entry) const {
   return _host->text("highest_score") + " " + std::to_string(Record::integerOf(*h));
 }
 
-int Welcome::lastPage() const { return int(_host->modes().size()); }
+int Welcome::lastPage() const {
+  return int(_host->modes().size());
+}
 
 void Welcome::setIndex(int page) {
   _index = page;
@@ -207,9 +213,13 @@ void Welcome::swipe(double offset) {
   }
 }
 
-void Welcome::previousPage() { movePage(std::max(0, _index - 1)); }
+void Welcome::previousPage() {
+  movePage(std::max(0, _index - 1));
+}
 
-void Welcome::nextPage() { movePage(std::min(lastPage(), _index + 1)); }
+void Welcome::nextPage() {
+  movePage(std::min(lastPage(), _index + 1));
+}
 
 void Welcome::movePage(int page) {
   _index = page;

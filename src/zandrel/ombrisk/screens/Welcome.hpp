@@ -67,8 +67,8 @@ class Welcome : public ui::Screen {
   std::unique_ptr<ui::LayoutGroup> makePage(float x) const;
   void addModePage(std::size_t i, const ModeEntry& entry);
   void addOptionsPage(std::size_t n);
-  ui::Check* addOptionRow(ui::LayoutGroup& page, const std::string& textKey, const std::string& recordKey,
-                          ui::Label*& label);
+  ui::Check* addOptionRow(ui::LayoutGroup& page, const std::string& textKey,
+                          const std::string& recordKey, ui::Label*& label);
   std::string scoreText(const ModeEntry& entry) const;
   int lastPage() const;
   void movePage(int page);

@@ -41,7 +41,8 @@ class AndroidGameServices : public GameServices {
 
   // Called from the Java bridge's native methods, on the UI thread.
   void receiveInitialized(nlohmann::json details);
-  void receiveSignIn(bool ok, nlohmann::json details, std::string playerId, std::string displayName);
+  void receiveSignIn(bool ok, nlohmann::json details, std::string playerId,
+                     std::string displayName);
 
  protected:
   void beforeRaise(Event event, const nlohmann::json& details) override;

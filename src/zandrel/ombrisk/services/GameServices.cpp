@@ -32,9 +32,15 @@ void GameServices::deliverQueued() {
   for (const Queued& queued : due) {
     beforeRaise(queued.event, queued.details);
     switch (queued.event) {
-      case Event::Initialized: onInitialized.emit(queued.details); break;
-      case Event::SignInFailed: onSignInFailed.emit(queued.details); break;
-      case Event::SignInSucceeded: onSignInSucceeded.emit(queued.details); break;
+      case Event::Initialized:
+        onInitialized.emit(queued.details);
+        break;
+      case Event::SignInFailed:
+        onSignInFailed.emit(queued.details);
+        break;
+      case Event::SignInSucceeded:
+        onSignInSucceeded.emit(queued.details);
+        break;
     }
   }
 }

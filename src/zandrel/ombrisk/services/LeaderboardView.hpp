@@ -13,7 +13,7 @@
 namespace ui {
 class Label;
 class LayoutGroup;
-}
+}  // namespace ui
 
 namespace zandrel::ombrisk::services {
 
@@ -24,8 +24,8 @@ namespace zandrel::ombrisk::services {
 class LeaderboardView : public engine::Sprite {
  public:
   LeaderboardView(const std::string& title, const std::vector<LocalServicesStore::Score>& scores,
-                  const std::vector<LocalServicesStore::Achievement>& achievements, const BoardWording& wording,
-                  float stageWidth, float stageHeight);
+                  const std::vector<LocalServicesStore::Achievement>& achievements,
+                  const BoardWording& wording, float stageWidth, float stageHeight);
 
   // Removes and disposes the view (freed at the end of the frame); emits onClosed once.
   void close();
@@ -45,7 +45,8 @@ class LeaderboardView : public engine::Sprite {
   };
   // Adds a "watch" entry for each game, along the bottom; pressing one calls `watch` with its
   // file and closes the view.
-  void addWatchEntries(const std::vector<Watch>& games, std::function<void(const std::filesystem::path&)> watch);
+  void addWatchEntries(const std::vector<Watch>& games,
+                       std::function<void(const std::filesystem::path&)> watch);
   const std::vector<std::string>& watchRows() const { return _watchRows; }
   // Presses the watch entry at `index`, as a tap does (tests, the bot).
   void pressWatch(std::size_t index);

@@ -64,7 +64,8 @@ void LocalGameServices::signIn() {
     post(Event::SignInFailed, {{"service", "local"}, {"reason", "not initialized"}});
     return;
   }
-  post(Event::SignInSucceeded, {{"service", "local"}, {"playerId", localId()}, {"displayName", _playerName}});
+  post(Event::SignInSucceeded,
+       {{"service", "local"}, {"playerId", localId()}, {"displayName", _playerName}});
 }
 
 void LocalGameServices::beforeRaise(Event event, const nlohmann::json&) {
@@ -73,11 +74,17 @@ void LocalGameServices::beforeRaise(Event event, const nlohmann::json&) {
   if (event == Event::SignInFailed) _signedIn = false;
 }
 
-std::string LocalGameServices::playerDisplayName() const { return _signedIn ? _playerName : std::string(); }
+std::string LocalGameServices::playerDisplayName() const {
+  return _signedIn ? _playerName : std::string();
+}
 
-std::string LocalGameServices::playerId() const { return _signedIn ? localId() : std::string(); }
+std::string LocalGameServices::playerId() const {
+  return _signedIn ? localId() : std::string();
+}
 
-std::string LocalGameServices::localId() const { return "local:" + _playerName; }
+std::string LocalGameServices::localId() const {
+  return "local:" + _playerName;
+}
 
 void LocalGameServices::submitScore(const std::string& leaderboardId, long long score) {
   if (_store.addScore(leaderboardId, {score, _playerName, now()})) _dirty = true;
@@ -116,11 +123,12 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   }
   closeLeaderboard();
   engine::Stage& stage = engine->stage();
-  auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId), _store.scores(leaderboardId),
-                                                _store.achievements(), _wording, stage.stageWidth(),
-                                                stage.stageHeight());
+  auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId),
+                                                _store.scores(leaderboardId), _store.achievements(),
+                                                _wording, stage.stageWidth(), stage.stageHeight());
   std::vector<LeaderboardView::Watch> games;
-  for (const auto& kept : replay::ReplayStore(_storageDir).best()) games.push_back({kept.mode, kept.score, kept.path});
+  for (const auto& kept : replay::ReplayStore(_storageDir).best())
+    games.push_back({kept.mode, kept.score, kept.path});
   view->addWatchEntries(games, _watch);
   _viewLife = view->lifetime();
   _view = stage.addChild(std::move(view));
@@ -131,7 +139,8 @@ void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
 #ifdef OMBRISK_WATCH_IN_NEW_WINDOW
   // The game goes on in its own window; the recording plays in a new one. The path goes as an
   // argument of its own, never through a shell.
-  std::string self = "/proc/self/exe", replay = "--replay", path = file.string(), intro = "--no-intro";
+  std::string self = "/proc/self/exe", replay = "--replay", path = file.string(),
+              intro = "--no-intro";
   char* argv[] = {self.data(), replay.data(), path.data(), intro.data(), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
@@ -162,7 +171,8 @@ void LocalGameServices::listenToBackKey() {
   platform::App* app = platform::App::current();
   if (!app) return;
   // Handlers run newest first, so this one sees the back key before the game's pause.
-  _backKey = app->addKeyHandler([this](const platform::KeyEvent& key) { return key.isBack() && closeLeaderboard(); });
+  _backKey = app->addKeyHandler(
+      [this](const platform::KeyEvent& key) { return key.isBack() && closeLeaderboard(); });
 }
 
 }  // namespace zandrel::ombrisk::services

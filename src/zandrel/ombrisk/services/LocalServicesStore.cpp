@@ -66,11 +66,13 @@ bool LocalServicesStore::save() const {
   json boards = json::object();
   for (const auto& [board, scores] : _boards) {
     json entries = json::array();
-    for (const Score& s : scores) entries.push_back({{"score", s.score}, {"player", s.player}, {"date", s.date}});
+    for (const Score& s : scores)
+      entries.push_back({{"score", s.score}, {"player", s.player}, {"date", s.date}});
     boards[board] = std::move(entries);
   }
   json achievements = json::array();
-  for (const Achievement& a : _achievements) achievements.push_back({{"id", a.id}, {"date", a.date}});
+  for (const Achievement& a : _achievements)
+    achievements.push_back({{"id", a.id}, {"date", a.date}});
   json root = {{"leaderboards", std::move(boards)}, {"achievements", std::move(achievements)}};
   if (_storage.write(fileName, platform::dumpJson(root, 2))) return true;
   platform::log(std::string("cannot write ") + fileName + ": " + _storage.lastError());
@@ -85,7 +87,8 @@ bool LocalServicesStore::addScore(const std::string& leaderboardId, const Score&
   });
   if (known) return false;
   // Below every score at least as high: of two equal scores the earlier one stays on top.
-  auto at = std::find_if(board.begin(), board.end(), [&](const Score& s) { return s.score < score.score; });
+  auto at = std::find_if(board.begin(), board.end(),
+                         [&](const Score& s) { return s.score < score.score; });
   if (std::size_t(at - board.begin()) >= maxScores) return false;
   board.insert(at, score);
   if (board.size() > maxScores) board.resize(maxScores);
@@ -98,7 +101,8 @@ bool LocalServicesStore::unlock(const std::string& achievementId, const std::str
   return true;
 }
 
-const std::vector<LocalServicesStore::Score>& LocalServicesStore::scores(const std::string& leaderboardId) const {
+const std::vector<LocalServicesStore::Score>& LocalServicesStore::scores(
+    const std::string& leaderboardId) const {
   static const std::vector<Score> none;
   auto it = _boards.find(leaderboardId);
   return it == _boards.end() ? none : it->second;

@@ -43,13 +43,11 @@ Tracker::Tracker(const Settings& settings, Identity identity)
       _identity(std::move(identity)),
       _http(platform::HttpClient::Limits{maxActive, maxQueued}) {}
 
-platform::HttpClient::Fields Tracker::reportFields(const std::string& event, const nlohmann::json& record) const {
-  return {{"player_uid", playerUid(record)},
-          {"version", _identity.version},
-          {"language", _identity.language},
-          {"os", _identity.os},
-          {"manufacturer", _identity.manufacturer},
-          {"event", event}};
+platform::HttpClient::Fields Tracker::reportFields(const std::string& event,
+                                                   const nlohmann::json& record) const {
+  return {{"player_uid", playerUid(record)},        {"version", _identity.version},
+          {"language", _identity.language},         {"os", _identity.os},
+          {"manufacturer", _identity.manufacturer}, {"event", event}};
 }
 
 void Tracker::report(const std::string& event, const nlohmann::json& record) {
@@ -67,6 +65,8 @@ void Tracker::uploadRecord(const nlohmann::json& record) {
                  });
 }
 
-void Tracker::update() { _http.poll(); }
+void Tracker::update() {
+  _http.poll();
+}
 
 }  // namespace zandrel::ombrisk::services

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/HttpClient.hpp"
 
@@ -49,7 +48,8 @@ class Tracker {
 
   const Identity& identity() const { return _identity; }
   // The form fields of a usage report, for the bot and the tests.
-  platform::HttpClient::Fields reportFields(const std::string& event, const nlohmann::json& record) const;
+  platform::HttpClient::Fields reportFields(const std::string& event,
+                                            const nlohmann::json& record) const;
 
   static Identity deviceIdentity();
 

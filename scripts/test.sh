@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD=${OMBRISK_TEST_BUILD:-build-test}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DOMBRISK_SANITIZE=ON -DOMBRISK_TESTS=ON >/dev/null
+# The sources keep the project's format (.clang-format); a file that strays fails at once.
+git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DOMBRISK_SANITIZE=ON -DOMBRISK_TESTS=ON \
+  -DOMBRISK_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -40,12 +40,6 @@ void Image::setTexture(const Texture* texture) {
   _texture = texture;
 }
 
-void Image::readjustSize() {
-  if (!_texture) return;
-  _naturalWidth = _texture->width();
-  _naturalHeight = _texture->height();
-}
-
 Rect Image::bounds(const DisplayObject* space) const {
   return transformedBounds(*this, space, _naturalWidth, _naturalHeight);
 }

@@ -18,8 +18,6 @@ class Image : public DisplayObject {
 
   const Texture* texture() const { return _texture; }
   void setTexture(const Texture* texture);
-  // Resets the natural size to the current texture's (after setTexture with another size).
-  void readjustSize();
   unsigned color() const { return _color; }
   void setColor(unsigned rgb) { _color = rgb; }
   BlendMode blendMode() const { return _blend; }

@@ -73,15 +73,6 @@ int Sprite::childIndex(const DisplayObject* child) const {
   return -1;
 }
 
-void Sprite::setChildIndex(DisplayObject* child, std::size_t index) {
-  int current = childIndex(child);
-  if (current < 0) return;
-  auto owned = std::move(_children[static_cast<std::size_t>(current)]);
-  _children.erase(_children.begin() + current);
-  index = std::min(index, _children.size());
-  _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
-}
-
 bool Sprite::contains(const DisplayObject* node) const {
   for (; node; node = node->parent()) {
     if (node == this) return true;

@@ -39,7 +39,6 @@ class Sprite : public DisplayObject {
   DisplayObject* childAt(std::size_t index) const;
   // -1 when the node is not a child of this sprite.
   int childIndex(const DisplayObject* child) const;
-  void setChildIndex(DisplayObject* child, std::size_t index);
   bool contains(const DisplayObject* node) const;
 
   using DisplayObject::bounds;

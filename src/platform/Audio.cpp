@@ -118,14 +118,6 @@ void Audio::stop(const SoundChannel& c) {
   }
 }
 
-void Audio::stopAll() {
-  if (!_open) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  std::fill(_channelTokens.begin(), _channelTokens.end(), 0);
-  _musicToken = 0;
-}
-
 void Audio::setMasterVolume(float volume) {
   _master = std::clamp(volume, 0.0f, 1.0f);
   if (!_open) return;

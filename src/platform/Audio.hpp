@@ -49,7 +49,6 @@ class Audio {
   SoundChannel playMusic(Mix_Music* music, int repeat, float volume);
   void stop(const SoundChannel& channel);
   bool isPlaying(const SoundChannel& channel) const;
-  void stopAll();
 
   // Global volume 0..1 over everything (0 mutes while the app is in the background).
   void setMasterVolume(float volume);

@@ -94,7 +94,6 @@ class Autoplay {
   core::Mode* _world = nullptr;    // the world being played; it is gone once its game is over
   platform::Connection _gameOver;  // to that world's game over
   bool _wasDown = false;
-  bool _launched = false;
   GameResult _current;
   std::map<std::string, long long> _countersAtStart;
   std::vector<GameResult> _results;

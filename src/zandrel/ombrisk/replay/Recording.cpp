@@ -25,9 +25,10 @@ To bitsOf(const From& value) {
   return out;
 }
 
-constexpr char magic[8] = {'O', 'M', 'B', 'R', 'P', 'L', 'A', 'Y'};
+// Without zlib (the web build) nothing is packed or read, and the format's pieces go unused.
+[[maybe_unused]] constexpr char magic[8] = {'O', 'M', 'B', 'R', 'P', 'L', 'A', 'Y'};
 // magic, format version, compressed size, plain size
-constexpr std::size_t headerSize = 8 + 2 + 4 + 4;
+[[maybe_unused]] constexpr std::size_t headerSize = 8 + 2 + 4 + 4;
 // A 30-minute game is far below this; anything larger is not a recording of this game.
 constexpr std::uint32_t largestPlain = 64u << 20;
 constexpr double ticksPerSecond = 1e4;
@@ -132,7 +133,7 @@ std::int64_t unzigzag(std::uint64_t v) {
   return std::int64_t(v >> 1) ^ -std::int64_t(v & 1);
 }
 
-void writeFrames(Writer& w, const std::vector<Frame>& frames) {
+[[maybe_unused]] void writeFrames(Writer& w, const std::vector<Frame>& frames) {
   w.varint(frames.size());
   Frame previous;
   previous.seconds = -1;
@@ -172,7 +173,7 @@ void writeFrames(Writer& w, const std::vector<Frame>& frames) {
   }
 }
 
-bool readFrames(Reader& r, std::vector<Frame>& frames) {
+[[maybe_unused]] bool readFrames(Reader& r, std::vector<Frame>& frames) {
   std::uint64_t count = r.varint();
   if (!r.ok() || count > largestPlain) return false;
   frames.reserve(count);

@@ -54,7 +54,6 @@ class GameServices {
   // one, so that the state the event announces is already true for its listeners.
   void deliverQueued();
   virtual void beforeRaise(Event, const nlohmann::json&) {}
-  bool hasQueuedEvents() const { return !_queued.empty(); }
 
  private:
   struct Queued {

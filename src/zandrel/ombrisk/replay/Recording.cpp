@@ -260,8 +260,11 @@ std::string Recording::encode() const {
   const std::string& plain = body.bytes();
   uLongf packedSize = compressBound(uLong(plain.size()));
   std::string packed(packedSize, '\0');
+  // Packing runs in the game-over frame: zlib's default level packs within about 1 % of its
+  // best at a tenth of the time.
   compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-            reinterpret_cast<const Bytef*>(plain.data()), uLong(plain.size()), Z_BEST_COMPRESSION);
+            reinterpret_cast<const Bytef*>(plain.data()), uLong(plain.size()),
+            Z_DEFAULT_COMPRESSION);
   packed.resize(packedSize);
 
   Writer file;

@@ -11,8 +11,10 @@
 #include <new>
 #include <random>
 
+#include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
@@ -54,7 +56,7 @@ void killAll(core::Mode& world) {
 }
 
 struct Crowd {
-  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   core::Mode* world = nullptr;
 
   // `count` enemies of the seven seeded kinds, awake, clear of the ship.
@@ -86,7 +88,6 @@ struct Crowd {
   }
   ~Crowd() {
     root.reset();
-    engine::flushReleases();
     engine::juggler().advance(10);
     platform::timers().fireDue(platform::timers().now() + 1e7);
     platform::setRandom(nullptr);
@@ -173,7 +174,7 @@ void KillAllocations(benchmark::State& state) {
     killAll(*crowd->world);
     engine::juggler().advance(1.1);  // the bursts and fades are over
     crowd->world->update(frameTime);
-    engine::flushReleases();
+    crowd->root->context()->flushReleases();
     crowd->add(count, 11);
     engine::juggler().advance(1.0);
     state.ResumeTiming();

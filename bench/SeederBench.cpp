@@ -54,7 +54,6 @@ void SeederPoll(benchmark::State& state) {
   state.counters["created/poll"] = benchmark::Counter(double(created) / double(state.iterations()));
   created = 0;
   mode.reset();
-  engine::flushReleases();
   platform::setRandom(nullptr);
 }
 

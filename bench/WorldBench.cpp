@@ -10,8 +10,10 @@
 #include <numbers>
 #include <random>
 
+#include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/enemies/Bouncy.hpp"
@@ -33,7 +35,7 @@ constexpr double frameTime = 1.0 / 60;
 constexpr int updatesPerScene = 16;
 
 struct Scene {
-  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   core::Mode* world = nullptr;
 
   Scene(int enemies, int shots, bool grid, bool inward, unsigned seed) {
@@ -69,7 +71,6 @@ struct Scene {
   }
   ~Scene() {
     root.reset();
-    engine::flushReleases();
     engine::juggler().advance(10);
   }
 };
@@ -90,7 +91,7 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
     scene->world->update(frameTime);  // a check frame
     state.PauseTiming();
     scene->world->update(frameTime);  // the frame between two checks
-    engine::flushReleases();
+    scene->root->context()->flushReleases();
     ++used;
     state.ResumeTiming();
   }

@@ -10,6 +10,7 @@
 
 #include "platform/DesktopFullscreen.hpp"
 #include "platform/Signal.hpp"
+#include "platform/Timers.hpp"
 #include "platform/WindowSettings.hpp"
 
 struct SDL_Window;
@@ -87,6 +88,8 @@ class App {
   int outputHeight() const;
   // Milliseconds of the app's clock since it started (simulated when headless).
   double now() const { return _now; }
+  // One-shot timers on that clock, fired between a frame's events and the frame itself.
+  Timers& timers() { return _timers; }
 
   // Runs native frames until quit() or, when `maxFrames` >= 0, that many frames. Per frame:
   // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown
@@ -176,6 +179,7 @@ class App {
   };
   std::vector<std::shared_ptr<KeyHandler>> _keyHandlers;
   std::function<double(double)> _frameClock;
+  Timers _timers;
   std::optional<DesktopFullscreen> _fullscreen;  // with the window
   bool _fullscreenAtStart = false;
   double _now = 0;

@@ -4,9 +4,27 @@
 
 namespace platform {
 
+namespace {
+std::vector<Timers*>& livingTimers() {
+  static std::vector<Timers*> timers;
+  return timers;
+}
+}  // namespace
+
+Timers::Timers() {
+  livingTimers().push_back(this);
+}
+
+Timers::~Timers() {
+  std::erase(livingTimers(), this);
+}
+
 Timers& timers() {
-  static Timers instance;
-  return instance;
+  static Timers outsideAnyApp;
+  static const bool unlisted = (std::erase(livingTimers(), &outsideAnyApp), true);
+  (void)unlisted;
+  auto& living = livingTimers();
+  return living.empty() ? outsideAnyApp : *living.back();
 }
 
 Timers::Id Timers::setTimeout(double milliseconds, std::function<void()> action) {

@@ -12,6 +12,11 @@ class Timers {
  public:
   using Id = std::uint64_t;
 
+  Timers();
+  ~Timers();
+  Timers(const Timers&) = delete;
+  Timers& operator=(const Timers&) = delete;
+
   Id setTimeout(double milliseconds, std::function<void()> action);
   // Returns whether a waiting timer was cancelled.
   bool cancel(Id id);
@@ -33,7 +38,7 @@ class Timers {
   Id _nextId = 0;
 };
 
-// The app's timers.
+// The newest timers alive, the app's in the game (going away: the engine's context holds them).
 Timers& timers();
 
 }  // namespace platform

@@ -505,7 +505,7 @@ void Game::removeWorldAndSticks() {
   for (auto* object : {&world, &left, &right}) {
     if (!*object) continue;
     (*object)->dispose();
-    engine::releaseLater(std::move(*object));
+    engine::releaseLater(*this, std::move(*object));
   }
 }
 

@@ -109,7 +109,7 @@ void Ombrisk::_start() {
       }
     };
   }
-  _engine = std::make_unique<engine::Engine>(_app.renderer(), root, 960.0f, 540.0f);
+  _engine = std::make_unique<engine::Engine>(_app.renderer(), root, 960.0f, 540.0f, &_app.timers());
   fitViewport(_app.outputWidth(), _app.outputHeight());
   // A desktop window can change size; the stage is fitted again each time.
   _appHooks.push_back(_app.onResize.connect([this](int w, int h) { fitViewport(w, h); }));

@@ -86,14 +86,12 @@ class GameFixture : public testing::Test {
   void TearDown() override {
     host.reset();
     assets.reset();
-    engine::flushReleases();
     std::filesystem::remove_all(storage);
   }
 
   // Forgets the program and its storage: the next boot is a first start.
   void fresh() {
     host.reset();
-    engine::flushReleases();
     std::filesystem::remove_all(storage);
     std::filesystem::create_directories(storage);
   }

@@ -27,10 +27,7 @@ class WelcomeTest : public testing::Test {
                    {"launch", "LAUNCH"},
                    {"view_leaderboard", "VIEW LEADERBOARD"}};
   }
-  void TearDown() override {
-    stage.reset();
-    engine::flushReleases();
-  }
+  void TearDown() override { stage.reset(); }
 
   // Shows a fresh menu on a stage, with the events the game root listens to.
   Welcome& show() {

@@ -70,7 +70,7 @@ TEST_F(FullGame, AHandMadeTablePlaysToTheScoreLivesAndTimeTheRulesPredict) {
 // down from the signal, and the gift check that follows must touch nothing (the sanitizers
 // watch this).
 TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
-  auto root = std::make_unique<engine::Sprite>();
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   auto* world = root->addChild(std::make_unique<Scripted<zandrel::ombrisk::modes::Classic>>());
   world->config.time = 0.5;
   world->initialize();
@@ -89,7 +89,7 @@ TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
   EXPECT_FALSE(raw->initialized());
   raw->update(0.25);  // still in the same frame: a disposed world does nothing
   EXPECT_EQ(ends, 1);
-  EXPECT_GE(engine::pendingReleases(), 1u);
-  engine::flushReleases();
+  EXPECT_GE(root->context()->pendingReleases(), 1u);
+  root->context()->flushReleases();
   EXPECT_EQ(root->numChildren(), 0u);
 }

@@ -27,10 +27,7 @@ std::unique_ptr<Enemy> record(double x, double y, std::span<const double> parame
 class SeederTest : public testing::Test {
  protected:
   void SetUp() override { made.clear(); }
-  void TearDown() override {
-    platform::setRandom(nullptr);
-    engine::flushReleases();
-  }
+  void TearDown() override { platform::setRandom(nullptr); }
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();

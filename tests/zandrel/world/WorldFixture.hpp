@@ -5,8 +5,10 @@
 #include <deque>
 #include <memory>
 
+#include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
@@ -53,12 +55,11 @@ class WorldFixture : public testing::Test {
  protected:
   void SetUp() override {
     script({});
-    root = std::make_unique<engine::Sprite>();
+    root = std::make_unique<engine::Stage>();
     world = root->addChild(std::make_unique<World>());
   }
   void TearDown() override {
     root.reset();
-    engine::flushReleases();
     platform::setRandom(nullptr);
     platform::setLooksRandom(nullptr);
   }
@@ -97,7 +98,7 @@ class WorldFixture : public testing::Test {
     platform::timers().fireDue(now);
     engine::juggler().advance(seconds);
     if (world) world->update(seconds);
-    engine::flushReleases();
+    root->context()->flushReleases();
   }
   // Only the world's update (no time passes for tweens and timers).
   void update(double seconds = 1.0 / 60) {
@@ -108,7 +109,7 @@ class WorldFixture : public testing::Test {
     now += seconds * 1000;
     platform::timers().fireDue(now);
     engine::juggler().advance(seconds);
-    engine::flushReleases();
+    root->context()->flushReleases();
   }
 
   template <class T = Target, class... Args>

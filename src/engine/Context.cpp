@@ -1,0 +1,53 @@
+#include "engine/Context.hpp"
+
+#include <algorithm>
+
+#include "engine/DisplayObject.hpp"
+
+namespace engine {
+
+namespace {
+// The contexts alive, newest last, for the free juggler() that goes away with its last caller.
+std::vector<Context*>& livingContexts() {
+  static std::vector<Context*> contexts;
+  return contexts;
+}
+}  // namespace
+
+Juggler& juggler() {
+  static Juggler outsideAnyContext;
+  auto& contexts = livingContexts();
+  return contexts.empty() ? outsideAnyContext : contexts.back()->juggler();
+}
+
+Context::Context(SDL_Renderer* renderer, platform::Timers* timers)
+    : _renderer(renderer),
+      _ownTimers(timers ? nullptr : std::make_unique<platform::Timers>()),
+      _timers(timers ? timers : _ownTimers.get()) {
+  livingContexts().push_back(this);
+}
+
+Context::~Context() {
+  flushReleases();
+  std::erase(livingContexts(), this);
+}
+
+void Context::releaseLater(std::unique_ptr<DisplayObject> object) {
+  if (object) _releases.push_back(std::move(object));
+}
+
+void Context::reserveReleases(std::size_t more) {
+  if (_releases.capacity() - _releases.size() < more)
+    _releases.reserve(std::max(_releases.size() + more, 2 * _releases.capacity()));
+}
+
+void Context::flushReleases() {
+  // Destructors may queue more (a world freeing its children); loop until quiet. Both lists
+  // keep their storage from frame to frame.
+  while (!_releases.empty()) {
+    _releasing.swap(_releases);
+    _releasing.clear();
+  }
+}
+
+}  // namespace engine

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "engine/AssetManager.hpp"
-#include "engine/FontLibrary.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
@@ -241,7 +240,6 @@ int main(int argc, char** argv) {
     std::cerr << "ombrisk: " << settingsError << "\n";
     return 1;
   }
-  engine::FontLibrary::shared().useInstallDir(install);
 
   // A recording is read whole and checked before anything else is touched.
   std::optional<zandrel::ombrisk::replay::Recording> recording;
@@ -306,7 +304,10 @@ int main(int argc, char** argv) {
       recorder->attach(context);
     }
     zandrel::ombrisk::Ombrisk host(
-        app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
+        app, audio,
+        [&context](engine::Engine& engine) {
+          return std::make_unique<zandrel::ombrisk::Game>(context, engine);
+        },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
     if (recording) {

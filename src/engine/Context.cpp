@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DisplayObject.hpp"
+#include "engine/FontLibrary.hpp"
 
 namespace engine {
 
@@ -30,6 +31,11 @@ Context::Context(SDL_Renderer* renderer, platform::Timers* timers)
 Context::~Context() {
   flushReleases();
   std::erase(livingContexts(), this);
+}
+
+FontLibrary& Context::fonts() {
+  if (!_fonts) _fonts = std::make_unique<FontLibrary>(_renderer);
+  return *_fonts;
 }
 
 void Context::releaseLater(std::unique_ptr<DisplayObject> object) {

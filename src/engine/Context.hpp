@@ -12,12 +12,14 @@ struct SDL_Renderer;
 namespace engine {
 
 class DisplayObject;
+class FontLibrary;
 class Stage;
 
-// What the nodes of one stage share: the renderer they upload to, the juggler that runs their
-// tweens, the one-shot timers of the app's clock and the queue of nodes freed at the end of the
-// frame. The engine owns one for its stage; a test may make one alone for a stage of its own.
-// A node reaches it through its stage (`stage()->context()`); a node on no stage has none.
+// What the nodes of one stage share: the renderer they upload to, the fonts their text is set
+// in, the juggler that runs their tweens, the one-shot timers of the app's clock and the queue of
+// nodes freed at the end of the frame. The engine owns one for its stage; a test may make one alone
+// for a stage of its own. A node reaches it through its stage (`stage()->context()`); a node on no
+// stage has none.
 class Context {
  public:
   // The renderer is borrowed (nullptr: nothing is drawn or uploaded). The timers are borrowed
@@ -30,6 +32,8 @@ class Context {
   SDL_Renderer* renderer() const { return _renderer; }
   Juggler& juggler() { return _juggler; }
   platform::Timers& timers() { return *_timers; }
+  // Opened on first use, with their glyph atlas on this context's renderer.
+  FontLibrary& fonts();
 
   // Frees a removed node at the end of the frame, so that it may be the caller of its own
   // removal (or of the world's that is running it).
@@ -43,6 +47,7 @@ class Context {
  private:
   SDL_Renderer* _renderer;  // borrowed
   Juggler _juggler;
+  std::unique_ptr<FontLibrary> _fonts;
   std::unique_ptr<platform::Timers> _ownTimers;
   platform::Timers* _timers;  // the app's, or _ownTimers
   std::vector<std::unique_ptr<DisplayObject>> _releases;

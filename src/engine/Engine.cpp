@@ -41,7 +41,7 @@ void Engine::advanceTime(double seconds) {
     if (!_root && _rootFactory) {
       auto factory = std::move(_rootFactory);
       _rootFactory = nullptr;
-      _root = _stage->addChild(factory());
+      _root = _stage->addChild(factory(*this));
     }
     _context.juggler().advance(seconds);
     enterFrame.emit(seconds);

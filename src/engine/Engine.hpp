@@ -17,7 +17,8 @@ namespace engine {
 // no tween; drawing works either way.
 class Engine {
  public:
-  using RootFactory = std::function<std::unique_ptr<DisplayObject>()>;
+  // Makes the root with the engine at hand: it is made before it joins the stage.
+  using RootFactory = std::function<std::unique_ptr<DisplayObject>(Engine&)>;
 
   // The renderer is borrowed (nullptr: nothing is drawn, for tests), and so are the timers
   // (the app's, which it fires; nullptr: the context keeps its own). The root is created by

@@ -41,6 +41,9 @@ class Painter {
   void flush();
 
   int drawCalls() const { return _drawCalls; }
+  // What the frame draws through: stage -> screen pixels, and the renderer (nullptr: none).
+  const Matrix& toScreen() const { return _toScreen; }
+  SDL_Renderer* renderer() const { return _renderer; }
   int quads() const { return _quads; }
 
  private:

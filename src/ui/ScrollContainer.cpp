@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.hpp"
+#include "engine/Painter.hpp"
 #include "ui/TouchClaims.hpp"
 
 namespace ui {
@@ -80,14 +80,13 @@ void ScrollContainer::handleTouch(const engine::TouchEvent& e) {
 
 void ScrollContainer::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
   validate();
-  engine::Engine* engine = engine::Engine::current();
-  SDL_Renderer* renderer = engine ? engine->renderer() : nullptr;
+  SDL_Renderer* renderer = painter.renderer();
   if (!renderer) {
     Control::render(painter, m, alpha);
     return;
   }
   // Clip to the window, within whatever clip is already set (the stage's viewport).
-  engine::Matrix s = engine->stage().stageToScreen() * m;
+  engine::Matrix s = painter.toScreen() * m;
   const float w = localWidth(), h = localHeight();
   engine::Point c[4] = {s.apply({0, 0}), s.apply({w, 0}), s.apply({w, h}), s.apply({0, h})};
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;

@@ -32,7 +32,7 @@ TEST(Context, ANodeReachesItsStagesContextAndNoneOffStage) {
 
 TEST(Context, RemovalsOnAStageWaitForTheFrameEndOffStageTheyAreAtOnce) {
   int freed = 0;
-  engine::Engine e(nullptr, [] { return std::make_unique<engine::Sprite>(); });
+  engine::Engine e(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
   auto* onStage = e.stage().addChild(std::make_unique<Counted>(freed));
   e.stage().removeChild(onStage, true);
   EXPECT_EQ(freed, 0);
@@ -49,8 +49,8 @@ TEST(Context, RemovalsOnAStageWaitForTheFrameEndOffStageTheyAreAtOnce) {
 TEST(Context, TheEngineRunsTheTweensOfItsOwnContextAndBorrowsTheAppsTimers) {
   platform::Timers appTimers;
   engine::Engine e(
-      nullptr, [] { return std::make_unique<engine::Sprite>(); }, engine::Stage::defaultWidth,
-      engine::Stage::defaultHeight, &appTimers);
+      nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
+      engine::Stage::defaultWidth, engine::Stage::defaultHeight, &appTimers);
   EXPECT_EQ(&e.context().timers(), &appTimers);
   engine::Engine other(nullptr, nullptr);
   EXPECT_NE(&other.context().timers(), &appTimers);

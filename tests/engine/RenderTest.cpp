@@ -50,7 +50,7 @@ TEST(Painter, DrawsTheStageInsideLetterboxBars) {
 }
 
 TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
-  engine::Engine e(nullptr, [] { return std::make_unique<engine::Sprite>(); });
+  engine::Engine e(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
   int frames = 0;
   auto hook55 = e.enterFrame.connect([&](double) { ++frames; });
   e.advanceTime(1.0 / 60);

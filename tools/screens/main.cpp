@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
   context.storageDir = storage;
   context.languageCode = platform::Device::languageCode();
   context.assets = &assets;
-  zandrel::ombrisk::Ombrisk host(app, audio, [&context] { return std::make_unique<Game>(context); },
-                                 {});
+  zandrel::ombrisk::Ombrisk host(
+      app, audio,
+      [&context](engine::Engine& engine) { return std::make_unique<Game>(context, engine); }, {});
   host.addedToStage();
   // Frames are drawn only for the shots (each one draws the frame it saves).
   host.setDrawing(false);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/Engine.hpp"
+#include "engine/FontLibrary.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -90,7 +91,8 @@ struct Game::Impl {
   unsigned worldToken = 0;
 };
 
-Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_context.firstSeed) {
+Game::Game(GameContext context, engine::Engine& engine)
+    : _context(std::move(context)), _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
   struct ForgetOnFailure {
@@ -105,12 +107,11 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   // 2. Texts in the device language, read whole before anything looks one up.
   _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
 
-  // 3. The frame driver.
-  if (auto* engine = engine::Engine::current()) {
-    hold(engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
-      if (!life.expired()) _update(seconds);
-    }));
-  }
+  // 3. The frame driver, and the faces of the texts from the install directory.
+  hold(engine.enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    if (!life.expired()) _update(seconds);
+  }));
+  engine.context().fonts().useInstallDir(_context.installDir);
 
   // 4. The look of every control made from now on.
   _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());

@@ -14,6 +14,10 @@
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
 
+namespace engine {
+class Engine;
+}
+
 namespace ui {
 class ScreenNavigator;
 class Joystick;
@@ -78,7 +82,8 @@ class Game : public engine::Sprite {
   static constexpr const char* savename = "hviuqnzafinessye";
 
   // Throws std::runtime_error when the settings file cannot be used.
-  explicit Game(GameContext context);
+  // The engine is the one whose stage the game joins once made; it outlives the game.
+  Game(GameContext context, engine::Engine& engine);
   ~Game() override;
 
   static Game* instance();

@@ -101,9 +101,9 @@ void Ombrisk::_start() {
   // Without its root the game cannot go on: that error ends the frames.
   engine::Engine::RootFactory root;
   if (_rootFactory) {
-    root = [factory = _rootFactory] {
+    root = [factory = _rootFactory](engine::Engine& engine) {
       try {
-        return factory();
+        return factory(engine);
       } catch (const std::exception& error) {
         throw platform::FatalError(error.what());
       }

@@ -39,7 +39,7 @@ class Ombrisk {
   static std::string versionFor(const std::string& platformSuffix);
 
   // Creates the root of the engine once it runs (the game root, or a test's stand-in).
-  using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>()>;
+  using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>(engine::Engine&)>;
 
   // Both are borrowed and outlive the host. `introClip` is the logo's description file.
   Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory,

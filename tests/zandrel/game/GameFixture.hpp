@@ -115,7 +115,9 @@ class GameFixture : public testing::Test {
     };
     context.worldFactory = worldFactory;
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
-        app, audio, [this] { return std::make_unique<Game>(context); }, std::filesystem::path());
+        app, audio,
+        [this](engine::Engine& engine) { return std::make_unique<Game>(context, engine); },
+        std::filesystem::path());
     host->addedToStage();
     for (int i = 0; i < 600 && activeID() != "Welcome"; ++i) frames(1);
   }

@@ -25,7 +25,7 @@ constexpr double frame = 1.0 / 60;
 struct Host : ::testing::Test {
   platform::App app{{true, 1280, 800, "test"}};
   platform::Audio audio;
-  Ombrisk host{app, audio, [] { return std::make_unique<engine::Sprite>(); },
+  Ombrisk host{app, audio, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
                OMBRISK_SOURCE_DIR "/assets/intro/zandrellogo.json"};
 
   void frames(int n) {
@@ -156,7 +156,8 @@ TEST(OmbriskLifetime, TheAppsEventsAfterTheHostIsGoneReachNothingOfIt) {
   platform::App app({true, 640, 360, "test"});
   platform::Audio audio;
   {
-    Ombrisk host(app, audio, [] { return std::make_unique<engine::Sprite>(); }, {});
+    Ombrisk host(app, audio, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
+                 {});
     host.addedToStage();
     for (int i = 0; i < 3; ++i) host.onNativeFrame(frame);
     ASSERT_NE(host.engine(), nullptr);

@@ -230,7 +230,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!o.lang.empty()) platform::Device::overrideLanguage(o.lang);
   // Read before anything is shown, so that a bad file is told at once, not after the intro.
   std::string settingsError;
   auto settings = zandrel::ombrisk::Settings::load(
@@ -294,7 +293,9 @@ int main(int argc, char** argv) {
     context.storageDir = *storage;
     context.settingsFile = o.settings;
     context.settings = std::make_shared<const zandrel::ombrisk::Settings>(std::move(*settings));
-    context.languageCode = platform::Device::languageCode();
+    // --lang stands in for the device's language.
+    context.languageCode =
+        o.lang.empty() ? platform::Device::languageCode() : platform::Device::languageOf(o.lang);
     context.assets = &assets;
     context.firstSeed = o.seed;
     std::unique_ptr<zandrel::ombrisk::replay::Recorder> recorder;

@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path storage = out / "storage";
   std::filesystem::remove_all(storage);
   std::filesystem::create_directories(storage);
-  platform::Device::overrideLanguage(argv[4]);
 
   platform::App app({true, width, height, "Ombrisk"});
   platform::Audio audio;
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
   zandrel::ombrisk::GameContext context;
   context.installDir = install;
   context.storageDir = storage;
-  context.languageCode = platform::Device::languageCode();
+  context.languageCode = platform::Device::languageOf(argv[4]);
   context.assets = &assets;
   zandrel::ombrisk::Ombrisk host(
       app, audio,

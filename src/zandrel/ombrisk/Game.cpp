@@ -35,7 +35,6 @@
 #include "zandrel/ombrisk/screens/Welcome.hpp"
 #include "zandrel/ombrisk/services/GameServices.hpp"
 #include "zandrel/ombrisk/services/Tracker.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -74,7 +73,9 @@ Settings loadSettings(const GameContext& context) {
 
 struct Game::Impl {
   Impl(const GameContext& context)
-      : settings(loadSettings(context)), storage(context.storageDir), saveFile(storage) {}
+      : settings(loadSettings(context)),
+        storage(context.storageDir),
+        saveFile(storage, settings.saveKey()) {}
 
   Settings settings;
   lang::Lang lang;
@@ -135,8 +136,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
-  // 8. The save scrambler's key.
-  utils::XORcipher::setKey(_impl->settings.saveKey());
+  // 8. The save scrambler's key came with the settings: the save file was made with it.
 
   // 9-11. The record: read, completed, written back without upload.
   load();
@@ -162,7 +162,8 @@ Game::Game(GameContext context, engine::Engine& engine)
   // 14-15.
   _navigator->showScreen(screens::Loading::ID);
   if (_context.offline) return;
-  _impl->tracker = std::make_unique<services::Tracker>(_impl->settings);
+  _impl->tracker = std::make_unique<services::Tracker>(
+      _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
   _impl->tracker->report("initGame", _impl->record.vars());
 }
 

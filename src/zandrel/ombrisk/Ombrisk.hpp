@@ -33,7 +33,7 @@ namespace zandrel::ombrisk {
 class Ombrisk {
  public:
   // "2.0.0", then the platform's suffix ("-ANDROID" on Android, "-LINUX" on a Linux desktop),
-  // then "-DEMO"; extended once, by the first host constructed.
+  // then "-DEMO".
   static const std::string& VERSION();
   // The version label for a platform suffix, as the host builds it.
   static std::string versionFor(const std::string& platformSuffix);

@@ -73,7 +73,7 @@ class GameFlow : public GameFixture {
   }
   nlohmann::json savedRecord() {
     platform::Storage files(storage);
-    return zandrel::ombrisk::SaveFile(files).getSavedDatas().record.vars();
+    return zandrel::ombrisk::SaveFile(files, saveKey()).getSavedDatas().record.vars();
   }
 };
 

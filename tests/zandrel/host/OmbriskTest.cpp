@@ -42,6 +42,7 @@ struct Host : ::testing::Test {
 TEST(OmbriskVersion, CarriesThePlatformSuffixOnce) {
   EXPECT_EQ(Ombrisk::versionFor("-ANDROID"), "2.0.0-ANDROID-DEMO");
   EXPECT_EQ(Ombrisk::versionFor("-LINUX"), "2.0.0-LINUX-DEMO");
+  EXPECT_EQ(Ombrisk::VERSION(), "2.0.0-LINUX-DEMO");  // with or without a host
   platform::App app({true, 320, 180, "test"});
   platform::Audio audio;
   Ombrisk first(app, audio, nullptr, {});

@@ -11,6 +11,7 @@ namespace engine {
 // of screen pixels with its aspect kept; whatever lies outside the viewport are bars.
 class Stage : public Sprite {
  public:
+  // The game's stage, in the one place that names its size.
   static constexpr float defaultWidth = 960;
   static constexpr float defaultHeight = 540;
 

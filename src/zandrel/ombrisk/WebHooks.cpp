@@ -29,7 +29,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   }
   if (Game* game = Game::instance()) {
     state["screen"] = game->navigator().activeScreenID();
-    state["record"] = game->globalVars();
+    state["record"] = game->record().vars();
     if (auto* world = game->mode()) {
       state["score"] = world->score();
       state["paused"] = world->paused();

@@ -19,7 +19,6 @@ class Stage : public Sprite {
 
   float stageWidth() const { return _stageWidth; }
   float stageHeight() const { return _stageHeight; }
-  void setStageSize(float w, float h) { _stageWidth = w, _stageHeight = h; }
 
   // Fits the stage into a screen of the given pixel size; factor min(Ws/w, Hs/h), unrounded,
   // centred.

@@ -13,6 +13,7 @@
 #include "platform/Web.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/enemies/Staty.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"

@@ -7,30 +7,13 @@
 
 namespace engine {
 
-namespace {
-// The contexts alive, newest last, for the free juggler() that goes away with its last caller.
-std::vector<Context*>& livingContexts() {
-  static std::vector<Context*> contexts;
-  return contexts;
-}
-}  // namespace
-
-Juggler& juggler() {
-  static Juggler outsideAnyContext;
-  auto& contexts = livingContexts();
-  return contexts.empty() ? outsideAnyContext : contexts.back()->juggler();
-}
-
 Context::Context(SDL_Renderer* renderer, platform::Timers* timers)
     : _renderer(renderer),
       _ownTimers(timers ? nullptr : std::make_unique<platform::Timers>()),
-      _timers(timers ? timers : _ownTimers.get()) {
-  livingContexts().push_back(this);
-}
+      _timers(timers ? timers : _ownTimers.get()) {}
 
 Context::~Context() {
   flushReleases();
-  std::erase(livingContexts(), this);
 }
 
 FontLibrary& Context::fonts() {

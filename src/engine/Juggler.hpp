@@ -91,8 +91,6 @@ class Juggler {
   bool _advancing = false;
 };
 
-// The juggler of the newest context alive (going away: a node takes its stage's context's).
-Juggler& juggler();
 // A lifetime token that never expires, for delayed calls that belong to nothing.
 std::weak_ptr<void> forever();
 

@@ -4,29 +4,6 @@
 
 namespace platform {
 
-namespace {
-std::vector<Timers*>& livingTimers() {
-  static std::vector<Timers*> timers;
-  return timers;
-}
-}  // namespace
-
-Timers::Timers() {
-  livingTimers().push_back(this);
-}
-
-Timers::~Timers() {
-  std::erase(livingTimers(), this);
-}
-
-Timers& timers() {
-  static Timers outsideAnyApp;
-  static const bool unlisted = (std::erase(livingTimers(), &outsideAnyApp), true);
-  (void)unlisted;
-  auto& living = livingTimers();
-  return living.empty() ? outsideAnyApp : *living.back();
-}
-
 Timers::Id Timers::setTimeout(double milliseconds, std::function<void()> action) {
   Id id = ++_nextId;
   _timers.push_back({id, _now + std::max(0.0, milliseconds), std::move(action)});

@@ -12,8 +12,7 @@ class Timers {
  public:
   using Id = std::uint64_t;
 
-  Timers();
-  ~Timers();
+  Timers() = default;
   Timers(const Timers&) = delete;
   Timers& operator=(const Timers&) = delete;
 
@@ -37,8 +36,5 @@ class Timers {
   double _now = 0;
   Id _nextId = 0;
 };
-
-// The newest timers alive, the app's in the game (going away: the engine's context holds them).
-Timers& timers();
 
 }  // namespace platform

@@ -60,7 +60,7 @@ TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
   e.advanceTime(1.0 / 60);
   EXPECT_EQ(frames, 1);
   ASSERT_NE(e.root(), nullptr);
-  engine::juggler().tween(*e.root(), 1.0, {{"x", 60}});
+  e.context().juggler().tween(*e.root(), 1.0, {{"x", 60}});
   e.stop();
   e.advanceTime(0.5);
   EXPECT_EQ(frames, 1);

@@ -96,7 +96,9 @@ struct Game::Impl {
 };
 
 Game::Game(GameContext context, engine::Engine& engine)
-    : _context(std::move(context)), _nextSeed(_context.firstSeed) {
+    : _context(std::move(context)),
+      _engineContext(engine.context()),
+      _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
   struct ForgetOnFailure {
@@ -153,9 +155,10 @@ Game::Game(GameContext context, engine::Engine& engine)
 
   // 12. Assets, loaded a few files per frame.
   for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
-  assetsManager().loadQueue([this, life = std::weak_ptr<void>(lifetime())](double ratio) {
-    if (!life.expired()) _onProgress(ratio);
-  });
+  assetsManager().loadQueue(engine.context().juggler(),
+                            [this, life = std::weak_ptr<void>(lifetime())](double ratio) {
+                              if (!life.expired()) _onProgress(ratio);
+                            });
 
   // 13. The player id.
   // Drawn apart from the games' own sources, which only the simulation sees.
@@ -230,6 +233,10 @@ lang::Lang& Game::lang() {
 ui::ScreenNavigator& Game::navigator() {
   return *_navigator;
 }
+engine::Juggler& Game::juggler() {
+  return _engineContext.juggler();
+}
+
 engine::AssetManager& Game::assetsManager() {
   return *_context.assets;
 }

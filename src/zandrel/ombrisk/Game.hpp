@@ -15,8 +15,10 @@
 #include "platform/Audio.hpp"
 
 namespace engine {
+class Context;
 class Engine;
-}
+class Juggler;
+}  // namespace engine
 
 namespace ui {
 class ScreenNavigator;
@@ -90,6 +92,8 @@ class Game : public engine::Sprite {
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();
   engine::AssetManager& assetsManager();
+  // The tweens of the engine the game runs in.
+  engine::Juggler& juggler();
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   core::Mode* mode() const { return _world; }
@@ -172,6 +176,7 @@ class Game : public engine::Sprite {
   void showAlert(const std::string& message, std::function<void()> onClosed);
 
   GameContext _context;
+  engine::Context& _engineContext;  // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;

@@ -38,7 +38,7 @@ class DebriefTest : public testing::Test {
     debrief->showScore(modeID, oldTotal, score, best);
     return *debrief;
   }
-  void wait(double seconds) { engine::juggler().advance(seconds); }
+  void wait(double seconds) { host->tweens.advance(seconds); }
 
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
   std::unique_ptr<engine::Stage> stage;

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Juggler.hpp"
@@ -44,12 +47,22 @@ class Context {
   void flushReleases();
   std::size_t pendingReleases() const { return _releases.size(); }
 
+  // What a layer above keeps per stage without the engine naming its type (the ui's touch
+  // claims): one T per context, made on first use, gone with the context.
+  template <class T>
+  T& share() {
+    std::shared_ptr<void>& slot = _shares[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   SDL_Renderer* _renderer;  // borrowed
   Juggler _juggler;
   std::unique_ptr<FontLibrary> _fonts;
   std::unique_ptr<platform::Timers> _ownTimers;
   platform::Timers* _timers;  // the app's, or _ownTimers
+  std::unordered_map<std::type_index, std::shared_ptr<void>> _shares;
   std::vector<std::unique_ptr<DisplayObject>> _releases;
   std::vector<std::unique_ptr<DisplayObject>> _releasing;
 };

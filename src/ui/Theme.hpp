@@ -31,6 +31,8 @@ class Theme {
   Theme(const Theme&) = delete;
   Theme& operator=(const Theme&) = delete;
 
+  // The newest theme alive. Process-wide because controls take their look when they are made,
+  // before they join a stage whose context could hold it.
   static Theme* current();
 
   virtual void styleButton(Button&) {}

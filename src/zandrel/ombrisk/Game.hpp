@@ -87,6 +87,7 @@ class Game : public engine::Sprite {
   Game(GameContext context, engine::Engine& engine);
   ~Game() override;
 
+  // Process-wide because the game's rules name it: one game root, reachable from everywhere.
   static Game* instance();
 
   zandrel::lang::Lang& lang();

@@ -249,9 +249,6 @@ std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
 void Game::setGlobalVar(const std::string& key, nlohmann::json value) {
   _impl->record.set(key, std::move(value));
 }
-const nlohmann::json& Game::globalVars() const {
-  return _impl->record.vars();
-}
 bool Game::option(const std::string& key) const {
   return _impl->record.option(key);
 }
@@ -374,8 +371,8 @@ void Game::playWorld(
 }
 
 void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
-  float W = viewport ? viewport->width : 960.f;
-  float H = viewport ? viewport->height : 540.f;
+  float W = viewport ? viewport->width : engine::Stage::defaultWidth;
+  float H = viewport ? viewport->height : engine::Stage::defaultHeight;
   auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
   auto lowerRight = [&](ui::Joystick& stick) {
     stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);

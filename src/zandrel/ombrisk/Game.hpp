@@ -76,8 +76,6 @@ struct GameContext {
 // left stick, the right stick.
 class Game : public engine::Sprite {
  public:
-  static constexpr const char* savename = "hviuqnzafinessye";
-
   // Throws std::runtime_error when the settings file cannot be used.
   explicit Game(GameContext context);
   ~Game() override;
@@ -105,7 +103,6 @@ class Game : public engine::Sprite {
   // The record. A missing key reads as nullopt; null, booleans, numbers and texts as stored.
   std::optional<nlohmann::json> getGlobalVar(const std::string& key) const;
   void setGlobalVar(const std::string& key, nlohmann::json value);
-  const nlohmann::json& globalVars() const;
   Record& record();
   // An option is on only when it holds true.
   bool option(const std::string& key) const;

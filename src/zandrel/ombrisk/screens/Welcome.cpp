@@ -134,25 +134,23 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
 
   page->addChild(stillImage(_host->texture(entry.iconTextureName)));
 
-  auto launch = std::make_unique<ui::Button>(_host->text("launch"));
-  launch->setName(entry.name);
-  launch->setMaxLabelWidth(textWidth);
-  ui::Button* launchButton = page->addChild(std::move(launch));
-  hold(launchButton->onTriggered.connect(
-      [this, launchButton] { chooseLevel(launchButton->name(), "launch"); }));
-  _launchButtons[entry.name] = launchButton;
-
+  _launchButtons[entry.name] = addChoiceButton(*page, entry.name, "launch", "launch");
   // Only a player signed in when the menu is built sees the leaderboards.
   if (!entry.leaderbordId.empty() && _host->gameServicesEnabled()) {
-    auto leaderboard = std::make_unique<ui::Button>(_host->text("view_leaderboard"));
-    leaderboard->setName(entry.name);
-    leaderboard->setMaxLabelWidth(textWidth);
-    ui::Button* button = page->addChild(std::move(leaderboard));
-    hold(button->onTriggered.connect(
-        [this, button] { chooseLevel(button->name(), "leaderboard"); }));
-    _leaderboardButtons[entry.name] = button;
+    _leaderboardButtons[entry.name] =
+        addChoiceButton(*page, entry.name, "view_leaderboard", "leaderboard");
   }
   _mainGroup->addChild(std::move(page));
+}
+
+ui::Button* Welcome::addChoiceButton(ui::LayoutGroup& page, const std::string& level,
+                                     const std::string& textKey, const char* event) {
+  auto made = std::make_unique<ui::Button>(_host->text(textKey));
+  made->setName(level);
+  made->setMaxLabelWidth(textWidth);
+  ui::Button* button = page.addChild(std::move(made));
+  hold(button->onTriggered.connect([this, button, event] { chooseLevel(button->name(), event); }));
+  return button;
 }
 
 void Welcome::addOptionsPage(std::size_t n) {

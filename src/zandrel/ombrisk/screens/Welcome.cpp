@@ -14,6 +14,7 @@
 #include "ui/Theme.hpp"
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/screens/GameHost.hpp"
+#include "zandrel/ombrisk/screens/ModeTitle.hpp"
 
 namespace zandrel::ombrisk::screens {
 
@@ -27,15 +28,6 @@ constexpr float arrowSize = 68;
 constexpr float arrowMargin = 20;
 // A swipe must move the finger farther than this to turn a page.
 constexpr double swipeOffset = 10;
-
-std::string upperCase(const std::string& text) {
-  std::string upper = text;
-  // Mode names are plain ASCII; bytes of other characters are left as they are.
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 bool isOn(const std::optional<nlohmann::json>& value) {
   return value && value->is_boolean() && value->get<bool>();
@@ -122,7 +114,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
   auto page = makePage(float(i) * pageWidth());
   page->setBackgroundSkin(stillImage(_host->texture(entry.gradientTextureName)));
 
-  auto title = std::make_unique<ui::Button>(upperCase(entry.name), ui::Theme::labelStyle);
+  auto title = std::make_unique<ui::Button>(modeTitle(entry.name), ui::Theme::labelStyle);
   title->setTouchable(false);
   page->addChild(std::move(title));
 

@@ -26,6 +26,14 @@ Picture numbered(int w, int h) {
   }
   return p;
 }
+// The glyph rectangles are whole pixels, in floats.
+SDL_Rect whole(const engine::Rect& r) {
+  return {int(r.x), int(r.y), int(r.width), int(r.height)};
+}
+engine::Rect rect(const SDL_Rect& r) {
+  return {float(r.x), float(r.y), float(r.w), float(r.h)};
+}
+
 unsigned numberAt(int x, int y) {
   return (0xFF000000u | unsigned(x) << 12 | unsigned(y)) & 0xFFFFFFu;
 }
@@ -50,7 +58,7 @@ struct PageView {
   // Whether the glyph cut from `from` of the numbered picture stands at `slot`, ringed by clear
   // pixels.
   bool holds(const GlyphAtlas::Slot& slot, const SDL_Rect& from) const {
-    const SDL_Rect& r = slot.rect;
+    const SDL_Rect r = whole(slot.rect);
     for (int y = -1; y <= r.h; ++y) {
       for (int x = -1; x <= r.w; ++x) {
         const bool ring = x < 0 || y < 0 || x == r.w || y == r.h;
@@ -71,14 +79,17 @@ TEST(GlyphAtlas, PacksGlyphsOfMixedSizesApartAndCopiesEachFromItsOwnRectangle) {
   for (int i = 0; i < 300; ++i) {
     const int w = 1 + int(random() % 50), h = 1 + int(random() % 60);
     const SDL_Rect from{int(random() % unsigned(200 - w)), int(random() % unsigned(100 - h)), w, h};
-    GlyphAtlas::Slot slot = atlas.add(sheet.get(), from);
+    GlyphAtlas::Slot slot = atlas.add(sheet.get(), rect(from));
     ASSERT_EQ(slot.page, 0) << "glyph " << i;
-    ASSERT_EQ(slot.rect.w, w);
-    ASSERT_EQ(slot.rect.h, h);
-    ASSERT_GE(slot.rect.x, 1);
-    ASSERT_GE(slot.rect.y, 1);
-    ASSERT_LE(slot.rect.x + w + 1, side);
-    ASSERT_LE(slot.rect.y + h + 1, side);
+    const SDL_Rect at = whole(slot.rect);
+    ASSERT_EQ(rect(at).x, slot.rect.x) << "whole pixels";
+    ASSERT_EQ(rect(at).y, slot.rect.y) << "whole pixels";
+    ASSERT_EQ(at.w, w);
+    ASSERT_EQ(at.h, h);
+    ASSERT_GE(at.x, 1);
+    ASSERT_GE(at.y, 1);
+    ASSERT_LE(at.x + w + 1, side);
+    ASSERT_LE(at.y + h + 1, side);
     added.emplace_back(slot, from);
   }
   EXPECT_EQ(atlas.pages(), 1u);
@@ -95,13 +106,13 @@ TEST(GlyphAtlas, AFullPageStartsAnotherAndAGlyphWithoutAPlaceDrawsNothing) {
   for (int i = 0; i < 100; ++i) {
     GlyphAtlas::Slot slot = atlas.add(sheet.get(), {0, 0, 100, 100});
     ASSERT_EQ(slot.page, 0);
-    EXPECT_EQ(slot.rect.x, 1 + i % 10 * 101);
-    EXPECT_EQ(slot.rect.y, 1 + i / 10 * 101);
+    EXPECT_EQ(slot.rect.x, float(1 + i % 10 * 101));
+    EXPECT_EQ(slot.rect.y, float(1 + i / 10 * 101));
   }
   GlyphAtlas::Slot next = atlas.add(sheet.get(), {0, 0, 100, 100});
   EXPECT_EQ(next.page, 1);
-  EXPECT_EQ(next.rect.x, 1);
-  EXPECT_EQ(next.rect.y, 1);
+  EXPECT_EQ(next.rect.x, 1.0f);
+  EXPECT_EQ(next.rect.y, 1.0f);
 
   struct Case {
     const char* what;
@@ -120,7 +131,7 @@ TEST(GlyphAtlas, AFullPageStartsAnotherAndAGlyphWithoutAPlaceDrawsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(atlas.add(c.picture, c.from).page, c.page);
+    EXPECT_EQ(atlas.add(c.picture, rect(c.from)).page, c.page);
   }
   EXPECT_EQ(atlas.pages(), 4u);
 }
@@ -129,7 +140,7 @@ TEST(GlyphAtlas, APagesTextureIsUpdatedInPlaceAndUploadedAgainWhenLost) {
   Picture sheet = numbered(64, 64);
   GlyphAtlas atlas;
   EXPECT_EQ(atlas.texture(0), nullptr) << "no page yet";
-  const GlyphAtlas::Slot first = atlas.add(sheet.get(), {2, 3, 10, 12});
+  const GlyphAtlas::Slot first = atlas.add(sheet.get(), rect({2, 3, 10, 12}));
   EXPECT_EQ(atlas.texture(0), nullptr) << "no engine to upload to";
 
   auto view = std::make_unique<PageView>();
@@ -140,7 +151,7 @@ TEST(GlyphAtlas, APagesTextureIsUpdatedInPlaceAndUploadedAgainWhenLost) {
   EXPECT_TRUE(view->holds(first, {2, 3, 10, 12}));
 
   // A glyph added later shows in the same texture: quads of the frame already hold it.
-  const GlyphAtlas::Slot second = atlas.add(sheet.get(), {30, 20, 8, 9});
+  const GlyphAtlas::Slot second = atlas.add(sheet.get(), rect({30, 20, 8, 9}));
   EXPECT_EQ(view->show(atlas), page);
   EXPECT_TRUE(view->holds(second, {30, 20, 8, 9}));
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Signal.hpp"
+#include "platform/Signal.hpp"
 
 namespace {
 
-using engine::Connection;
-using engine::Signal;
+using platform::Connection;
+using platform::Signal;
 
 // Three listeners A, B, C in that order; A does something to B while the signal is emitted.
 struct Trio {

@@ -14,6 +14,10 @@
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
 
+namespace platform {
+class App;
+}
+
 namespace engine {
 class Context;
 class Engine;
@@ -63,6 +67,8 @@ struct GameContext {
   std::shared_ptr<const Settings> settings;  // read already (at start-up); empty: read settingsFile
   std::string languageCode = "en";
   engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root
+  // The app the game runs in (borrowed; it outlives the root); nullptr: no rumble, no back key.
+  platform::App* app = nullptr;
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
   std::function<std::unique_ptr<services::GameServices>()> gameServices;
   std::function<std::unique_ptr<core::Mode>(const ModeEntry&, core::WorldServices&)> worldFactory;
@@ -93,6 +99,8 @@ class Game : public engine::Sprite {
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();
   engine::AssetManager& assetsManager();
+  // The app the game runs in, or nullptr (a test's game with no app).
+  platform::App* app() const { return _context.app; }
   // The tweens of the engine the game runs in.
   engine::Juggler& juggler();
   ui::Joystick* joystickL() const { return _joystickL; }

@@ -107,6 +107,7 @@ class GameFixture : public testing::Test {
     context.settingsFile = settingsFile;
     context.languageCode = language;
     context.assets = assets.get();
+    context.app = &app;
     context.gameServices = [this] {
       auto made = std::make_unique<RecordingServices>();
       made->signInSucceeds = signInSucceeds;

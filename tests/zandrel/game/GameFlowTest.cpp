@@ -148,6 +148,7 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
     context.storageDir = storage;
     context.languageCode = c.language;
     context.assets = assets.get();
+    context.app = &app;
     context.gameServices = [] { return std::make_unique<RecordingServices>(); };
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
         app, audio,

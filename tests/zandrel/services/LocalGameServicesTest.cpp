@@ -39,9 +39,12 @@ class LocalGameServicesTest : public testing::Test {
     fs::remove_all(dir);
   }
 
+  // The app whose back key the services made by make() listen to, if any.
+  platform::App* backKeyApp = nullptr;
+
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
     return std::make_unique<LocalGameServices>(
-        dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
+        dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr, backKeyApp});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {
@@ -226,6 +229,7 @@ class LeaderboardViewTest : public LocalGameServicesTest {
   void SetUp() override {
     LocalGameServicesTest::SetUp();
     app.emplace(platform::AppOptions{true, 960, 540, "test"});
+    backKeyApp = &*app;
     engine.emplace(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
     engine->setViewport({0, 0, 960, 540});
     engine->start();

@@ -45,12 +45,16 @@ void GameServices::deliverQueued() {
   }
 }
 
-std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir) {
+std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
+                                               platform::App* app) {
 #ifdef OMBRISK_ANDROID
   (void)storageDir;
+  (void)app;
   return std::make_unique<AndroidGameServices>();
 #else
-  return std::make_unique<LocalGameServices>(storageDir);
+  LocalGameServices::Options options;
+  options.app = app;
+  return std::make_unique<LocalGameServices>(storageDir, std::move(options));
 #endif
 }
 

@@ -9,6 +9,10 @@
 #include "engine/Signal.hpp"
 #include "zandrel/ombrisk/services/BoardWording.hpp"
 
+namespace platform {
+class App;
+}
+
 namespace zandrel::ombrisk::services {
 
 // The game-services account of the player: sign-in, leaderboards and achievements. Apart from
@@ -64,7 +68,9 @@ class GameServices {
 };
 
 // The service of this platform: on Android the Play Games services, elsewhere the local one,
-// which keeps its scores and achievements in a file of `storageDir`.
-std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir);
+// which keeps its scores and achievements in a file of `storageDir` and takes the back key of
+// `app` (borrowed, may be nullptr) while its leaderboard view is open.
+std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
+                                               platform::App* app);
 
 }  // namespace zandrel::ombrisk::services

@@ -12,12 +12,16 @@
 
 namespace zandrel::ombrisk::services {
 
+LocalGameServices::LocalGameServices(std::filesystem::path storageDir)
+    : LocalGameServices(std::move(storageDir), Options{}) {}
+
 LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options options)
     : _storageDir(storageDir),
       _store(std::move(storageDir)),
       _watch(std::move(options.watch)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
-      _clock(std::move(options.clock)) {
+      _clock(std::move(options.clock)),
+      _app(options.app) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
   if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
@@ -140,10 +144,9 @@ void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
 
 void LocalGameServices::listenToBackKey() {
   if (_backKey.connected()) return;
-  platform::App* app = platform::App::current();
-  if (!app) return;
+  if (!_app) return;
   // Handlers run newest first, so this one sees the back key before the game's pause.
-  _backKey = app->addKeyHandler(
+  _backKey = _app->addKeyHandler(
       [this](const platform::KeyEvent& key) { return key.isBack() && closeLeaderboard(); });
 }
 

@@ -9,6 +9,10 @@
 #include "zandrel/ombrisk/services/GameServices.hpp"
 #include "zandrel/ombrisk/services/LocalServicesStore.hpp"
 
+namespace platform {
+class App;
+}
+
 namespace zandrel::ombrisk::services {
 
 class LeaderboardView;
@@ -27,9 +31,13 @@ class LocalGameServices : public GameServices {
     std::function<std::time_t()> clock;  // empty: the system clock; dates of scores and unlocks
     // Plays a kept recording chosen in the view; empty: this program, started again on it.
     std::function<void(const std::filesystem::path&)> watch;
+    // The app whose back key closes the open view (borrowed; it outlives the service); nullptr:
+    // only a tap closes it.
+    platform::App* app = nullptr;
   };
 
-  explicit LocalGameServices(std::filesystem::path storageDir, Options options = {});
+  explicit LocalGameServices(std::filesystem::path storageDir);
+  LocalGameServices(std::filesystem::path storageDir, Options options);
   ~LocalGameServices() override;
 
   void initialize(const std::string& clientId) override;
@@ -73,6 +81,7 @@ class LocalGameServices : public GameServices {
   bool _dirty = false;
   LeaderboardView* _view = nullptr;  // a child of the stage while open
   std::weak_ptr<void> _viewLife;
+  platform::App* _app;            // borrowed, may be nullptr
   platform::Connection _backKey;  // the app's back key closes the open view
 };
 

@@ -139,9 +139,9 @@ Game::Game(GameContext context, engine::Engine& engine)
   buildCatalogue();
 
   // 7. Game services: handlers first, then the service starts.
-  _impl->services = _context.gameServices
-                        ? _context.gameServices()
-                        : services::makeGameServices(_context.storageDir, _context.app);
+  _impl->services = _context.gameServices ? _context.gameServices()
+                                          : services::makeGameServices(
+                                                _context.storageDir, _context.app, &engine.stage());
   hold(_impl->services->onInitialized.connect(
       [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
   hold(_impl->services->onSignInFailed.connect(

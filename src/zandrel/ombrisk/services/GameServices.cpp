@@ -46,14 +46,16 @@ void GameServices::deliverQueued() {
 }
 
 std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
-                                               platform::App* app) {
+                                               platform::App* app, engine::Stage* stage) {
 #ifdef OMBRISK_ANDROID
   (void)storageDir;
   (void)app;
+  (void)stage;
   return std::make_unique<AndroidGameServices>();
 #else
   LocalGameServices::Options options;
   options.app = app;
+  options.stage = stage;
   return std::make_unique<LocalGameServices>(storageDir, std::move(options));
 #endif
 }

@@ -12,6 +12,9 @@
 namespace platform {
 class App;
 }
+namespace engine {
+class Stage;
+}
 
 namespace zandrel::ombrisk::services {
 
@@ -68,9 +71,10 @@ class GameServices {
 };
 
 // The service of this platform: on Android the Play Games services, elsewhere the local one,
-// which keeps its scores and achievements in a file of `storageDir` and takes the back key of
-// `app` (borrowed, may be nullptr) while its leaderboard view is open.
+// which keeps its scores and achievements in a file of `storageDir`, shows its leaderboard view
+// on `stage` and takes the back key of `app` while the view is open (both borrowed, may be
+// nullptr).
 std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
-                                               platform::App* app);
+                                               platform::App* app, engine::Stage* stage);
 
 }  // namespace zandrel::ombrisk::services

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Engine.hpp"
+#include "engine/Stage.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -21,7 +21,8 @@ LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options o
       _watch(std::move(options.watch)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
       _clock(std::move(options.clock)),
-      _app(options.app) {
+      _app(options.app),
+      _stage(options.stage) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
   if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
@@ -112,13 +113,12 @@ bool LocalGameServices::closeLeaderboard() {
 }
 
 void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) {
+  if (!_stage) {
     platform::log("leaderboard " + leaderboardId + ": no stage to show it on");
     return;
   }
   closeLeaderboard();
-  engine::Stage& stage = engine->stage();
+  engine::Stage& stage = *_stage;
   auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId),
                                                 _store.scores(leaderboardId), _store.achievements(),
                                                 _wording, stage.stageWidth(), stage.stageHeight());

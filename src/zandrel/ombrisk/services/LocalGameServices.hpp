@@ -12,6 +12,9 @@
 namespace platform {
 class App;
 }
+namespace engine {
+class Stage;
+}
 
 namespace zandrel::ombrisk::services {
 
@@ -22,7 +25,7 @@ class LeaderboardView;
 // service is initialised. Scores and unlocks are kept whatever the sign-in state, and written
 // to the file at the next update() (and when the service is destroyed).
 //
-// showLeaderboard lays a LeaderboardView over the whole stage of the running engine; a tap or
+// showLeaderboard lays a LeaderboardView over the whole stage it is given; a tap or
 // the back key closes it, and nothing below it gets a touch meanwhile.
 class LocalGameServices : public GameServices {
  public:
@@ -34,6 +37,8 @@ class LocalGameServices : public GameServices {
     // The app whose back key closes the open view (borrowed; it outlives the service); nullptr:
     // only a tap closes it.
     platform::App* app = nullptr;
+    // The stage the view is laid over (borrowed; it outlives the service); nullptr: no view.
+    engine::Stage* stage = nullptr;
   };
 
   explicit LocalGameServices(std::filesystem::path storageDir);
@@ -82,6 +87,7 @@ class LocalGameServices : public GameServices {
   LeaderboardView* _view = nullptr;  // a child of the stage while open
   std::weak_ptr<void> _viewLife;
   platform::App* _app;            // borrowed, may be nullptr
+  engine::Stage* _stage;          // borrowed, may be nullptr
   platform::Connection _backKey;  // the app's back key closes the open view
 };
 

@@ -107,6 +107,7 @@ struct Game::Impl {
 Game::Game(GameContext context, engine::Engine& engine)
     : _context(std::move(context)),
       _engineContext(engine.context()),
+      _engineStage(engine.stage()),
       _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
@@ -411,9 +412,10 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  hold(ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
-    if (onClosed) onClosed();
-  }));
+  hold(ui::Alert::show(_engineStage, message, {"OK"})
+           ->onClose.connect([onClosed](const std::string&) {
+             if (onClosed) onClosed();
+           }));
 }
 
 int Game::entryIndex(const std::string& name) const {
@@ -540,7 +542,7 @@ void Game::removeWorldAndSticks() {
 // ---- menus from the keyboard and pads
 
 bool Game::menuKey(MenuKey key) {
-  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts();
+  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(_engineStage);
   if (!alerts.empty()) {
     if (key != MenuKey::Confirm) return false;
     std::vector<std::string> labels = alerts.back()->buttonLabels();

@@ -22,6 +22,7 @@ namespace engine {
 class Context;
 class Engine;
 class Juggler;
+class Stage;
 }  // namespace engine
 
 namespace ui {
@@ -101,6 +102,8 @@ class Game : public engine::Sprite {
   engine::AssetManager& assetsManager();
   // The app the game runs in, or nullptr (a test's game with no app).
   platform::App* app() const { return _context.app; }
+  // The stage of the engine the game runs in (the one it joins), where its alerts open.
+  engine::Stage& engineStage() const { return _engineStage; }
   // The tweens of the engine the game runs in.
   engine::Juggler& juggler();
   ui::Joystick* joystickL() const { return _joystickL; }
@@ -186,6 +189,7 @@ class Game : public engine::Sprite {
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game
+  engine::Stage& _engineStage;      // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;

@@ -42,6 +42,8 @@ class Painter {
 
   int drawCalls() const { return _drawCalls; }
   int quads() const { return _quads; }
+  // Quads of the frame left out because they lie wholly off the render target.
+  int culled() const { return _culled; }
 
  private:
   struct Vertex {
@@ -74,6 +76,13 @@ class Painter {
   // between tiles and pulls a neighbour's row out of an atlas. Its coordinates are rounded first.
   void roundForSoftware(Batch& batch) const;
 
+  // The render target's rectangle in screen pixels, read at the start of a frame, and whether a
+  // quad lies wholly outside it (one pixel of margin, so nothing that reaches it is left out).
+  void readTarget();
+  bool offTarget(float x0, float y0, float x1, float y1) const {
+    return _cull && (x1 < -1 || y1 < -1 || x0 > _targetW + 1 || y0 > _targetH + 1);
+  }
+
   SDL_Renderer* _renderer;  // borrowed
   bool _software = false;
   Matrix _toScreen;
@@ -81,6 +90,9 @@ class Painter {
   std::size_t _pending = 0;     // batches in use
   int _drawCalls = 0;
   int _quads = 0;
+  bool _cull = false;  // only with a renderer: a painter that only counts sees every quad
+  float _targetW = 0, _targetH = 0;
+  int _culled = 0;
 };
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 
@@ -88,17 +87,6 @@ double peakResidentMegabytes() {
   return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// The CPU time this thread has used, in milliseconds; negative where the system cannot tell.
-double threadCpuMilliseconds() {
-#ifdef CLOCK_THREAD_CPUTIME_ID
-  timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0) {
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-  }
-#endif
-  return -1;
-}
-
 int levelOf(int score, double seconds) {
   return std::min(1000, int(std::trunc(score / 200.0)) + int(std::trunc(seconds / 20.0)));
 }
@@ -140,7 +128,7 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
 
   core::Mode* world = game->mode();
   if (world && world != _world) beginGame(*world);
-  noteCpu(world ? world->enemies().size() : 0);
+  _cpu.note(world ? world->enemies().size() : 0);
 
   if (_options.chaos) makeTrouble();
   if (_awayFor > 0) {
@@ -383,21 +371,6 @@ void Autoplay::steer(core::Mode& world) {
   if (unitDice(_dice) > 0.9) _dodgeTurn = -_dodgeTurn;
 }
 
-void Autoplay::noteCpu(std::size_t enemies) {
-  double now = threadCpuMilliseconds();
-  if (now < 0) return;
-  if (_lastCpuMs >= 0) {
-    double spent = now - _lastCpuMs;
-    std::size_t crowd = enemies / 1000;
-    if (_cpuByCrowd.size() <= crowd) _cpuByCrowd.resize(crowd + 1);
-    CpuByCrowd& figures = _cpuByCrowd[crowd];
-    ++figures.frames;
-    figures.totalMs += spent;
-    figures.maxMs = std::max(figures.maxMs, spent);
-  }
-  _lastCpuMs = now;
-}
-
 void Autoplay::takeShot(const std::string& reason) {
   if (_options.shotsDir.empty() || !_screenshot) return;
   std::error_code ec;
@@ -421,15 +394,6 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
                      {"deaths", g.deaths},
                      {"kills", g.kills}});
   }
-  nlohmann::json cpu = nlohmann::json::array();
-  for (std::size_t crowd = 0; crowd < _cpuByCrowd.size(); ++crowd) {
-    const CpuByCrowd& figures = _cpuByCrowd[crowd];
-    if (figures.frames == 0) continue;
-    cpu.push_back({{"enemiesFrom", crowd * 1000},
-                   {"frames", figures.frames},
-                   {"meanMs", figures.totalMs / double(figures.frames)},
-                   {"maxMs", figures.maxMs}});
-  }
   return {{"games", games},
           {"run",
            {{"frames", _frames},
@@ -440,7 +404,7 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"maxEnemiesAtDeath", _maxEnemiesAtDeath},
             {"worldUpdateMs", timesOf(_updateMs)},
             {"frameMs", timesOf(_frameMs)},
-            {"mainThreadCpuMsByCrowd", cpu},
+            {"mainThreadCpuMsByCrowd", _cpu.report()},
             {"chaosEvents", _chaosEvents},
             {"peakResidentMB", peakResidentMegabytes()}}}};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Signal.hpp"
+#include "zandrel/ombrisk/bot/CrowdCpu.hpp"
 
 namespace zandrel::ombrisk::core {
 class Mode;
@@ -70,7 +71,6 @@ class Autoplay {
   void endGame(core::Mode& world, int score);
   void steer(core::Mode& world);
   void takeShot(const std::string& reason);
-  void noteCpu(std::size_t enemies);
   void answerAlert(ui::Alert& alert);
   void makeTrouble();
   const std::string& modeToPlay() const;
@@ -113,15 +113,7 @@ class Autoplay {
   void sample(Samples& samples, double value);
   Samples _updateMs;
   Samples _frameMs;
-  // The main thread's CPU time per frame, by the size of the crowd in thousands of enemies: what
-  // a phone's one busy core would have to do at each stage of a game.
-  struct CpuByCrowd {
-    long long frames = 0;
-    double totalMs = 0;
-    double maxMs = 0;
-  };
-  std::vector<CpuByCrowd> _cpuByCrowd;
-  double _lastCpuMs = -1;
+  CrowdCpu _cpu;
   double _dodgeTurn = 1;
   // The bot's own dice (the game's random source stays the game's): a person's aim wavers and
   // their eyes are not on every enemy at once.

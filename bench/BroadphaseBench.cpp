@@ -12,6 +12,7 @@
 #include "engine/Juggler.hpp"
 #include "zandrel/ombrisk/core/Broadphase.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/PlainServices.hpp"
 
 using zandrel::ombrisk::core::Broadphase;
 using zandrel::ombrisk::core::Enemy;
@@ -21,12 +22,14 @@ namespace {
 // An enemy with the box of an average kind.
 class Box : public Enemy {
  public:
-  Box(double x, double y, float w, float h) : Enemy(x, y) {
+  Box(zandrel::ombrisk::core::WorldServices& services, double x, double y, float w, float h)
+      : Enemy(services, x, y) {
     _collisionBounds = {-w / 2, -h / 2, w, h};
   }
 };
 
 struct Crowd {
+  zandrel::ombrisk::core::PlainServices services;
   std::vector<std::unique_ptr<Enemy>> owned;
   std::vector<Enemy*> enemies;
   std::vector<std::pair<double, double>> shots;
@@ -35,7 +38,7 @@ struct Crowd {
     std::mt19937 layout(42);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < count; ++i) {
-      owned.push_back(std::make_unique<Box>(unit(layout) * 1200, unit(layout) * 800,
+      owned.push_back(std::make_unique<Box>(services, unit(layout) * 1200, unit(layout) * 800,
                                             float(38 + 21 * (i % 2)),
                                             float(45 + 49 * (i % 3 == 0))));
       enemies.push_back(owned.back().get());

@@ -31,7 +31,8 @@ struct Scene {
 void TreeDraw(benchmark::State& state) {
   Scene scene;
   engine::Engine e(scene.renderer.get(), nullptr);
-  e.setViewport(engine::Stage::fitViewport(960, 540, 1280, 720));
+  e.setViewport(engine::Stage::fitViewport(engine::Stage::defaultWidth,
+                                           engine::Stage::defaultHeight, 1280, 720));
   for (int i = 0; i < imageCount; ++i) {
     auto* img = e.stage().addChild(std::make_unique<engine::Image>(scene.texture.get()));
     img->setPosition(Scene::px(i), Scene::py(i));
@@ -47,7 +48,7 @@ void TreeDraw(benchmark::State& state) {
 
 void DirectGeometry(benchmark::State& state) {
   Scene scene;
-  const float f = 1280.0f / 960.0f;
+  const float f = 1280.0f / engine::Stage::defaultWidth;
   std::vector<SDL_Vertex> vertices(4 * imageCount);
   std::vector<int> indices;
   indices.reserve(6 * imageCount);

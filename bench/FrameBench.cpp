@@ -32,7 +32,7 @@ constexpr int burstCount = 20;
 constexpr int particlesPerBurst = 25;
 constexpr float arenaW = 1200, arenaH = 800;
 constexpr float cameraX = -120, cameraY = -130;
-constexpr float screenScale = 1280.0f / 960.0f;
+constexpr float screenScale = 1280.0f / engine::Stage::defaultWidth;
 
 const char* const enemyKinds[] = {"staty",   "followy", "smarty",  "bouncy",
                                   "lineary", "rapidy",  "splitty", "splitty-particle"};
@@ -64,8 +64,9 @@ struct Frame {
       assets->enqueue(std::string(OMBRISK_SOURCE_DIR) + "/assets/textures/" + folder);
     assets->loadQueueNow();
     engine::FontLibrary::shared().setDirectory(std::string(OMBRISK_SOURCE_DIR) + "/assets/fonts");
-    engine = std::make_unique<engine::Engine>(renderer.get(), nullptr, 960, 540);
-    engine->setViewport(engine::Stage::fitViewport(960, 540, 1280, 720));
+    engine = std::make_unique<engine::Engine>(renderer.get(), nullptr);
+    engine->setViewport(engine::Stage::fitViewport(engine::Stage::defaultWidth,
+                                                   engine::Stage::defaultHeight, 1280, 720));
     build();
     engine->draw();  // glyphs rasterised, layouts made
     addText();

@@ -12,19 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/DisplayObject.hpp"
-#include "engine/Juggler.hpp"
-#include "platform/Random.hpp"
-#include "platform/Timers.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/enemies/Bouncy.hpp"
-#include "zandrel/ombrisk/enemies/Followy.hpp"
-#include "zandrel/ombrisk/enemies/Lineary.hpp"
-#include "zandrel/ombrisk/enemies/Rapidy.hpp"
-#include "zandrel/ombrisk/enemies/Smarty.hpp"
-#include "zandrel/ombrisk/enemies/Splitty.hpp"
-#include "zandrel/ombrisk/enemies/Staty.hpp"
-#include "zandrel/ombrisk/players/Player.hpp"
+#include "WorldCrowd.hpp"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -54,43 +42,11 @@ void killAll(core::Mode& world) {
   for (std::size_t i = 0; i < world.enemies().size(); ++i) world.enemies()[i]->kill(false);
 }
 
-struct Crowd {
-  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
-  core::Mode* world = nullptr;
-
-  // `count` enemies of the seven seeded kinds, awake, clear of the ship.
-  explicit Crowd(int count, unsigned seed = 7) {
-    platform::setRandom(std::make_unique<platform::SystemRandom>(seed));
-    world = root->addChild(std::make_unique<core::Mode>());
-    world->initialize();
-    world->setScale(0.8f);
-    world->start();
-    add(count, seed);
-    engine::juggler().advance(1.0);  // every fade-in ends
-  }
-  void add(int count, unsigned seed) {
-    std::mt19937 layout(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    using Factory = core::Seeder::Factory;
-    static constexpr Factory kinds[] = {&enemies::Staty::create,   &enemies::Followy::create,
-                                        &enemies::Lineary::create, &enemies::Rapidy::create,
-                                        &enemies::Splitty::create, &enemies::Bouncy::create,
-                                        &enemies::Smarty::create};
-    for (int i = 0; i < count; ++i) {
-      double x, y;
-      do {
-        x = unit(layout) * world->config.width;
-        y = unit(layout) * world->config.height;
-      } while (std::hypot(x - world->player()->x(), y - world->player()->y()) < 300);
-      world->addEnemy(kinds[i % 7](x, y, {}));
-    }
-  }
-  ~Crowd() {
-    root.reset();
-    engine::flushReleases();
-    engine::juggler().advance(10);
-    platform::timers().fireDue(platform::timers().now() + 1e7);
-    platform::setRandom(nullptr);
+// `count` enemies of the seven seeded kinds, awake, clear of the ship.
+struct Crowd : bench_world::WorldCrowd {
+  explicit Crowd(int count, unsigned seed = 7) : WorldCrowd(seed) {
+    add(count);
+    advance(1.0);  // every fade-in ends
   }
 };
 
@@ -102,8 +58,8 @@ void DeathFrame(benchmark::State& state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count - 1);
     auto* ship = crowd->world->player();
-    crowd->world->addEnemy(enemies::Staty::create(ship->x(), ship->y(), {}));
-    engine::juggler().advance(1.0);
+    crowd->world->addEnemy(enemies::Staty::create(crowd->services, ship->x(), ship->y(), {}));
+    crowd->advance(1.0);
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -131,7 +87,7 @@ void RemoveFlaggedFrom(benchmark::State& state, bool cold) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     killAll(*crowd->world);
-    engine::juggler().advance(0.6);  // every kill fade ends: all are flagged
+    crowd->advance(0.6);  // every kill fade ends: all are flagged
     if (cold) evictCaches();
     state.ResumeTiming();
     crowd->world->update(frameTime);
@@ -199,11 +155,12 @@ void KillAllocations(benchmark::State& state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     killAll(*crowd->world);
-    engine::juggler().advance(1.1);  // the bursts and fades are over
+    crowd->advance(1.1);  // the bursts and fades are over
     crowd->world->update(frameTime);
     engine::flushReleases();
-    crowd->add(count, 11);
-    engine::juggler().advance(1.0);
+    crowd->layout.seed(11);
+    crowd->add(count);
+    crowd->advance(1.0);
     state.ResumeTiming();
     const auto& list = crowd->world->enemies();
     long long killed = 0;
@@ -223,9 +180,7 @@ void KillAllocations(benchmark::State& state) {
   state.counters["allocationsPerKill"] = double(made) / double(kills);
 }
 
-double worst(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
+using bench_world::worst;
 
 }  // namespace
 

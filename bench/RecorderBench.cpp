@@ -10,6 +10,7 @@
 #include "engine/DisplayObject.hpp"
 #include "platform/App.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/core/PlainServices.hpp"
 #include "zandrel/ombrisk/replay/Recorder.hpp"
 
 using namespace zandrel::ombrisk;
@@ -23,8 +24,9 @@ void BM_RecordOneFrame(benchmark::State& state) {
   platform::App app({true, 960, 540, "Ombrisk"});
   auto dir = std::filesystem::temp_directory_path() / "ombrisk-bench-recorder";
   replay::Recorder recorder(app, dir);
+  core::PlainServices services;
   auto root = std::make_unique<engine::Sprite>();
-  core::Mode* world = root->addChild(std::make_unique<core::Mode>());
+  core::Mode* world = root->addChild(std::make_unique<core::Mode>(services));
   world->initialize();
   world->start();
   recorder.begin(*world, "Duzevivaz", 1);

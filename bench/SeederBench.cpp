@@ -9,6 +9,7 @@
 #include "engine/DisplayObject.hpp"
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/PlainServices.hpp"
 #include "zandrel/ombrisk/modes/Classic.hpp"
 #include "zandrel/ombrisk/modes/Vovevazaruv.hpp"
 
@@ -19,14 +20,14 @@ namespace {
 std::size_t created = 0;
 
 // Counts what a firing would create, so that the poll itself is timed, not the enemies.
-std::unique_ptr<core::Enemy> count(double, double, std::span<const double>) {
+std::unique_ptr<core::Enemy> count(core::WorldServices&, double, double, std::span<const double>) {
   ++created;
   return nullptr;
 }
 
 void SeederPoll(benchmark::State& state) {
   const int level = int(state.range(0));
-  platform::setRandom(std::make_unique<platform::SystemRandom>(3));
+  core::PlainServices services(std::make_unique<platform::SystemRandom>(3));
   std::unique_ptr<modes::Classic> mode;
   core::Seeder* seeders[7] = {};
   const int score = level * 200;
@@ -38,7 +39,7 @@ void SeederPoll(benchmark::State& state) {
     time += 1.0 / 60;
     if (time >= 19.9) {
       state.PauseTiming();
-      mode = std::make_unique<modes::Classic>();
+      mode = std::make_unique<modes::Classic>(services);
       auto& c = mode->config;
       core::Seeder* all[] = {&c.statys,   &c.followys, &c.linearys, &c.rapidys,
                              &c.splittys, &c.bouncys,  &c.smartys};
@@ -46,8 +47,8 @@ void SeederPoll(benchmark::State& state) {
       time = 1.0 / 60;
       state.ResumeTiming();
     }
-    auto batch =
-        seeders[kind]->getPopulation(&count, score, time, engine::Rect{450, 250, 300, 300});
+    auto batch = seeders[kind]->getPopulation(services, &count, score, time,
+                                              engine::Rect{450, 250, 300, 300});
     benchmark::DoNotOptimize(batch);
     kind = (kind + 1) % 7;
   }
@@ -55,15 +56,16 @@ void SeederPoll(benchmark::State& state) {
   created = 0;
   mode.reset();
   engine::flushReleases();
-  platform::setRandom(nullptr);
 }
 
 void DuzevivazTables(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(std::make_unique<modes::Classic>());
+  core::PlainServices services;
+  for (auto _ : state) benchmark::DoNotOptimize(std::make_unique<modes::Classic>(services));
 }
 
 void VovevazaruvTables(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(std::make_unique<modes::Vovevazaruv>());
+  core::PlainServices services;
+  for (auto _ : state) benchmark::DoNotOptimize(std::make_unique<modes::Vovevazaruv>(services));
 }
 
 }  // namespace

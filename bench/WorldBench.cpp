@@ -4,27 +4,15 @@
 // speed drifts.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <random>
 
-#include "engine/DisplayObject.hpp"
-#include "engine/Juggler.hpp"
-#include "platform/Random.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/enemies/Bouncy.hpp"
-#include "zandrel/ombrisk/enemies/Followy.hpp"
-#include "zandrel/ombrisk/enemies/Lineary.hpp"
-#include "zandrel/ombrisk/enemies/Rapidy.hpp"
-#include "zandrel/ombrisk/enemies/Smarty.hpp"
-#include "zandrel/ombrisk/enemies/Splitty.hpp"
-#include "zandrel/ombrisk/enemies/Staty.hpp"
+#include "WorldCrowd.hpp"
 #include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
-#include "zandrel/ombrisk/players/Player.hpp"
 
 using namespace zandrel::ombrisk;
+using bench_world::worst;
 
 namespace {
 
@@ -32,45 +20,18 @@ constexpr double frameTime = 1.0 / 60;
 // Updates timed per scene; the enemies stay clear of the ship for that long.
 constexpr int updatesPerScene = 16;
 
-struct Scene {
-  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
-  core::Mode* world = nullptr;
-
-  Scene(int enemies, int shots, bool grid, bool inward, unsigned seed) {
-    platform::setRandom(std::make_unique<platform::SystemRandom>(seed));
-    world = root->addChild(std::make_unique<core::Mode>());
-    world->setBroadphase(grid);
-    world->initialize();
-    world->setScale(0.8f);
-    world->start();
-    std::mt19937 layout(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    using Factory = core::Seeder::Factory;
-    static constexpr Factory kinds[] = {&enemies::Staty::create,   &enemies::Followy::create,
-                                        &enemies::Lineary::create, &enemies::Rapidy::create,
-                                        &enemies::Splitty::create, &enemies::Bouncy::create,
-                                        &enemies::Smarty::create};
-    for (int i = 0; i < enemies; ++i) {
-      double x, y;
-      do {  // outside a ring around the ship, so that nothing reaches it while timed
-        x = unit(layout) * 1200;
-        y = unit(layout) * 800;
-      } while (std::hypot(x - 600, y - 400) < 300);
-      world->addEnemy(kinds[i % 7](x, y, {}));
-    }
+struct Scene : bench_world::WorldCrowd {
+  Scene(int enemies, int shots, bool grid, bool inward, unsigned seed) : WorldCrowd(seed, grid) {
+    add(enemies);
     // Shots fly out from the ship, as fired ones do, and reach the crowd while timed; or they
     // fly inward and stay in the empty ring, so that every hit test misses and nothing dies.
     for (int i = 0; i < shots; ++i) {
-      const double a = (unit(layout) * 2 - 1) * std::numbers::pi, r = 50 + 240 * unit(layout);
-      world->addAmmo(std::make_unique<objects::PlayerAmmo>(
-          600 + std::cos(a) * r, 400 + std::sin(a) * r, inward ? a + std::numbers::pi : a));
+      const double a = (unit() * 2 - 1) * std::numbers::pi, r = 50 + 240 * unit();
+      world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, 600 + std::cos(a) * r,
+                                                           400 + std::sin(a) * r,
+                                                           inward ? a + std::numbers::pi : a));
     }
-    engine::juggler().advance(1.0);  // every fade-in ends: the kinds move
-  }
-  ~Scene() {
-    root.reset();
-    engine::flushReleases();
-    engine::juggler().advance(10);
+    advance(1.0);  // every fade-in ends: the kinds move
   }
 };
 
@@ -101,7 +62,6 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
   state.counters["enemies"] = timed ? held / double(timed) : 0;
   scene.reset();
-  platform::setRandom(nullptr);
 }
 
 void WorldUpdateGrid(benchmark::State& state) {
@@ -115,10 +75,6 @@ void WorldUpdateGridNoKills(benchmark::State& state) {
 }
 void WorldUpdatePlainNoKills(benchmark::State& state) {
   WorldUpdate(state, false, true);
-}
-
-double worst(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

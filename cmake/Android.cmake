@@ -94,20 +94,28 @@ file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engin
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/zandrel/*.cpp)
 
+# Each layer sees only its own folder and the layers below (cmake/Layers.cmake), SDL only where it
+# draws and plays.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+add_library(ombrisk_sdl INTERFACE)
+target_link_libraries(ombrisk_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer
+                                            SDL2_ttf::SDL2_ttf)
 add_library(ombrisk_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(ombrisk_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(ombrisk_platform PUBLIC SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer
-                                              SDL2_ttf::SDL2_ttf nlohmann_json::nlohmann_json log)
+ombrisk_layer_root(ombrisk_platform platform)
+target_link_libraries(ombrisk_platform PUBLIC nlohmann_json::nlohmann_json PRIVATE ombrisk_sdl log)
 target_compile_definitions(ombrisk_platform PUBLIC OMBRISK_ANDROID)
 
 add_library(ombrisk_engine STATIC ${ENGINE_SOURCES})
-target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform)
+ombrisk_layer_root(ombrisk_engine engine)
+target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform PRIVATE ombrisk_sdl)
 add_library(ombrisk_ui STATIC ${UI_SOURCES})
+ombrisk_layer_root(ombrisk_ui ui)
 target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
 add_library(ombrisk_game STATIC ${GAME_SOURCES})
+ombrisk_layer_root(ombrisk_game zandrel)
 target_link_libraries(ombrisk_game PUBLIC ombrisk_ui pugixml::pugixml nlohmann_json::nlohmann_json z)
 target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${Ombrisk_VERSION}")
 
 # SDL's Java side loads libmain.so and calls its SDL_main, which SDL.h makes of main().
 add_library(main SHARED ${CMAKE_SOURCE_DIR}/src/main.cpp)
-target_link_libraries(main PRIVATE ombrisk_game)
+target_link_libraries(main PRIVATE ombrisk_game ombrisk_sdl)

@@ -6,11 +6,15 @@ if(NOT OMBRISK_WEB_PREFIX)
 endif()
 set(prefix ${OMBRISK_WEB_PREFIX})
 
-add_library(ombrisk_web_deps INTERFACE)
-target_include_directories(ombrisk_web_deps INTERFACE ${prefix}/include ${prefix}/include/SDL2)
-target_link_libraries(ombrisk_web_deps INTERFACE
+# SDL apart from the rest, so that it stays inside the layers that draw and play with it.
+add_library(ombrisk_sdl INTERFACE)
+target_include_directories(ombrisk_sdl INTERFACE ${prefix}/include/SDL2)
+target_link_libraries(ombrisk_sdl INTERFACE
   ${prefix}/lib/libSDL2_ttf.a ${prefix}/lib/libfreetype.a ${prefix}/lib/libSDL2_mixer.a
-  ${prefix}/lib/libSDL2_image.a ${prefix}/lib/libSDL2.a ${prefix}/lib/libpugixml.a)
+  ${prefix}/lib/libSDL2_image.a ${prefix}/lib/libSDL2.a)
+add_library(ombrisk_web_deps INTERFACE)
+target_include_directories(ombrisk_web_deps INTERFACE ${prefix}/include)
+target_link_libraries(ombrisk_web_deps INTERFACE ${prefix}/lib/libpugixml.a)
 
 set(web_flags -fexceptions)
 add_compile_options(${web_flags})
@@ -21,19 +25,23 @@ file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS src/ui/*.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/zandrel/*.cpp)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 add_library(ombrisk_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(ombrisk_platform PUBLIC src)
-target_link_libraries(ombrisk_platform PUBLIC ombrisk_web_deps)
+ombrisk_layer_root(ombrisk_platform platform)
+target_link_libraries(ombrisk_platform PUBLIC ombrisk_web_deps PRIVATE ombrisk_sdl)
 add_library(ombrisk_engine STATIC ${ENGINE_SOURCES})
-target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform)
+ombrisk_layer_root(ombrisk_engine engine)
+target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform PRIVATE ombrisk_sdl)
 add_library(ombrisk_ui STATIC ${UI_SOURCES})
+ombrisk_layer_root(ombrisk_ui ui)
 target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
 add_library(ombrisk_game STATIC ${GAME_SOURCES})
+ombrisk_layer_root(ombrisk_game zandrel)
 target_link_libraries(ombrisk_game PUBLIC ombrisk_ui)
 target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${PROJECT_VERSION}")
 
 add_executable(ombrisk src/main.cpp)
-target_link_libraries(ombrisk PRIVATE ombrisk_game)
+target_link_libraries(ombrisk PRIVATE ombrisk_game ombrisk_sdl)
 set_target_properties(ombrisk PROPERTIES SUFFIX ".html")
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
 # Only what the game loads goes into the packed data (no licence texts, no sources of pictures).

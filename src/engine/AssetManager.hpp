@@ -45,9 +45,6 @@ class AssetManager {
   // Never nullptr: an unknown name gets the placeholder (logged once per name).
   const Texture* texture(const std::string& name);
   bool hasTexture(const std::string& name) const { return _textures.count(name) != 0; }
-  bool hasSound(const std::string& name) const {
-    return _chunks.count(name) || _musics.count(name);
-  }
   std::vector<std::string> textureNames() const;
   // Uploads every loaded picture again from its file, keeping the Texture objects; for a
   // renderer that lost its textures (a device reset).

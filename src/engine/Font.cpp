@@ -79,10 +79,11 @@ const Font::Glyph& Font::glyph(char32_t codePoint) {
     // and at the line's top; keep only its ink.
     SDL_Rect ink = inkBounds(picture.get());
     if (ink.w > 0) {
-      GlyphAtlas::Slot slot = _atlas.add(picture.get(), ink);
+      GlyphAtlas::Slot slot =
+          _atlas.add(picture.get(), {float(ink.x), float(ink.y), float(ink.w), float(ink.h)});
       g.page = slot.page;
-      g.atlasX = slot.rect.x;
-      g.atlasY = slot.rect.y;
+      g.atlasX = int(slot.rect.x);
+      g.atlasY = int(slot.rect.y);
       g.w = ink.w;
       g.h = ink.h;
       g.offsetX = (minx < 0 ? minx : 0) + ink.x;

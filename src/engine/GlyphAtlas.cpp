@@ -21,7 +21,7 @@ void GlyphAtlas::SurfaceDeleter::operator()(SDL_Surface* surface) const {
 GlyphAtlas::GlyphAtlas() = default;
 GlyphAtlas::~GlyphAtlas() = default;
 
-bool GlyphAtlas::place(Page& page, int w, int h, SDL_Rect& out) {
+bool GlyphAtlas::place(Page& page, int w, int h, Rect& out) {
   // Shelf packing: glyphs of a line of text have similar heights, so shelves waste little.
   if (page.shelfX + w + 1 > pageSize) {
     page.shelfY += page.shelfHeight + 1;
@@ -29,30 +29,31 @@ bool GlyphAtlas::place(Page& page, int w, int h, SDL_Rect& out) {
     page.shelfHeight = 0;
   }
   if (page.shelfY + h + 1 > pageSize) return false;
-  out = {page.shelfX, page.shelfY, w, h};
+  out = {float(page.shelfX), float(page.shelfY), float(w), float(h)};
   page.shelfX += w + 1;
   if (h > page.shelfHeight) page.shelfHeight = h;
   return true;
 }
 
-GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* picture, const SDL_Rect& source) {
+GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* picture, const Rect& source) {
   Slot slot;
-  if (!picture || source.w <= 0 || source.h <= 0) return slot;
-  if (source.w + 2 > pageSize || source.h + 2 > pageSize) return slot;
-  SDL_Rect target;
-  if (_pages.empty() || !place(_pages.back(), source.w, source.h, target)) {
+  SDL_Rect from{int(source.x), int(source.y), int(source.width), int(source.height)};
+  if (!picture || from.w <= 0 || from.h <= 0) return slot;
+  if (from.w + 2 > pageSize || from.h + 2 > pageSize) return slot;
+  Rect target;
+  if (_pages.empty() || !place(_pages.back(), from.w, from.h, target)) {
     Page page;
     page.surface.reset(
         SDL_CreateRGBSurfaceWithFormat(0, pageSize, pageSize, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!page.surface) return slot;
     SDL_FillRect(page.surface.get(), nullptr, 0x00FFFFFF);
     _pages.push_back(std::move(page));
-    place(_pages.back(), source.w, source.h, target);
+    place(_pages.back(), from.w, from.h, target);
   }
   Page& page = _pages.back();
-  SDL_Rect from = source;
+  SDL_Rect to{int(target.x), int(target.y), from.w, from.h};
   SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(picture, &from, page.surface.get(), &target);
+  SDL_BlitSurface(picture, &from, page.surface.get(), &to);
   ++page.version;
   slot.page = int(_pages.size()) - 1;
   slot.rect = target;

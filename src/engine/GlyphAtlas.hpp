@@ -1,11 +1,10 @@
 #pragma once
 
-#include <SDL_rect.h>
-
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "engine/Geometry.hpp"
 #include "engine/Signal.hpp"
 
 struct SDL_Surface;
@@ -27,7 +26,7 @@ class GlyphAtlas {
 
   struct Slot {
     int page = -1;  // -1: nothing to draw (a space, or a glyph too big for a page)
-    SDL_Rect rect{0, 0, 0, 0};
+    Rect rect;      // in the page's pixels, whole numbers
   };
 
   GlyphAtlas();
@@ -35,8 +34,9 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // Copies the `source` rectangle of a 32-bit picture onto a page, with a clear pixel around it.
-  Slot add(SDL_Surface* picture, const SDL_Rect& source);
+  // Copies the `source` rectangle (whole pixels) of a 32-bit picture onto a page, with a clear
+  // pixel around it.
+  Slot add(SDL_Surface* picture, const Rect& source);
   // The page as a texture of the current engine's renderer, uploaded again whenever glyphs were
   // added; nullptr without an engine or a renderer.
   const Texture* texture(int page);
@@ -54,7 +54,7 @@ class GlyphAtlas {
     unsigned version = 0;
   };
   struct Uploads;
-  bool place(Page& page, int w, int h, SDL_Rect& out);
+  bool place(Page& page, int w, int h, Rect& out);
   Uploads* uploads();
 
   std::vector<Page> _pages;

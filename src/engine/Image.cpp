@@ -36,10 +36,6 @@ Image::Image(const Texture* texture)
 Image::Image(const Texture* texture, float naturalWidth, float naturalHeight)
     : _naturalWidth(naturalWidth), _naturalHeight(naturalHeight), _texture(texture) {}
 
-void Image::setTexture(const Texture* texture) {
-  _texture = texture;
-}
-
 Rect Image::bounds(const DisplayObject* space) const {
   return transformedBounds(*this, space, _naturalWidth, _naturalHeight);
 }

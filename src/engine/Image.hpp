@@ -17,7 +17,6 @@ class Image : public DisplayObject {
   explicit Image(const Texture* texture);
 
   const Texture* texture() const { return _texture; }
-  void setTexture(const Texture* texture);
   unsigned color() const { return _color; }
   void setColor(unsigned rgb) { _color = rgb; }
   BlendMode blendMode() const { return _blend; }

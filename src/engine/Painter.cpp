@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Texture.hpp"
 
@@ -71,6 +72,8 @@ void Painter::begin(const Matrix& toScreen) {
     _batches[i].indices.clear();
   }
   _pending = 0;
+  _clips.clear();
+  _clippedOut = false;
 }
 
 Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend,
@@ -109,7 +112,7 @@ Painter::Batch* Painter::joinable(const void* key, BlendMode blend, float x0, fl
 
 void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture, float u0,
                        float v0, float u1, float v1, unsigned rgb, float alpha, BlendMode blend) {
-  if (alpha <= 0) return;
+  if (alpha <= 0 || _clippedOut) return;
   const Matrix s = _toScreen * m;
   const float xs[4] = {s.tx, s.a * w + s.tx, s.a * w + s.c * h + s.tx, s.c * h + s.tx};
   const float ys[4] = {s.ty, s.b * w + s.ty, s.b * w + s.d * h + s.ty, s.d * h + s.ty};
@@ -203,6 +206,64 @@ void Painter::clear(unsigned rgb) {
   if (!_renderer) return;
   SDL_SetRenderDrawColor(_renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
   SDL_RenderClear(_renderer);
+}
+
+Painter::Clip Painter::rendererClip() const {
+  Clip clip;
+  if (_renderer && SDL_RenderIsClipEnabled(_renderer)) {
+    SDL_Rect r{0, 0, 0, 0};
+    SDL_RenderGetClipRect(_renderer, &r);
+    clip = {true, {r.x, r.y, r.w, r.h}};
+  }
+  return clip;
+}
+
+void Painter::applyClip(const Clip& clip) {
+  _clippedOut = clip.on && (clip.rect.w <= 0 || clip.rect.h <= 0);
+  if (!_renderer || _clippedOut) return;
+  const SDL_Rect r{clip.rect.x, clip.rect.y, clip.rect.w, clip.rect.h};
+  SDL_RenderSetClipRect(_renderer, clip.on ? &r : nullptr);
+}
+
+bool Painter::pushClip(const Matrix& m, float w, float h) {
+  // The box may be turned: the clip is the rectangle of whole pixels around its corners.
+  const Matrix s = _toScreen * m;
+  const Point corners[4] = {s.apply({0, 0}), s.apply({w, 0}), s.apply({w, h}), s.apply({0, h})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Point& p : corners) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const int left = int(std::floor(x0)), top = int(std::floor(y0));
+  Clip clip{true, {left, top, int(std::ceil(x1)) - left, int(std::ceil(y1)) - top}};
+  if (_clips.empty()) _clips.push_back(rendererClip());
+  const Clip& outer = _clips.back();
+  if (outer.on) {
+    PixelRect& r = clip.rect;
+    const PixelRect& o = outer.rect;
+    const int right = std::min(r.x + r.w, o.x + o.w), bottom = std::min(r.y + r.h, o.y + o.h);
+    r.x = std::max(r.x, o.x);
+    r.y = std::max(r.y, o.y);
+    r.w = std::max(0, right - r.x);
+    r.h = std::max(0, bottom - r.y);
+  }
+  flush();
+  _clips.push_back(clip);
+  applyClip(clip);
+  return !_clippedOut;
+}
+
+void Painter::popClip() {
+  if (_clips.size() < 2) return;
+  flush();
+  _clips.pop_back();
+  applyClip(_clips.back());
+  // Back at the renderer's own clip: the next push asks the renderer again.
+  if (_clips.size() == 1) _clips.clear();
+}
+
+const Painter::PixelRect* Painter::clip() const {
+  return _clips.empty() ? nullptr : &_clips.back().rect;
 }
 
 int Painter::end() {

@@ -20,7 +20,8 @@ enum class BlendMode : std::uint8_t { Normal, None, Add };
 // the batch of a page that has a white pixel, drawn from that pixel. A quad of an atlas page may
 // also join an earlier batch of its page when nothing drawn since touches its rectangle on
 // screen (a HUD of icons and numbers costs two calls, not one per icon), which leaves every
-// pixel as it would be in plain order. Batches go out on flush(), clear() and end().
+// pixel as it would be in plain order. Batches go out on flush(), clear(), end() and at every
+// change of the clip.
 class Painter {
  public:
   // The renderer is borrowed; nullptr makes a painter that only counts (for tests without video).
@@ -39,6 +40,18 @@ class Painter {
   // Sends what is pending and returns the number of draw calls of the frame.
   int end();
   void flush();
+
+  // Draws only inside the screen rectangle around a (w, h) box at the local origin placed by `m`
+  // (local -> stage), cut to the clip already in force (the renderer's own, such as the stage's
+  // viewport, under the outermost one). Returns false when nothing of the box can show: what is
+  // drawn then is dropped. Every push is paired with a popClip(), which restores the clip before.
+  bool pushClip(const Matrix& m, float w, float h);
+  void popClip();
+  // The innermost clip pushed, in whole screen pixels (cut to those around it); nullptr when none.
+  struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  const PixelRect* clip() const;
 
   int drawCalls() const { return _drawCalls; }
   int quads() const { return _quads; }
@@ -68,6 +81,11 @@ class Painter {
   // How many pending batches a quad of a page looks back over for one of its page.
   static constexpr int lookBack = 4;
 
+  struct Clip {
+    bool on = false;  // false: nothing clips
+    PixelRect rect;
+  };
+
   Batch& open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture);
   Batch* joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1);
 
@@ -75,6 +93,9 @@ class Painter {
   // corner meant for pixel 46 that arrives as 45.9999 lands one pixel off, which opens seams
   // between tiles and pulls a neighbour's row out of an atlas. Its coordinates are rounded first.
   void roundForSoftware(Batch& batch) const;
+  // The clip of the renderer when no clip of ours is in force.
+  Clip rendererClip() const;
+  void applyClip(const Clip& clip);
 
   // The render target's rectangle in screen pixels, read at the start of a frame, and whether a
   // quad lies wholly outside it (one pixel of margin, so nothing that reaches it is left out).
@@ -88,6 +109,10 @@ class Painter {
   Matrix _toScreen;
   std::vector<Batch> _batches;  // kept with their storage from frame to frame
   std::size_t _pending = 0;     // batches in use
+  // The clips pushed this frame, each already cut to the one before; the first entry is the
+  // renderer's own clip when the first push came.
+  std::vector<Clip> _clips;
+  bool _clippedOut = false;  // the clip in force is empty
   int _drawCalls = 0;
   int _quads = 0;
   bool _cull = false;  // only with a renderer: a painter that only counts sees every quad

@@ -11,6 +11,7 @@ namespace engine {
 // of screen pixels with its aspect kept; whatever lies outside the viewport are bars.
 class Stage : public Sprite {
  public:
+  // The game's stage, in the one place that names its size.
   static constexpr float defaultWidth = 960;
   static constexpr float defaultHeight = 540;
 
@@ -18,7 +19,6 @@ class Stage : public Sprite {
 
   float stageWidth() const { return _stageWidth; }
   float stageHeight() const { return _stageHeight; }
-  void setStageSize(float w, float h) { _stageWidth = w, _stageHeight = h; }
 
   // Fits the stage into a screen of the given pixel size; factor min(Ws/w, Hs/h), unrounded,
   // centred.

@@ -31,7 +31,6 @@ class ScriptedRandom : public Random {
  public:
   explicit ScriptedRandom(std::deque<double> values = {}, double fallback = 0.5);
   void push(double value) { _values.push_back(value); }
-  std::size_t remaining() const { return _values.size(); }
   std::size_t drawn() const { return _drawn; }
   double next() override;
 

@@ -20,7 +20,6 @@ class LayoutGroup : public Control {
   explicit LayoutGroup(Direction direction = Direction::Vertical);
 
   Direction direction() const { return _direction; }
-  void setDirection(Direction direction) { _direction = direction; }
   float gap() const { return _gap; }
   void setGap(float gap) { _gap = gap; }
   const Padding& padding() const { return _padding; }

@@ -1,6 +1,6 @@
 #include "ui/ScreenNavigator.hpp"
 
-#include <SDL_log.h>
+#include "platform/Log.hpp"
 
 namespace ui {
 
@@ -14,7 +14,7 @@ void ScreenNavigator::addScreen(const std::string& id, Factory factory, Handlers
 Screen* ScreenNavigator::showScreen(const std::string& id) {
   auto it = _screens.find(id);
   if (it == _screens.end() || !it->second.factory) {
-    SDL_Log("No screen registered as \"%s\"", id.c_str());
+    platform::log("No screen registered as \"" + id + "\"");
     return nullptr;
   }
   std::unique_ptr<Screen> fresh = it->second.factory();

@@ -24,7 +24,6 @@ class ScreenNavigator : public engine::Sprite {
 
   // Registers (or replaces) a screen; `events` maps the screen's event names to handlers.
   void addScreen(const std::string& id, Factory factory, Handlers events = {});
-  bool hasScreen(const std::string& id) const { return _screens.count(id) != 0; }
   // Builds a fresh instance, adds it, disposes the one it replaces. An unknown ID shows
   // nothing new and returns nullptr.
   Screen* showScreen(const std::string& id);

@@ -1,11 +1,9 @@
 #include "ui/ScrollContainer.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.hpp"
+#include "engine/Painter.hpp"
 #include "ui/TouchClaims.hpp"
 
 namespace ui {
@@ -80,37 +78,9 @@ void ScrollContainer::handleTouch(const engine::TouchEvent& e) {
 
 void ScrollContainer::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
   validate();
-  engine::Engine* engine = engine::Engine::current();
-  SDL_Renderer* renderer = engine ? engine->renderer() : nullptr;
-  if (!renderer) {
-    Control::render(painter, m, alpha);
-    return;
-  }
-  // Clip to the window, within whatever clip is already set (the stage's viewport).
-  engine::Matrix s = engine->stage().stageToScreen() * m;
-  const float w = localWidth(), h = localHeight();
-  engine::Point c[4] = {s.apply({0, 0}), s.apply({w, 0}), s.apply({w, h}), s.apply({0, h})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const engine::Point& p : c) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  SDL_Rect clip{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
-                int(std::ceil(y1) - std::floor(y0))};
-  const bool wasClipped = SDL_RenderIsClipEnabled(renderer);
-  SDL_Rect previous{0, 0, 0, 0};
-  if (wasClipped) {
-    SDL_RenderGetClipRect(renderer, &previous);
-    SDL_Rect both;
-    if (!SDL_IntersectRect(&clip, &previous, &both)) return;  // wholly outside the clip
-    clip = both;
-  }
-  if (clip.w <= 0 || clip.h <= 0) return;
-  painter.flush();
-  SDL_RenderSetClipRect(renderer, &clip);
-  Control::render(painter, m, alpha);
-  painter.flush();
-  SDL_RenderSetClipRect(renderer, wasClipped ? &previous : nullptr);
+  // The content shows only within the container's own box.
+  if (painter.pushClip(m, localWidth(), localHeight())) Control::render(painter, m, alpha);
+  painter.popClip();
 }
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include "ui/OmbriskTheme.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/lang/Lang.hpp"
+#include "zandrel/ombrisk/GameWorldServices.hpp"
 #include "zandrel/ombrisk/PlayerUidStore.hpp"
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
@@ -72,14 +73,18 @@ Settings loadSettings(const GameContext& context) {
 }  // namespace
 
 struct Game::Impl {
-  Impl(const GameContext& context)
-      : settings(loadSettings(context)), storage(context.storageDir), saveFile(storage) {}
+  Impl(Game& game, const GameContext& context)
+      : settings(loadSettings(context)),
+        storage(context.storageDir),
+        saveFile(storage),
+        worldServices(game) {}
 
   Settings settings;
   lang::Lang lang;
   platform::Storage storage;
   SaveFile saveFile;
   Record record;
+  GameWorldServices worldServices;
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
@@ -100,7 +105,7 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
       if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
     }
   } forgetOnFailure{this};
-  _impl = std::make_unique<Impl>(_context);
+  _impl = std::make_unique<Impl>(*this, _context);
 
   // 2. Texts in the device language, read whole before anything looks one up.
   _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
@@ -166,6 +171,8 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
 }
 
 Game::~Game() {
+  // The world's services go with the game: a world still running lets go of them first.
+  if (_world) _world->dispose();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_impl && _impl->tracker) _impl->tracker->finish(2000);
   if (gameInstance == this) gameInstance = nullptr;
@@ -188,7 +195,8 @@ void Game::registerScreens() {
 
 void Game::buildCatalogue() {
   auto entry = [this](std::string name, std::string qualifiedName, std::string gradient,
-                      std::string icon, std::function<std::unique_ptr<core::Mode>()> worldClass) {
+                      std::string icon,
+                      std::function<std::unique_ptr<core::Mode>(core::WorldServices&)> worldClass) {
     ModeEntry mode;
     mode.help = lang().getLang(name + "-help");
     mode.name = std::move(name);
@@ -204,12 +212,17 @@ void Game::buildCatalogue() {
     _modes.push_back(std::move(mode));
   };
   entry("Duzevivaz", "crescendo", "gradiant-classic", "icon-classic",
-        [] { return std::make_unique<modes::Classic>(); });
-  entry("Vovevazaruv", "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
-        [] { return std::make_unique<modes::Vovevazaruv>(); });
+        [](core::WorldServices& services) { return std::make_unique<modes::Classic>(services); });
+  entry(
+      "Vovevazaruv", "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
+      [](core::WorldServices& services) { return std::make_unique<modes::Vovevazaruv>(services); });
 }
 
 // ---- accessors
+
+core::WorldServices& Game::worldServices() {
+  return _impl->worldServices;
+}
 
 lang::Lang& Game::lang() {
   return _impl->lang;
@@ -235,9 +248,6 @@ std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
 }
 void Game::setGlobalVar(const std::string& key, nlohmann::json value) {
   _impl->record.set(key, std::move(value));
-}
-const nlohmann::json& Game::globalVars() const {
-  return _impl->record.vars();
 }
 bool Game::option(const std::string& key) const {
   return _impl->record.option(key);
@@ -330,14 +340,15 @@ void Game::pauseWorld(bool paused) {
   }
 }
 
-void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass) {
+void Game::playWorld(
+    const std::function<std::unique_ptr<core::Mode>(core::WorldServices&)>& worldClass) {
   // Every draw that changes this game comes from its own source, so its seed, its frame times
   // and its stick values decide it whole.
   _gameSeed =
       _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
   _nextSeed = nextSeedAfter(_gameSeed);
-  platform::setRandom(std::make_unique<platform::SystemRandom>(_gameSeed));
-  std::unique_ptr<core::Mode> world = worldClass();
+  _impl->worldServices.seed(_gameSeed);
+  std::unique_ptr<core::Mode> world = worldClass(_impl->worldServices);
   world->initialize();
   world->setScale(float(worldScale));
   _world = addChildAt(std::move(world), 0);
@@ -360,8 +371,8 @@ void Game::playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldCl
 }
 
 void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
-  float W = viewport ? viewport->width : 960.f;
-  float H = viewport ? viewport->height : 540.f;
+  float W = viewport ? viewport->width : engine::Stage::defaultWidth;
+  float H = viewport ? viewport->height : engine::Stage::defaultHeight;
   auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
   auto lowerRight = [&](ui::Joystick& stick) {
     stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);
@@ -409,7 +420,9 @@ void Game::_launch() {
   _navigator->showScreen(screens::Playing::ID);
   const ModeEntry& entry = _modes[std::size_t(index)];
   if (_context.worldFactory) {
-    playWorld([this, &entry] { return _context.worldFactory(entry); });
+    playWorld([this, &entry](core::WorldServices& services) {
+      return _context.worldFactory(entry, services);
+    });
   } else {
     playWorld(entry.classReference);
   }

@@ -27,7 +27,8 @@ namespace zandrel::ombrisk {
 
 namespace core {
 class Mode;
-}
+class WorldServices;
+}  // namespace core
 namespace services {
 class GameServices;
 class Tracker;
@@ -41,7 +42,7 @@ struct ModeEntry {
   std::string qualifiedName;
   std::string gradientTextureName;
   std::string iconTextureName;
-  std::function<std::unique_ptr<core::Mode>()> classReference;
+  std::function<std::unique_ptr<core::Mode>(core::WorldServices&)> classReference;
   std::vector<std::string> achievements;  // played, 1,000, 10,000, 50,000 points; may be empty
   std::string leaderbordId;               // empty: the mode has no leaderboard
   bool storeHighscore = true;
@@ -58,7 +59,7 @@ struct GameContext {
   engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
   std::function<std::unique_ptr<services::GameServices>()> gameServices;
-  std::function<std::unique_ptr<core::Mode>(const ModeEntry&)> worldFactory;
+  std::function<std::unique_ptr<core::Mode>(const ModeEntry&, core::WorldServices&)> worldFactory;
   // The seed of the first game; empty: every game draws a fresh one. Each later game's seed
   // follows from the one before it, so a fixed first seed fixes a whole run.
   std::optional<std::uint64_t> firstSeed;
@@ -75,8 +76,6 @@ struct GameContext {
 // left stick, the right stick.
 class Game : public engine::Sprite {
  public:
-  static constexpr const char* savename = "hviuqnzafinessye";
-
   // Throws std::runtime_error when the settings file cannot be used.
   explicit Game(GameContext context);
   ~Game() override;
@@ -89,6 +88,8 @@ class Game : public engine::Sprite {
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   core::Mode* mode() const { return _world; }
+  // What every world of this game is built with.
+  core::WorldServices& worldServices();
   int modeID() const { return _currentModeID; }
   const std::vector<ModeEntry>& modes() const { return _modes; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
@@ -102,7 +103,6 @@ class Game : public engine::Sprite {
   // The record. A missing key reads as nullopt; null, booleans, numbers and texts as stored.
   std::optional<nlohmann::json> getGlobalVar(const std::string& key) const;
   void setGlobalVar(const std::string& key, nlohmann::json value);
-  const nlohmann::json& globalVars() const;
   Record& record();
   // An option is on only when it holds true.
   bool option(const std::string& key) const;
@@ -119,7 +119,8 @@ class Game : public engine::Sprite {
   bool worldPaused() const;
   void pauseWorld(bool paused);
 
-  void playWorld(const std::function<std::unique_ptr<core::Mode>()>& worldClass);
+  void playWorld(
+      const std::function<std::unique_ptr<core::Mode>(core::WorldServices&)>& worldClass);
   void exitWorld();
 
   // Set once by the host, on the first frame after the root exists.

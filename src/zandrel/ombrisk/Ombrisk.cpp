@@ -88,7 +88,9 @@ void Ombrisk::_logoComplete() {
 }
 
 void Ombrisk::fitViewport(int screenWidth, int screenHeight) {
-  _screenViewport = engine::Stage::fitViewport(960, 540, float(screenWidth), float(screenHeight));
+  _screenViewport =
+      engine::Stage::fitViewport(engine::Stage::defaultWidth, engine::Stage::defaultHeight,
+                                 float(screenWidth), float(screenHeight));
   if (_engine) _engine->setViewport(_screenViewport);
 }
 
@@ -97,7 +99,7 @@ void Ombrisk::_start() {
   if (_logo)
     _nativeJuggler.delayedCall(
         0, [logo = std::shared_ptr<Zandrellogo>(std::move(_logo))] {}, _life);
-  _viewport = {0, 0, 960, 540};
+  _viewport = {0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};
   // Without its root the game cannot go on: that error ends the frames.
   engine::Engine::RootFactory root;
   if (_rootFactory) {
@@ -109,7 +111,7 @@ void Ombrisk::_start() {
       }
     };
   }
-  _engine = std::make_unique<engine::Engine>(_app.renderer(), root, 960.0f, 540.0f);
+  _engine = std::make_unique<engine::Engine>(_app.renderer(), root);
   fitViewport(_app.outputWidth(), _app.outputHeight());
   // A desktop window can change size; the stage is fitted again each time.
   _appHooks.push_back(_app.onResize.connect([this](int w, int h) { fitViewport(w, h); }));

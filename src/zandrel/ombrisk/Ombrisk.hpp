@@ -8,6 +8,7 @@
 
 #include "engine/Geometry.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Signal.hpp"
 
 namespace platform {
@@ -83,7 +84,7 @@ class Ombrisk {
   std::unique_ptr<Zandrellogo> _logo;
   engine::Juggler _nativeJuggler;  // the logo's fade runs before the engine exists
   engine::Rect _screenViewport;
-  engine::Rect _viewport{0, 0, 960, 540};
+  engine::Rect _viewport{0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};
   bool _drawing = true;
   bool _keysMoved = false;  // the keyboard or a pad drove a stick in the last frame
   bool _keysAimed = false;

@@ -13,6 +13,7 @@
 #include "platform/Web.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
+#include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/enemies/Staty.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
@@ -29,7 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   }
   if (Game* game = Game::instance()) {
     state["screen"] = game->navigator().activeScreenID();
-    state["record"] = game->globalVars();
+    state["record"] = game->record().vars();
     if (auto* world = game->mode()) {
       state["score"] = world->score();
       state["paused"] = world->paused();

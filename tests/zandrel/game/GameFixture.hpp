@@ -147,7 +147,9 @@ class GameFixture : public testing::Test {
   zandrel::ombrisk::GameContext context;
   std::filesystem::path storage;
   std::filesystem::path settingsFile;
-  std::function<std::unique_ptr<zandrel::ombrisk::core::Mode>(const ModeEntry&)> worldFactory;
+  std::function<std::unique_ptr<zandrel::ombrisk::core::Mode>(
+      const ModeEntry&, zandrel::ombrisk::core::WorldServices&)>
+      worldFactory;
   RecordingServices* services = nullptr;
   bool signInSucceeds = true;
   bool servicesAnswer = true;

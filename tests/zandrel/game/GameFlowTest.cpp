@@ -9,7 +9,6 @@
 #include "ui/Scale9Image.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/screens/Debrief.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
@@ -23,23 +22,25 @@ using zandrel::ombrisk::screens::Welcome;
 namespace {
 
 // A world that earns `points` (one still target in the line of fire, worth exactly that) and
-// ends when its clock runs out after `seconds` of play.
-class TimedWorld : public world_test::Scripted<> {
+// ends when its clock runs out after `seconds` of play. It holds its right stick aimed at the
+// target whatever the game's sticks say.
+class TimedWorld : public zandrel::ombrisk::core::Mode {
  public:
-  TimedWorld(int points, double seconds) : _points(points) {
+  TimedWorld(zandrel::ombrisk::core::WorldServices& services, int points, double seconds)
+      : Mode(services), _points(points) {
     config.time = seconds;
     config.scoreMultiplier = 1;
     config.playerLives = 0;
-    right = {1, 0.001};
   }
   void update(double passedTime) override {
     if (started() && !paused() && !_placed && player()) {
       _placed = true;
       if (_points > 0)
-        addEnemy(std::make_unique<world_test::Target>(player()->x() + 150, player()->y(), 60, 60,
-                                                      _points));
+        addEnemy(std::make_unique<world_test::Target>(services(), player()->x() + 150,
+                                                      player()->y(), 60, 60, _points));
     }
-    Scripted::update(passedTime);
+    if (Game* game = Game::instance()) game->overrideSticks({0, 0, 1, 0.001});
+    Mode::update(passedTime);
   }
 
  private:
@@ -51,8 +52,9 @@ class GameFlow : public GameFixture {
  protected:
   // The next launches play a TimedWorld.
   void worlds(int points, double seconds) {
-    worldFactory = [points, seconds](const ModeEntry&) {
-      return std::make_unique<TimedWorld>(points, seconds);
+    worldFactory = [points, seconds](const ModeEntry&,
+                                     zandrel::ombrisk::core::WorldServices& services) {
+      return std::make_unique<TimedWorld>(services, points, seconds);
     };
     context.worldFactory = worldFactory;
   }
@@ -396,17 +398,20 @@ TEST_F(GameFlow, AStoredPageThatIsNotThereOpensTheNearestPageThatIs) {
 }
 
 // A world whose first update throws; the frame driver logs it and goes on.
-class ThrowingWorld : public world_test::Scripted<> {
+class ThrowingWorld : public zandrel::ombrisk::core::Mode {
  public:
+  using Mode::Mode;
   static inline int updates = 0;
   void update(double passedTime) override {
     if (++updates == 1) throw std::runtime_error("the world broke");
-    Scripted::update(passedTime);
+    Mode::update(passedTime);
   }
 };
 
 TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
-  worldFactory = [](const ModeEntry&) { return std::make_unique<ThrowingWorld>(); };
+  worldFactory = [](const ModeEntry&, zandrel::ombrisk::core::WorldServices& services) {
+    return std::make_unique<ThrowingWorld>(services);
+  };
   boot();
   game().setGlobalVar("score-crescendo", 5);
   std::vector<std::string> lines;
@@ -426,10 +431,10 @@ TEST_F(GameFlow, ThePadsRumbleOnlyWhileTheSoundsAreOn) {
   boot();
   const int before = app.rumblesAsked();
   game().setGlobalVar("sounds", true);
-  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  game().worldServices().rumble(1.0f, 400);
   EXPECT_EQ(app.rumblesAsked(), before + 1);
   game().setGlobalVar("sounds", false);
-  zandrel::ombrisk::core::link::rumble(1.0f, 400);
+  game().worldServices().rumble(1.0f, 400);
   EXPECT_EQ(app.rumblesAsked(), before + 1);
   // No pad is plugged in: nothing shakes, and nothing fails.
   EXPECT_EQ(app.rumble(0.5f, 100), 0);
@@ -445,8 +450,8 @@ TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {
   game().setGlobalVar("statys", largest);
   game().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
   game().setGlobalVar("totalPoints", 1e300);
-  zandrel::ombrisk::core::link::addToCounter("statys");
-  zandrel::ombrisk::core::link::addToCounter("deaths");
+  game().worldServices().addToCounter("statys");
+  game().worldServices().addToCounter("deaths");
   launch("Duzevivaz");
   playOut();
   nlohmann::json saved = savedRecord();

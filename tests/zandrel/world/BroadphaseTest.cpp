@@ -25,7 +25,9 @@ namespace {
 // A box that need not hold its own centre.
 class Offset : public Enemy {
  public:
-  Offset(double x, double y, engine::Rect box) : Enemy(x, y) { _spawn(box, 3, "", 0, 0, ""); }
+  Offset(WorldServices& services, double x, double y, engine::Rect box) : Enemy(services, x, y) {
+    _spawn(box, 3, "", 0, 0, "");
+  }
   void kill(bool) override { _beginKill(0x123456); }
 };
 
@@ -63,13 +65,13 @@ void expectSame(const Outcome& a, const Outcome& b, int scene, int frame) {
 // Plays one random scene for a few frames, with the grid or with the plain scan, and notes the
 // outcome after every frame.
 std::vector<Outcome> play(int scene, bool grid) {
-  platform::setRandom(std::make_unique<platform::SystemRandom>(std::uint64_t(scene)));
+  PlainServices services(std::make_unique<platform::SystemRandom>(std::uint64_t(scene)));
   std::mt19937 layout(unsigned(scene) * 7919u + 1);
   std::uniform_real_distribution<double> unit(0, 1);
   auto in = [&](double low, double high) { return low + (high - low) * unit(layout); };
 
   auto root = std::make_unique<engine::Sprite>();
-  auto* world = root->addChild(std::make_unique<Scripted<>>());
+  auto* world = root->addChild(std::make_unique<Mode>(services));
   world->setBroadphase(grid);
   world->config.bombsInterval = scene % 3 == 0 ? 0 : 2147483647;
   world->config.playerLives = 1;
@@ -87,55 +89,55 @@ std::vector<Outcome> play(int scene, bool grid) {
     std::unique_ptr<Enemy> e;
     switch (int(in(0, 9))) {
       case 0:
-        e = enemies::Staty::create(x, y, {});
+        e = enemies::Staty::create(services, x, y, {});
         break;
       case 1:
-        e = enemies::Followy::create(x, y, {});
+        e = enemies::Followy::create(services, x, y, {});
         break;
       case 2:
-        e = enemies::Lineary::create(x, y, {});
+        e = enemies::Lineary::create(services, x, y, {});
         break;
       case 3:
-        e = enemies::Rapidy::create(x, y, {});
+        e = enemies::Rapidy::create(services, x, y, {});
         break;
       case 4:
-        e = enemies::Splitty::create(x, y, {});
+        e = enemies::Splitty::create(services, x, y, {});
         break;
       case 5:
-        e = enemies::Bouncy::create(x, y, {});
+        e = enemies::Bouncy::create(services, x, y, {});
         break;
       case 6:
-        e = enemies::Smarty::create(x, y, {});
+        e = enemies::Smarty::create(services, x, y, {});
         break;
       case 7:
-        e = enemies::SplittyParticle::create(x, y, {});
+        e = enemies::SplittyParticle::create(services, x, y, {});
         break;
       default:
-        e = std::make_unique<Offset>(x, y,
+        e = std::make_unique<Offset>(services, x, y,
                                      engine::Rect{float(in(-80, 40)), float(in(-80, 40)),
                                                   float(in(1, 90)), float(in(1, 90))});
     }
     world->addEnemy(std::move(e));
   }
   for (int i = 0; i < shots; ++i) {
-    world->addAmmo(std::make_unique<objects::PlayerAmmo>(in(600 - spread, 600 + spread),
+    world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, in(600 - spread, 600 + spread),
                                                          in(400 - spread, 400 + spread),
                                                          in(-std::numbers::pi, std::numbers::pi)));
   }
   // Some scenes wake their enemies, so the ship can die among them.
-  double now = platform::timers().now();
-  if (scene % 5 == 0) engine::juggler().advance(1.0);
+  double now = services.timers().now();
+  if (scene % 5 == 0) services.juggler().advance(1.0);
 
   std::vector<Outcome> outcomes;
   for (int f = 0; f < 8 && gameOvers == 0; ++f) {
-    if (f == 3) world->right = {1, 0.5};  // volleys of its own join the shots
+    if (f == 3) services.right = {1, 0.5};  // volleys of its own join the shots
     if (!world->exitUpdatePlayer() && !world->bombs().empty() &&
         !world->bombs().back()->exploded()) {
       world->player()->setPosition(world->bombs().back()->x(), world->bombs().back()->y());
     }
     now += 1000.0 / 60;
-    platform::timers().fireDue(now);
-    engine::juggler().advance(1.0 / 60);
+    services.timers().fireDue(now);
+    services.juggler().advance(1.0 / 60);
     world->update(1.0 / 60);
     engine::flushReleases();
 
@@ -149,16 +151,15 @@ std::vector<Outcome> play(int scene, bool grid) {
     }
     for (const auto* s : world->ammos()) o.shots.emplace_back(s->x(), s->y(), s->lifetime);
     for (const auto* b : world->bombs()) o.bombs.push_back(b->exploded());
-    o.nextDraw = platform::random().next();
+    o.nextDraw = services.random().next();
     outcomes.push_back(std::move(o));
   }
   world->dispose();
   root.reset();
   engine::flushReleases();
   // Let the tweens of this scene end before the next one starts.
-  engine::juggler().advance(10);
-  platform::timers().fireDue(now + 10000);
-  platform::setRandom(nullptr);
+  services.juggler().advance(10);
+  services.timers().fireDue(now + 10000);
   return outcomes;
 }
 
@@ -178,10 +179,11 @@ TEST(Broadphase, EveryOutcomeEqualsThePlainScanOnManyRandomScenes) {
 }
 
 TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
+  PlainServices services;
   std::vector<std::unique_ptr<Enemy>> owned;
   std::vector<Enemy*> list;
   auto add = [&](double x, double y, engine::Rect box) {
-    owned.push_back(std::make_unique<Offset>(x, y, box));
+    owned.push_back(std::make_unique<Offset>(services, x, y, box));
     list.push_back(owned.back().get());
   };
   add(100, 100, {-10, -10, 20, 20});

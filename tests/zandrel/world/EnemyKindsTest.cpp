@@ -63,7 +63,7 @@ TEST_F(EnemyKinds, EachKindHasItsBoxImageOffsetScoreKillColourAndBurst) {
   };
   start();
   for (const Case& c : cases) {
-    Enemy* enemy = world->addEnemy(c.make(300, 200, {}));
+    Enemy* enemy = world->addEnemy(c.make(services, 300, 200, {}));
     EXPECT_EQ(enemy->x(), 300) << c.name;
     EXPECT_EQ(enemy->collisionBounds().x, c.box.x) << c.name;
     EXPECT_EQ(enemy->collisionBounds().y, c.box.y) << c.name;
@@ -86,7 +86,7 @@ TEST_F(EnemyKinds, EachKindHasItsBoxImageOffsetScoreKillColourAndBurst) {
 
 TEST_F(EnemyKinds, ASecondKillBurstsAgainAndTheEnemyIsFlaggedWhenTheNewFadeEnds) {
   start();
-  auto* staty = world->addEnemy(Staty::create(100, 100, {}));
+  auto* staty = world->addEnemy(Staty::create(services, 100, 100, {}));
   staty->kill(true);
   wait(0.25);
   staty->kill(false);
@@ -99,7 +99,7 @@ TEST_F(EnemyKinds, ASecondKillBurstsAgainAndTheEnemyIsFlaggedWhenTheNewFadeEnds)
 
 TEST_F(EnemyKinds, AnEnemyKilledWhileFadingInStaysHarmlessAfterTheFadeIn) {
   start();
-  auto* staty = world->addEnemy(Staty::create(100, 100, {}));
+  auto* staty = world->addEnemy(Staty::create(services, 100, 100, {}));
   wait(0.75);
   staty->kill(true);
   wait(0.3);  // the fade-in ends before the kill fade does
@@ -109,8 +109,8 @@ TEST_F(EnemyKinds, AnEnemyKilledWhileFadingInStaysHarmlessAfterTheFadeIn) {
 
 TEST_F(EnemyKinds, StatyCirclesFortyPointsAroundThePointBelowItsStart) {
   start();
-  auto* staty =
-      static_cast<Awake<Staty>*>(world->addEnemy(std::make_unique<Awake<Staty>>(300, 200)));
+  auto* staty = static_cast<Awake<Staty>*>(
+      world->addEnemy(std::make_unique<Awake<Staty>>(services, 300, 200)));
   staty->update(*world, 1);  // still fading in: no move
   EXPECT_EQ(staty->x(), 300);
   staty->wake();
@@ -133,13 +133,13 @@ TEST_F(EnemyKinds, LinearyAndBouncyHeadingsComeFromOneDrawUnlessGiven) {
   start();
   for (const Case& c : cases) {
     script({c.draw, c.draw});
-    Lineary lineary(0, 0, 0);  // 0 is not a heading: one is drawn
-    Bouncy bouncy(0, 0);
+    Lineary lineary(services, 0, 0, 0);  // 0 is not a heading: one is drawn
+    Bouncy bouncy(services, 0, 0);
     EXPECT_NEAR(std::remainder(lineary.rotation() - c.lineary * pi / 180, 2 * pi), 0, 1e-6);
     EXPECT_NEAR(std::remainder(bouncy.rotation() - c.bouncy * pi / 180, 2 * pi), 0, 1e-6);
   }
   auto& random = script({});
-  Lineary down(0, 0, pi / 2);
+  Lineary down(services, 0, 0, pi / 2);
   EXPECT_FLOAT_EQ(down.rotation(), float(pi / 2));
   EXPECT_EQ(random.drawn(), 0u);
 }
@@ -147,7 +147,7 @@ TEST_F(EnemyKinds, LinearyAndBouncyHeadingsComeFromOneDrawUnlessGiven) {
 TEST_F(EnemyKinds, LinearyTurnsBackOnlyWhenHeadingOutThroughABorder) {
   start();
   auto* a = static_cast<Awake<Lineary>*>(
-      world->addEnemy(std::make_unique<Awake<Lineary>>(1200, 400, 1e-9)));
+      world->addEnemy(std::make_unique<Awake<Lineary>>(services, 1200, 400, 1e-9)));
   a->wake();
   a->update(*world, 0.1);
   EXPECT_FLOAT_EQ(a->x(), 1185);  // turned at x = W, then flew left
@@ -155,7 +155,7 @@ TEST_F(EnemyKinds, LinearyTurnsBackOnlyWhenHeadingOutThroughABorder) {
   EXPECT_FLOAT_EQ(a->x(), 1170);  // heading in: no second turn
   // Beyond the corner: it turns once on the axis it heads out along, then keeps coming in.
   auto* b = static_cast<Awake<Lineary>*>(
-      world->addEnemy(std::make_unique<Awake<Lineary>>(1300, -50, 1e-9)));
+      world->addEnemy(std::make_unique<Awake<Lineary>>(services, 1300, -50, 1e-9)));
   b->wake();
   for (float x : {1285.f, 1270.f, 1255.f}) {
     b->update(*world, 0.1);
@@ -164,7 +164,7 @@ TEST_F(EnemyKinds, LinearyTurnsBackOnlyWhenHeadingOutThroughABorder) {
   }
   // Flying along a border is not heading out through it.
   auto* c = static_cast<Awake<Lineary>*>(
-      world->addEnemy(std::make_unique<Awake<Lineary>>(0, 300, pi / 2)));
+      world->addEnemy(std::make_unique<Awake<Lineary>>(services, 0, 300, pi / 2)));
   c->wake();
   c->update(*world, 0.1);
   EXPECT_NEAR(c->x(), 0, 1e-3);
@@ -180,7 +180,7 @@ TEST_F(EnemyKinds, LinearysNeverStayOutsideTheArena) {
     for (double t : {0.0, 0.37, 0.5, 1.0}) {
       for (double heading : {1e-9, pi / 2, pi, 3 * pi / 2}) {
         for (auto [x, y] : {std::pair{0.0, t * h}, {w, t * h}, {t * w, 0.0}, {t * w, h}}) {
-          auto l = std::make_unique<Awake<Lineary>>(x, y, heading);
+          auto l = std::make_unique<Awake<Lineary>>(services, x, y, heading);
           l->wake();
           row.push_back(static_cast<Awake<Lineary>*>(world->addEnemy(std::move(l))));
         }
@@ -230,8 +230,8 @@ TEST_F(EnemyKinds, BouncyTurnsClockwiseAndSpeedsUpOnceOrTwiceAtAWall) {
     int turns;
   } cases[] = {{315, 2}, {45, 1}};
   for (const Case& c : cases) {
-    auto* b = static_cast<Awake<Bouncy>*>(
-        world->addEnemy(std::make_unique<Awake<Bouncy>>(1200, 400, c.degrees * pi / 180)));
+    auto* b = static_cast<Awake<Bouncy>*>(world->addEnemy(
+        std::make_unique<Awake<Bouncy>>(services, 1200, 400, c.degrees * pi / 180)));
     b->wake();
     for (int i = 0; i < 3; ++i) b->update(*world, 0.01);
     EXPECT_NEAR(b->rotation(), 3 * pi / 4, 1e-6) << c.degrees;
@@ -242,7 +242,8 @@ TEST_F(EnemyKinds, BouncyTurnsClockwiseAndSpeedsUpOnceOrTwiceAtAWall) {
 
 TEST_F(EnemyKinds, RapidyAimsForASecondThenDashesTwoAndNeverLeavesTheArena) {
   start();
-  auto* r = static_cast<Awake<Rapidy>*>(world->addEnemy(std::make_unique<Awake<Rapidy>>(300, 400)));
+  auto* r = static_cast<Awake<Rapidy>*>(
+      world->addEnemy(std::make_unique<Awake<Rapidy>>(services, 300, 400)));
   r->update(*world, 5);  // fading in: its clock stands still
   r->wake();
   for (int i = 0; i < 3; ++i) r->update(*world, 0.25);
@@ -261,8 +262,8 @@ TEST_F(EnemyKinds, RapidyAimsForASecondThenDashesTwoAndNeverLeavesTheArena) {
   EXPECT_NEAR(r->rotation(), std::atan2(-300, -600), 1e-6);
 
   // A dash into the wall halts at its edge.
-  auto* w =
-      static_cast<Awake<Rapidy>*>(world->addEnemy(std::make_unique<Awake<Rapidy>>(1150, 400)));
+  auto* w = static_cast<Awake<Rapidy>*>(
+      world->addEnemy(std::make_unique<Awake<Rapidy>>(services, 1150, 400)));
   ship().setPosition(1199, 400);
   w->wake();
   w->update(*world, 1);
@@ -287,10 +288,11 @@ TEST_F(EnemyKinds, SmartyDodgesTheFirstShotCloserThanTwoHundredPoints) {
   for (const Case& c : cases) {
     SetUp();
     start();
-    world->addAmmo(std::make_unique<PlayerAmmo>(2000, 2000, 0));  // far away, first in the list
-    world->addAmmo(std::make_unique<PlayerAmmo>(c.shotX, 100, c.shotHeading));
-    auto* s =
-        static_cast<Awake<Smarty>*>(world->addEnemy(std::make_unique<Awake<Smarty>>(600, 100)));
+    world->addAmmo(
+        std::make_unique<PlayerAmmo>(services, 2000, 2000, 0));  // far away, first in the list
+    world->addAmmo(std::make_unique<PlayerAmmo>(services, c.shotX, 100, c.shotHeading));
+    auto* s = static_cast<Awake<Smarty>*>(
+        world->addEnemy(std::make_unique<Awake<Smarty>>(services, 600, 100)));
     s->wake();
     s->update(*world, 0.01);
     EXPECT_NEAR(s->x(), 600 + c.dx, 1e-3) << c.shotX;
@@ -302,8 +304,8 @@ TEST_F(EnemyKinds, SmartyDodgesTheFirstShotCloserThanTwoHundredPoints) {
 
 TEST_F(EnemyKinds, SmartyFadingInDoesNotMoveButTurnsAndIsKeptInTheArena) {
   start();
-  world->addAmmo(std::make_unique<PlayerAmmo>(-40, -40, 0));
-  auto* s = world->addEnemy(Smarty::create(-50, 900, {}));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, -40, -40, 0));
+  auto* s = world->addEnemy(Smarty::create(services, -50, 900, {}));
   s->update(*world, 0.5);
   EXPECT_EQ(s->x(), 0);
   EXPECT_EQ(s->y(), 800);
@@ -312,8 +314,8 @@ TEST_F(EnemyKinds, SmartyFadingInDoesNotMoveButTurnsAndIsKeptInTheArena) {
 
 TEST_F(EnemyKinds, FollowyAndFragmentsChaseTheShip) {
   start();
-  auto* f =
-      static_cast<Awake<Followy>*>(world->addEnemy(std::make_unique<Awake<Followy>>(600, 100)));
+  auto* f = static_cast<Awake<Followy>*>(
+      world->addEnemy(std::make_unique<Awake<Followy>>(services, 600, 100)));
   f->update(*world, 0.1);  // fading in: turns only
   EXPECT_FLOAT_EQ(f->rotation(), float(pi / 2));
   EXPECT_EQ(f->y(), 100);
@@ -321,7 +323,7 @@ TEST_F(EnemyKinds, FollowyAndFragmentsChaseTheShip) {
   f->update(*world, 0.1);
   EXPECT_FLOAT_EQ(f->y(), 115);
   auto* p = static_cast<Awake<SplittyParticle>*>(
-      world->addEnemy(std::make_unique<Awake<SplittyParticle>>(100, 400)));
+      world->addEnemy(std::make_unique<Awake<SplittyParticle>>(services, 100, 400)));
   p->wake();
   p->update(*world, 0.1);
   EXPECT_FLOAT_EQ(p->x(), 125);
@@ -331,8 +333,8 @@ TEST_F(EnemyKinds, ASplittyShotSplitsAndTheSameShotCanKillAFragment) {
   start();
   update();  // the next update is no check frame
   update();
-  auto* splitty = world->addEnemy(Splitty::create(1000, 400, {}));
-  world->addAmmo(std::make_unique<PlayerAmmo>(970, 380, 0));
+  auto* splitty = world->addEnemy(Splitty::create(services, 1000, 400, {}));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 970, 380, 0));
   update(0.01);  // the shot steps to (980, 380): in the Splitty and in its first fragment
   ASSERT_EQ(world->enemies().size(), 5u);
   const float expected[4][2] = {{960, 360}, {1040, 360}, {960, 440}, {1040, 440}};
@@ -351,7 +353,7 @@ TEST_F(EnemyKinds, ASeededSplittyShotBeforeItsFirstUpdateSplitsAllTheSame) {
   world->config.splittys.addPopulation(0, 1, 1, 1000, 400, 0, 0, 0);
   start();
   for (int i = 0; i < 4; ++i) update(0.01);  // the Splitty seeder is polled in the fifth
-  world->addAmmo(std::make_unique<PlayerAmmo>(970, 380, 0));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 970, 380, 0));
   update(0.01);
   ASSERT_EQ(world->enemies().size(), 5u);
   EXPECT_EQ(world->score(), 50);
@@ -360,7 +362,7 @@ TEST_F(EnemyKinds, ASeededSplittyShotBeforeItsFirstUpdateSplitsAllTheSame) {
 TEST_F(EnemyKinds, ABlastKillsTheSplittyAndTheFragmentsWithinItsRadius) {
   world->config.bombsInterval = 1;
   start();
-  world->addEnemy(Splitty::create(1080, 400, {}));
+  world->addEnemy(Splitty::create(services, 1080, 400, {}));
   script({0.5, 0.5});  // the bomb lands under the ship
   update(1);
   ASSERT_EQ(world->enemies().size(), 5u);
@@ -372,7 +374,7 @@ TEST_F(EnemyKinds, ABlastKillsTheSplittyAndTheFragmentsWithinItsRadius) {
 
 TEST_F(EnemyKinds, ASplittyKilledByTheShipsDeathLeavesNoFragments) {
   start();
-  world->addEnemy(Splitty::create(100, 100, {}));
+  world->addEnemy(Splitty::create(services, 100, 100, {}));
   add(600, 400)->activate();
   update();
   ASSERT_TRUE(world->exitUpdatePlayer());

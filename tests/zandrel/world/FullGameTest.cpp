@@ -35,7 +35,7 @@ TEST_F(FullGame, AHandMadeTablePlaysToTheScoreLivesAndTimeTheRulesPredict) {
   c.ignorePlayerSecureSpace = true;
   c.statys.addPopulation(0, 1, 1, 1000, 400, 0, 0, 2);
   c.splittys.addPopulation(0, 1, 1, 600, 400, 0, 0, 5);
-  world->right = {1, 1e-9};  // aims along +x and fires without end
+  services.right = {1, 1e-9};  // aims along +x and fires without end
 
   double endTime = -1;
   int endLives = 99;
@@ -70,8 +70,9 @@ TEST_F(FullGame, AHandMadeTablePlaysToTheScoreLivesAndTimeTheRulesPredict) {
 // down from the signal, and the gift check that follows must touch nothing (the sanitizers
 // watch this).
 TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
+  PlainServices services;
   auto root = std::make_unique<engine::Sprite>();
-  auto* world = root->addChild(std::make_unique<Scripted<zandrel::ombrisk::modes::Classic>>());
+  auto* world = root->addChild(std::make_unique<zandrel::ombrisk::modes::Classic>(services));
   world->config.time = 0.5;
   world->initialize();
   world->start();

@@ -72,8 +72,9 @@ std::vector<Row> with(std::vector<Row> rows, const std::vector<Row>& more) {
 }  // namespace
 
 TEST(Modes, SettingsOfBothModes) {
-  modes::Classic classic;
-  modes::Vovevazaruv vovevazaruv;
+  PlainServices services;
+  modes::Classic classic(services);
+  modes::Vovevazaruv vovevazaruv(services);
   EXPECT_EQ(classic.music(), "loop4");
   EXPECT_EQ(vovevazaruv.music(), "loop5");
   const auto& c = classic.config;
@@ -99,7 +100,8 @@ TEST(Modes, SettingsOfBothModes) {
 }
 
 TEST(Modes, DuzevivazTablesRowByRowAtTheirEdgeLevels) {
-  modes::Classic mode;
+  PlainServices services;
+  modes::Classic mode(services);
   const auto& c = mode.config;
   EXPECT_EQ(total(c), 9846u);
   EXPECT_EQ(c.followys.size(), 2990u);
@@ -149,7 +151,8 @@ TEST(Modes, DuzevivazTablesRowByRowAtTheirEdgeLevels) {
 }
 
 TEST(Modes, VovevazaruvTablesRowByRowAtTheirEdgeLevels) {
-  modes::Vovevazaruv mode;
+  PlainServices services;
+  modes::Vovevazaruv mode(services);
   const auto& c = mode.config;
   EXPECT_EQ(total(c), 3942u);
   EXPECT_EQ(c.linearys.size() + c.splittys.size() + c.smartys.size(), 0u);
@@ -172,19 +175,20 @@ namespace {
 // An enemy worth a chosen score, standing still.
 class Prize : public Target {
  public:
-  Prize(double x, double y, int score) : Target(x, y, 60, 60, score) {}
+  Prize(WorldServices& services, double x, double y, int score)
+      : Target(services, x, y, 60, 60, score) {}
 };
 
-using ClassicGifts = WorldFixture<Scripted<modes::Classic>>;
+using ClassicGifts = WorldFixture<modes::Classic>;
 
-using VovevazaruvWorld = WorldFixture<Scripted<modes::Vovevazaruv>>;
+using VovevazaruvWorld = WorldFixture<modes::Vovevazaruv>;
 
 }  // namespace
 
 TEST_F(ClassicGifts, AScorePassingTwoThresholdsGetsBothGiftsInThatUpdate) {
   start();
   add<Prize>(1000, 400, 1000);
-  world->addAmmo(std::make_unique<objects::PlayerAmmo>(990, 400, 0));
+  world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, 990, 400, 0));
   script({0.25, 0.5, 0.75, 0.125});
   update(0.01);
   EXPECT_EQ(world->score(), 10000);
@@ -213,17 +217,17 @@ TEST_F(ClassicGifts, AGiftFollowsAnUpdateThatABlastEndedEarly) {
 
 TEST_F(ClassicGifts, ASmartyShotInDuzevivazIsWorthSixty) {
   start();
-  world->addEnemy(enemies::Smarty::create(1000, 400, {}));
-  world->addAmmo(std::make_unique<objects::PlayerAmmo>(990, 400, 0));
+  world->addEnemy(enemies::Smarty::create(services, 1000, 400, {}));
+  world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, 990, 400, 0));
   update(0.01);
   EXPECT_EQ(world->score(), 60);
 }
 
 TEST_F(VovevazaruvWorld, AStatyKilledInVovevazaruvIsWorthEightyAndTheShipNeverFires) {
   start();
-  world->right = {1, 1};
-  world->addEnemy(enemies::Staty::create(1000, 400, {}));
-  world->addAmmo(std::make_unique<objects::PlayerAmmo>(990, 400, 0));
+  services.right = {1, 1};
+  world->addEnemy(enemies::Staty::create(services, 1000, 400, {}));
+  world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, 990, 400, 0));
   update(0.01);
   EXPECT_EQ(world->score(), 80);
   for (int i = 0; i < 30; ++i) update(0.01);
@@ -247,10 +251,10 @@ namespace {
 // Plays a mode with idle sticks to its game over, one 1/60 s frame at a time, and notes the
 // deaths, the scores and the level at which each kind first appeared.
 template <class ModeClass>
-class IdleGame : public WorldFixture<Scripted<ModeClass>> {
+class IdleGame : public WorldFixture<ModeClass> {
  protected:
   void play(std::uint64_t seed) {
-    platform::setRandom(std::make_unique<platform::SystemRandom>(seed));
+    this->services.setRandom(std::make_unique<platform::SystemRandom>(seed));
     this->start();
     bool down = false;
     int frames = 0;

@@ -6,10 +6,13 @@
 #include "engine/DisplayObject.hpp"
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/PlainServices.hpp"
 #include "zandrel/ombrisk/core/Seeder.hpp"
 
 using zandrel::ombrisk::core::Enemy;
+using zandrel::ombrisk::core::PlainServices;
 using zandrel::ombrisk::core::Seeder;
+using zandrel::ombrisk::core::WorldServices;
 
 namespace {
 
@@ -19,24 +22,23 @@ struct Made {
 };
 std::vector<Made> made;
 
-std::unique_ptr<Enemy> record(double x, double y, std::span<const double> parameters) {
+std::unique_ptr<Enemy> record(WorldServices& services, double x, double y,
+                              std::span<const double> parameters) {
   made.push_back({x, y, {parameters.begin(), parameters.end()}});
-  return std::make_unique<Enemy>(x, y);
+  return std::make_unique<Enemy>(services, x, y);
 }
 
 class SeederTest : public testing::Test {
  protected:
   void SetUp() override { made.clear(); }
-  void TearDown() override {
-    platform::setRandom(nullptr);
-    engine::flushReleases();
-  }
+  void TearDown() override { engine::flushReleases(); }
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();
-    platform::setRandom(std::move(source));
+    services.setRandom(std::move(source));
     return *raw;
   }
+  PlainServices services;
   Seeder seeder;
 };
 
@@ -65,7 +67,7 @@ TEST_F(SeederTest, CountRuleNeverReachesMaxAndNeverGivesZero) {
     Seeder s;
     s.addPopulation(0, c.min, c.max, 0, 0, 0, 0, 0);
     script({0.0, c.draw});
-    EXPECT_EQ(s.getPopulation(&record, 0, 0).size(), c.count) << c.min << "-" << c.max;
+    EXPECT_EQ(s.getPopulation(services, &record, 0, 0).size(), c.count) << c.min << "-" << c.max;
   }
 }
 
@@ -74,45 +76,46 @@ TEST_F(SeederTest, DelayAccumulatesAtTheEntrysLevelAndDropsTheExcess) {
   EXPECT_EQ(seeder.addPopulation(3, 1, 1, 0, 0, 0, 0, 2), 2u);
   script({}, 0.0);
   const auto& entry = seeder.populationsAt(0)[0];
-  EXPECT_TRUE(seeder.getPopulation(&record, 0, 1.0).empty());
+  EXPECT_TRUE(seeder.getPopulation(services, &record, 0, 1.0).empty());
   EXPECT_DOUBLE_EQ(entry.currentDelay, 1.0);
-  EXPECT_EQ(seeder.getPopulation(&record, 0, 2.5).size(), 1u);
+  EXPECT_EQ(seeder.getPopulation(services, &record, 0, 2.5).size(), 1u);
   EXPECT_DOUBLE_EQ(entry.currentDelay, 0);  // the 0.5 beyond the delay is gone
-  EXPECT_TRUE(seeder.getPopulation(&record, 0, 3.0).empty());
-  EXPECT_EQ(seeder.getPopulation(&record, 0, 4.5).size(), 1u);  // exactly 2 s is enough
+  EXPECT_TRUE(seeder.getPopulation(services, &record, 0, 3.0).empty());
+  EXPECT_EQ(seeder.getPopulation(services, &record, 0, 4.5).size(), 1u);  // exactly 2 s is enough
 
   // Another level's entry waits untouched; the level-3 entry gets the whole time since the
   // previous poll when its level comes.
   EXPECT_DOUBLE_EQ(seeder.populationsAt(3)[0].currentDelay, 0);
-  EXPECT_EQ(seeder.getPopulation(&record, 600, 6.5).size(), 1u);
+  EXPECT_EQ(seeder.getPopulation(services, &record, 600, 6.5).size(), 1u);
   EXPECT_EQ(seeder.level(), 3);
   EXPECT_DOUBLE_EQ(entry.currentDelay, 0);
 
   // A level with no entry creates nothing but still takes the time.
-  EXPECT_TRUE(seeder.getPopulation(&record, 800, 7).empty());
+  EXPECT_TRUE(seeder.getPopulation(services, &record, 800, 7).empty());
 }
 
 TEST_F(SeederTest, FirstPollCreditsThePlayTimeSoFarAndNonPositiveDelaysFireAlways) {
   seeder.addPopulation(0, 1, 1, 0, 0, 0, 0, 3);
   seeder.addPopulation(1, 1, 1, 0, 0, 0, 0, -0.5);
   script({}, 0.0);
-  EXPECT_EQ(seeder.getPopulation(&record, 0, 3).size(), 1u);
-  for (double t : {20.0, 20.0, 20.5}) EXPECT_EQ(seeder.getPopulation(&record, 0, t).size(), 1u);
+  EXPECT_EQ(seeder.getPopulation(services, &record, 0, 3).size(), 1u);
+  for (double t : {20.0, 20.0, 20.5})
+    EXPECT_EQ(seeder.getPopulation(services, &record, 0, t).size(), 1u);
 }
 
 TEST_F(SeederTest, AFailedChanceStillSpendsTheWait) {
   seeder.addPopulation(0, 1, 1, 0, 0, 0, 0, 1, 0.5);
   script({0.7, 0.3, 0, 0, 0});
-  EXPECT_TRUE(seeder.getPopulation(&record, 0, 1).empty());
+  EXPECT_TRUE(seeder.getPopulation(services, &record, 0, 1).empty());
   EXPECT_DOUBLE_EQ(seeder.populationsAt(0)[0].currentDelay, 0);
-  EXPECT_TRUE(seeder.getPopulation(&record, 0, 1.5).empty());  // waiting again
-  EXPECT_EQ(seeder.getPopulation(&record, 0, 2).size(), 1u);   // 0.5 >= 0.3
+  EXPECT_TRUE(seeder.getPopulation(services, &record, 0, 1.5).empty());  // waiting again
+  EXPECT_EQ(seeder.getPopulation(services, &record, 0, 2).size(), 1u);   // 0.5 >= 0.3
 }
 
 TEST_F(SeederTest, PlacesAroundTheCentreWithExactHalvesXFirst) {
   seeder.addPopulation(0, 2, 3, 600, 400, 1001, 600, 0);
   auto& random = script({1, 0, /*first*/ 0, 0.25, /*second*/ 0.5, 0.999});
-  auto enemies = seeder.getPopulation(&record, 0, 0);
+  auto enemies = seeder.getPopulation(services, &record, 0, 0);
   ASSERT_EQ(enemies.size(), 2u);
   EXPECT_DOUBLE_EQ(made[0].x, 1100.5);
   EXPECT_DOUBLE_EQ(made[0].y, 550);
@@ -142,7 +145,7 @@ TEST_F(SeederTest, ExclusionRedrawsAtMostAHundredTimes) {
     std::deque<double> draws = c.draws;
     if (draws.empty()) draws = {0, 0};
     auto& random = script(draws, 0.5);
-    auto enemies = s.getPopulation(&record, 0, 0, engine::Rect{600, 400, 100, 100});
+    auto enemies = s.getPopulation(services, &record, 0, 0, engine::Rect{600, 400, 100, 100});
     ASSERT_EQ(enemies.size(), 1u);
     EXPECT_EQ(random.drawn(), c.drawn) << c.x;
     EXPECT_EQ(enemies[0]->x(), c.placedX) << c.x;
@@ -155,7 +158,7 @@ TEST_F(SeederTest, PassesUpToThreeParametersAndCreatesNothingWithMore) {
   seeder.addPopulation(0, 2, 2, 0, 0, 0, 0, 0, 1, {1, 2, 3, 4});
   seeder.addPopulation(0, 1, 1, 5, 0, 0, 0, 0);
   auto& random = script({}, 0);
-  auto enemies = seeder.getPopulation(&record, 0, 0);
+  auto enemies = seeder.getPopulation(services, &record, 0, 0);
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(made[0].parameters, std::vector<double>{1.5});
   EXPECT_EQ(made[1].parameters, (std::vector<double>{1, 2, 3}));

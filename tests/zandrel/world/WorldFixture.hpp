@@ -11,29 +11,22 @@
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
+#include "zandrel/ombrisk/core/PlainServices.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
 
 namespace world_test {
 
 using zandrel::ombrisk::core::Enemy;
 using zandrel::ombrisk::core::Mode;
-using Stick = zandrel::ombrisk::core::link::Stick;
-
-// A world whose sticks the test holds.
-template <class Base = Mode>
-class Scripted : public Base {
- public:
-  Stick left, right;
-
- protected:
-  Stick _leftStick() const override { return left; }
-  Stick _rightStick() const override { return right; }
-};
+using zandrel::ombrisk::core::PlainServices;
+using zandrel::ombrisk::core::Stick;
+using zandrel::ombrisk::core::WorldServices;
 
 // An enemy that stands still, with a box of the given size centred on it.
 class Target : public Enemy {
  public:
-  Target(double x, double y, float w = 60, float h = 60, int score = 1) : Enemy(x, y) {
+  Target(WorldServices& services, double x, double y, float w = 60, float h = 60, int score = 1)
+      : Enemy(services, x, y) {
     _spawn({-w / 2, -h / 2, w, h}, score, "", 0, 0, "");
   }
   void activate() { _start(); }
@@ -47,26 +40,27 @@ class Target : public Enemy {
 };
 
 // Drives one world frame by frame as the app does: due timers, tweens, the world's update,
-// then the releases of the frame.
-template <class World = Scripted<>>
+// then the releases of the frame. The world runs on plain services whose sticks and random
+// source the test holds.
+template <class World = Mode>
 class WorldFixture : public testing::Test {
  protected:
   void SetUp() override {
     script({});
+    services.left = services.right = {};
     root = std::make_unique<engine::Sprite>();
-    world = root->addChild(std::make_unique<World>());
+    world = root->addChild(std::make_unique<World>(services));
   }
   void TearDown() override {
     root.reset();
     engine::flushReleases();
-    platform::setRandom(nullptr);
     platform::setLooksRandom(nullptr);
   }
 
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();
-    platform::setRandom(std::move(source));
+    services.setRandom(std::move(source));
     return *raw;
   }
 
@@ -94,8 +88,8 @@ class WorldFixture : public testing::Test {
   // One app frame of `seconds`: timers, tweens, the update, the releases.
   void frame(double seconds = 1.0 / 60) {
     now += seconds * 1000;
-    platform::timers().fireDue(now);
-    engine::juggler().advance(seconds);
+    services.timers().fireDue(now);
+    services.juggler().advance(seconds);
     if (world) world->update(seconds);
     engine::flushReleases();
   }
@@ -106,20 +100,23 @@ class WorldFixture : public testing::Test {
   // Lets real time pass without a world update (a pause, say).
   void wait(double seconds) {
     now += seconds * 1000;
-    platform::timers().fireDue(now);
-    engine::juggler().advance(seconds);
+    services.timers().fireDue(now);
+    services.juggler().advance(seconds);
     engine::flushReleases();
   }
 
   template <class T = Target, class... Args>
   T* add(Args&&... args) {
-    return static_cast<T*>(world->addEnemy(std::make_unique<T>(std::forward<Args>(args)...)));
+    return static_cast<T*>(
+        world->addEnemy(std::make_unique<T>(services, std::forward<Args>(args)...)));
   }
   zandrel::ombrisk::players::Player& ship() { return *world->player(); }
 
+  // Declared first: it outlives the world and everything the world made.
+  PlainServices services;
   std::unique_ptr<engine::Sprite> root;
   World* world = nullptr;
-  double now = platform::timers().now();
+  double now = services.timers().now();
   int gameOvers = 0;
   std::vector<platform::Connection> hooks;
   int finalScore = -1;

@@ -102,7 +102,7 @@ TEST_F(WorldTest, LeftStickMovesEachAxisOnItsOwnAndStopsAtTheEdges) {
   for (const Case& c : cases) {
     SetUp();
     start();
-    world->left = c.stick;
+    services.left = c.stick;
     update(c.seconds);
     EXPECT_FLOAT_EQ(ship().x(), c.x);
     EXPECT_FLOAT_EQ(ship().y(), c.y);
@@ -114,14 +114,14 @@ TEST_F(WorldTest, LeftStickMovesEachAxisOnItsOwnAndStopsAtTheEdges) {
 TEST_F(WorldTest, FacingFollowsTheRightStickElseTheLeftAndAxisHeldSticksAreIdle) {
   world->config.playerCanMove = false;
   start();
-  world->right = {0.6, 0.8};
-  world->left = {-1, 1};
+  services.right = {0.6, 0.8};
+  services.left = {-1, 1};
   update();
   EXPECT_FLOAT_EQ(ship().rotation(), float(std::atan2(0.8, 0.6)));
-  world->right = {1, 0};  // exactly horizontal: idle, and no shot either
+  services.right = {1, 0};  // exactly horizontal: idle, and no shot either
   update();
   EXPECT_FLOAT_EQ(ship().rotation(), float(3 * pi / 4));
-  world->left = {0, 1};
+  services.left = {0, 1};
   update();
   EXPECT_FLOAT_EQ(ship().rotation(), float(3 * pi / 4));
   // Only the held volley of the first update was fired.
@@ -130,7 +130,7 @@ TEST_F(WorldTest, FacingFollowsTheRightStickElseTheLeftAndAxisHeldSticksAreIdle)
 
 TEST_F(WorldTest, TheShotTimerRunsWhileTheStickIsIdleAndFiresStrictlyAfterTheInterval) {
   start();
-  world->right = {1, 1};
+  services.right = {1, 1};
   std::vector<int> volleys;
   for (int i = 1; i <= 11; ++i) {
     std::size_t before = world->ammos().size();
@@ -142,7 +142,7 @@ TEST_F(WorldTest, TheShotTimerRunsWhileTheStickIsIdleAndFiresStrictlyAfterTheInt
   SetUp();
   start();
   for (int i = 0; i < 10; ++i) update(1.0 / 30);  // stick idle, timer counting
-  world->right = {1, 1};
+  services.right = {1, 1};
   update(1.0 / 30);
   EXPECT_EQ(world->ammos().size(), 1u);
   update(1.0 / 30);
@@ -161,7 +161,7 @@ TEST_F(WorldTest, VolleysFanOutAroundTheFacingFiftyPointsAhead) {
     SetUp();
     world->config.weapons = c.weapons;
     start();
-    world->right = {1, 1e-12};
+    services.right = {1, 1e-12};
     for (int i = 0; i < 5; ++i) update(1.0 / 60);
     ASSERT_EQ(world->ammos().size(), c.degrees.size());
     for (std::size_t i = 0; i < c.degrees.size(); ++i) {
@@ -185,7 +185,7 @@ TEST_F(WorldTest, AShotKillsEveryKillableEnemyUnderItsPointAndGoesNextUpdate) {
   auto* dead = add(1000, 400);
   dead->kill(false);
   auto* far = add(1100, 400);
-  auto* shot = world->addAmmo(std::make_unique<PlayerAmmo>(990, 400, 0));
+  auto* shot = world->addAmmo(std::make_unique<PlayerAmmo>(services, 990, 400, 0));
   update(0.01);  // the shot steps to (1000, 400), a check frame
   EXPECT_EQ(world->score(), 20);
   EXPECT_EQ(a->playerKills + b->playerKills, 2);
@@ -200,10 +200,10 @@ TEST_F(WorldTest, ShotsHitOnlyOnCheckFramesAndExpireAtTheirLifetime) {
   start();
   update();  // the next update is not a check frame
   auto* target = add(1000, 400);
-  world->addAmmo(std::make_unique<PlayerAmmo>(750, 400, 0));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 750, 400, 0));
   update(0.25);  // the shot stands on the target
   EXPECT_EQ(target->playerKills, 0);
-  world->addAmmo(std::make_unique<PlayerAmmo>(0, 0, pi / 2));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 0, 0, pi / 2));
   update(0.75);
   EXPECT_FLOAT_EQ(world->ammos()[1]->y(), 750);  // straight down the arena
   update(1.0);
@@ -220,7 +220,7 @@ TEST_F(WorldTest, DeathKillsEveryEnemyWithoutPointsAndTheShipComesBackASecondLat
   auto* dying = add(100, 100);
   dying->kill(true);
   killer->activate();
-  world->right = {1, 1};
+  services.right = {1, 1};
   frame();
   ASSERT_TRUE(world->exitUpdatePlayer());
   EXPECT_EQ(killer->otherKills, 1);
@@ -230,7 +230,7 @@ TEST_F(WorldTest, DeathKillsEveryEnemyWithoutPointsAndTheShipComesBackASecondLat
   EXPECT_EQ(ship().numChildren(), 0u);  // the image is gone
 
   // Down: the ship neither moves nor fires, and no pickup timer runs.
-  world->left = {1, 1};
+  services.left = {1, 1};
   world->config.boostsInterval = 0;
   for (int i = 0; i < 10; ++i) update();
   EXPECT_EQ(ship().x(), 600);
@@ -277,7 +277,7 @@ TEST_F(WorldTest, QuittingDuringTheDeathDelayCancelsTheRespawn) {
 TEST_F(WorldTest, TheCountdownEndsTheGameInTheUpdateThatReachesZero) {
   world->config.time = 0.5;
   start();
-  world->addAmmo(std::make_unique<PlayerAmmo>(0, 0, 0));
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 0, 0, 0));
   update(0.25);
   EXPECT_DOUBLE_EQ(world->config.time, 0.25);
   update(0.25);
@@ -289,20 +289,20 @@ TEST_F(WorldTest, TheCountdownEndsTheGameInTheUpdateThatReachesZero) {
 TEST_F(WorldTest, TwoBombsUnderTheShipGoOffInTwoUpdates) {
   world->config.bombsInterval = 20;
   start();
-  world->left = {1, 1};
+  services.left = {1, 1};
   update(10);  // off to the corner
-  world->left = {0, 0};
+  services.left = {0, 0};
   update(10);
   update(20);
   ASSERT_EQ(world->bombs().size(), 2u);
   EXPECT_FALSE(world->bombs()[0]->exploded());
-  world->left = {-1, -2.0 / 3};
+  services.left = {-1, -2.0 / 3};
   update(1.5);  // back to the centre, onto both bombs
   EXPECT_NEAR(ship().x(), 600, 1e-3);
   EXPECT_NEAR(ship().y(), 400, 1e-3);
   EXPECT_TRUE(world->bombs()[0]->exploded());
   EXPECT_FALSE(world->bombs()[1]->exploded());
-  world->left = {0, 0};
+  services.left = {0, 0};
   update(0.01);
   EXPECT_TRUE(world->bombs()[1]->exploded());
   // Exploded bombs do not go off again and leave 1.25 s after the blast.
@@ -354,16 +354,16 @@ TEST_F(WorldTest, APickupUnderTheDeadShipWaitsForTheRespawn) {
   world->config.fragmentsInterval = 20;
   world->config.playerLives = 1;
   start();
-  world->left = {1, 1};
+  services.left = {1, 1};
   update(10);  // off to the corner
-  world->left = {0, 0};
+  services.left = {0, 0};
   update(10);  // the burst pickup appears at the centre
   ASSERT_EQ(world->items().size(), 1u);
   add(600, 400)->activate();
-  world->left = {-1, -2.0 / 3};
+  services.left = {-1, -2.0 / 3};
   update(1.5);  // back onto it, and onto the enemy: the ship dies first
   ASSERT_TRUE(world->exitUpdatePlayer());
-  world->left = {0, 0};
+  services.left = {0, 0};
   for (int i = 0; i < 5; ++i) update();
   EXPECT_FALSE(world->items()[0]->used());
   wait(1.01);

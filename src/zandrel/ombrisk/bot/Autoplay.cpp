@@ -1,7 +1,5 @@
 #include "zandrel/ombrisk/bot/Autoplay.hpp"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <limits>
 
 #include "platform/Log.hpp"
+#include "platform/Process.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
@@ -81,12 +80,6 @@ nlohmann::json Autoplay::timesOf(const Samples& samples) {
 }
 
 namespace {
-double peakResidentMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 int levelOf(int score, double seconds) {
   return std::min(1000, int(std::trunc(score / 200.0)) + int(std::trunc(seconds / 20.0)));
 }
@@ -406,7 +399,7 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"frameMs", timesOf(_frameMs)},
             {"mainThreadCpuMsByCrowd", _cpu.report()},
             {"chaosEvents", _chaosEvents},
-            {"peakResidentMB", peakResidentMegabytes()}}}};
+            {"peakResidentMB", platform::Process::peakResidentMegabytes()}}}};
 }
 
 }  // namespace zandrel::ombrisk::bot

@@ -6,7 +6,6 @@
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
 
@@ -16,7 +15,7 @@ namespace {
 constexpr double killFadeSeconds = 0.5;
 }  // namespace
 
-Enemy::Enemy(double x, double y) {
+Enemy::Enemy(WorldServices& services, double x, double y) : _services(services) {
   setPosition(float(x), float(y));
 }
 
@@ -28,11 +27,11 @@ void Enemy::_spawn(const engine::Rect& box, int score, const std::string& textur
                    float imageY, const std::string& sound) {
   _collisionBounds = box;
   _score = score;
-  auto* image = addChild(std::make_unique<engine::Image>(link::texture(texture)));
+  auto* image = addChild(std::make_unique<engine::Image>(_services.texture(texture)));
   image->setPosition(imageX, imageY);
   setAlpha(0);
-  engine::juggler().tween(*this, 1.0, {{"alpha", 0.25}}, [this] { _start(); });
-  if (!sound.empty()) link::playSound(sound);
+  _services.juggler().tween(*this, 1.0, {{"alpha", 0.25}}, [this] { _start(); });
+  if (!sound.empty()) _services.playSound(sound);
 }
 
 void Enemy::_start() {
@@ -55,7 +54,7 @@ void Enemy::_beginKill(unsigned color) {
     if (!_fading) world->runKillFade(*this);
     _fading = true;
   } else {
-    engine::juggler().tween(*childAt(0), killFadeSeconds, {{"alpha", 0}}, [this] { _end(); });
+    _services.juggler().tween(*childAt(0), killFadeSeconds, {{"alpha", 0}}, [this] { _end(); });
   }
 }
 
@@ -71,7 +70,7 @@ bool Enemy::advanceKillFade(double seconds) {
 }
 
 void Enemy::_countKill(bool killedByPlayer, const std::string& counterKey) {
-  if (killedByPlayer) link::addToCounter(counterKey);
+  if (killedByPlayer) _services.addToCounter(counterKey);
 }
 
 void Enemy::_end() {

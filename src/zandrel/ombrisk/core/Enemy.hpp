@@ -5,6 +5,7 @@
 
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -15,7 +16,7 @@ class Mode;
 // kind's image is always its first child; its bursts are drawn by the world's particle system.
 class Enemy : public engine::Sprite {
  public:
-  Enemy(double x, double y);
+  Enemy(WorldServices& services, double x, double y);
 
   // Called once per world update, also while fading in, while dying and once after flagging.
   virtual void update(Mode& world, double passedTime);
@@ -53,6 +54,7 @@ class Enemy : public engine::Sprite {
   // The heading from this enemy to the world's ship.
   double _headingTo(const Mode& world) const;
 
+  WorldServices& _services;
   bool _canHurt = false;
   bool _canBeKilled = true;
   bool _disposeOnUpdate = false;

@@ -1,11 +1,10 @@
 #include "zandrel/ombrisk/core/Item.hpp"
 
 #include "engine/Image.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 
 namespace zandrel::ombrisk::core {
 
-Item::Item(double x, double y) {
+Item::Item(WorldServices& services, double x, double y) : _services(services) {
   setPosition(float(x), float(y));
 }
 
@@ -15,7 +14,7 @@ void Item::useIt(Mode&) {
 }
 
 void Item::_addImage(const char* texture) {
-  auto* image = addChild(std::make_unique<engine::Image>(link::texture(texture)));
+  auto* image = addChild(std::make_unique<engine::Image>(_services.texture(texture)));
   image->setPosition(-12.5f, -12.5f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -10,7 +11,7 @@ class Mode;
 // A pickup lying in the arena until the ship's centre enters its 50x50 box.
 class Item : public engine::Sprite {
  public:
-  Item(double x, double y);
+  Item(WorldServices& services, double x, double y);
 
   // Marks the pickup used and flagged; each kind then applies its effect to the world.
   virtual void useIt(Mode& mode);
@@ -23,6 +24,7 @@ class Item : public engine::Sprite {
   // Adds the kind's 25x25 image, centred.
   void _addImage(const char* texture);
 
+  WorldServices& _services;
   bool _disposeOnUpdate = false;
   bool _used = false;
   engine::Rect _collisionBounds{-25, -25, 50, 50};

@@ -8,7 +8,7 @@
 #include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
-#include "zandrel/ombrisk/Game.hpp"
+#include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
 #include "zandrel/ombrisk/core/Item.hpp"
 #include "zandrel/ombrisk/core/Trap.hpp"
@@ -41,12 +41,6 @@ bool inBox(const engine::DisplayObject& owner, const engine::Rect& box, double p
 
 double distance(const engine::DisplayObject& a, const engine::DisplayObject& b) {
   return std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
-}
-
-engine::Rect viewport() {
-  Game* game = Game::instance();
-  if (game && game->viewport) return *game->viewport;
-  return {0, 0, 960, 540};
 }
 
 enum class Visit { Keep, Drop, Stop };
@@ -83,8 +77,8 @@ bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
 
 }  // namespace
 
-Mode::Mode() {
-  engine::juggler().addTicker(lifetime(), [this](double seconds) { _tick(seconds); });
+Mode::Mode(WorldServices& services) : _services(services) {
+  _services.juggler().addTicker(lifetime(), [this](double seconds) { _tick(seconds); });
 }
 
 void Mode::_tick(double seconds) {
@@ -111,7 +105,7 @@ void Mode::render(engine::Painter& painter, const engine::Matrix& m, float alpha
 }
 
 Mode::~Mode() {
-  if (_respawnTimer) platform::timers().cancel(_respawnTimer);
+  if (_respawnTimer) _services.timers().cancel(_respawnTimer);
 }
 
 void Mode::initialize() {
@@ -124,24 +118,24 @@ void Mode::initialize() {
 }
 
 void Mode::start() {
-  const engine::Rect vp = viewport();
+  const engine::Rect vp = _services.viewport();
   const float w = float(config.width), h = float(config.height);
   _backgroundBlack =
       addChild(std::make_unique<engine::Quad>(w + 2 * vp.width, h + 2 * vp.height, 0x000000));
   _backgroundBlack->setPosition(-vp.width, -vp.height);
-  _backgroundWhite = addChild(
-      std::make_unique<engine::TiledImage>(link::texture("background-" + config.background), w, h));
+  _backgroundWhite = addChild(std::make_unique<engine::TiledImage>(
+      _services.texture("background-" + config.background), w, h));
   addChild(std::make_unique<objects::ArenaWall>(w, h));
 
-  _player = addChild(std::make_unique<players::Player>());
+  _player = addChild(std::make_unique<players::Player>(_services));
   _player->setPosition(w / 2, h / 2);
   _player->lives = config.playerLives;
 
-  _musicChannel = link::playMusic(_music, 0.7f);
+  _musicChannel = _services.playMusic(_music, 0.7f);
 
-  if (config.playerLives == 0) link::setLifesDisplayed(false);
-  link::showLifes(_player->lives);
-  link::setTimeDisplayed(config.time > 0);
+  if (config.playerLives == 0) _services.setLifesDisplayed(false);
+  _services.showLifes(_player->lives);
+  _services.setTimeDisplayed(config.time > 0);
   _started = true;
 }
 
@@ -170,13 +164,6 @@ Item* Mode::_addItem(std::unique_ptr<Item> item) {
   return raw;
 }
 
-link::Stick Mode::_leftStick() const {
-  return link::leftStick();
-}
-link::Stick Mode::_rightStick() const {
-  return link::rightStick();
-}
-
 void Mode::update(double passedTime) {
   _step(passedTime);
   // The world may be gone with the game; its disposal took everything off the display.
@@ -193,7 +180,7 @@ void Mode::_step(double passedTime) {
 
   if (config.time > -1) {
     config.time -= passedTime;
-    link::showTime(config.time);
+    _services.showTime(config.time);
     if (config.time <= 0) {
       if (!_exitUpdatePlayer) {
         _player->kill();
@@ -204,7 +191,7 @@ void Mode::_step(double passedTime) {
     }
   }
 
-  if (!_moveShip(passedTime, _leftStick(), _rightStick())) return;
+  if (!_moveShip(passedTime, _services.leftStick(), _services.rightStick())) return;
   if (!_enemyPass(passedTime)) return;
   if (!_exitUpdatePlayer) _spawn(passedTime);
   _shotPass(passedTime);
@@ -215,7 +202,7 @@ void Mode::_step(double passedTime) {
   _checkBounds = !_checkBounds;
 }
 
-bool Mode::_moveShip(double passedTime, const link::Stick& left, const link::Stick& right) {
+bool Mode::_moveShip(double passedTime, const Stick& left, const Stick& right) {
   if (_exitUpdatePlayer) return true;
   if (config.playerCanMove) {
     double x = _player->x() + left.x * config.playerSpeed * passedTime;
@@ -239,7 +226,7 @@ bool Mode::_moveShip(double passedTime, const link::Stick& left, const link::Sti
       const double step = config.weaponsAngle * std::numbers::pi / 180;
       double a = _player->rotation() - step * (config.weapons - 1) / 2;
       for (int i = 0; i < config.weapons; ++i) {
-        addAmmo(std::make_unique<objects::PlayerAmmo>(_player->x() + std::cos(a) * 50,
+        addAmmo(std::make_unique<objects::PlayerAmmo>(_services, _player->x() + std::cos(a) * 50,
                                                       _player->y() + std::sin(a) * 50, a));
         a += step;
       }
@@ -303,12 +290,12 @@ void Mode::_spawn(double passedTime) {
                                               &enemies::Lineary::create, &enemies::Rapidy::create,
                                               &enemies::Splitty::create, &enemies::Bouncy::create,
                                               &enemies::Smarty::create};
-  auto spawned =
-      seeders[_populateKind]->getPopulation(kinds[_populateKind], _score, _totalTime, safeSquare);
+  auto spawned = seeders[_populateKind]->getPopulation(_services, kinds[_populateKind], _score,
+                                                       _totalTime, safeSquare);
   for (auto& enemy : spawned) addEnemy(std::move(enemy));
   _populateKind = (_populateKind + 1) % 7;
 
-  auto& random = platform::random();
+  auto& random = _services.random();
   auto place = [&](auto make) {
     double x = random.next() * config.width;
     double y = random.next() * config.height;
@@ -321,31 +308,37 @@ void Mode::_spawn(double passedTime) {
     return true;
   };
   if (due(_currentBombsInterval, config.bombsInterval)) {
-    _bombs.push_back(
-        addChild(place([](double x, double y) { return std::make_unique<objects::Bomb>(x, y); })));
+    _bombs.push_back(addChild(place(
+        [this](double x, double y) { return std::make_unique<objects::Bomb>(_services, x, y); })));
     platform::log("BOMB ADDED");
   }
   // The two speed timers share their interval, so each one brings two pickups.
   if (due(_currentBoostsInterval, config.boostsInterval)) {
-    _addItem(place([](double x, double y) { return std::make_unique<objects::Boost>(x, y); }));
+    _addItem(place(
+        [this](double x, double y) { return std::make_unique<objects::Boost>(_services, x, y); }));
   }
   if (due(_currentClockInterval, config.clocksInterval)) {
-    _addItem(place([](double x, double y) { return std::make_unique<objects::Clock>(x, y); }));
+    _addItem(place(
+        [this](double x, double y) { return std::make_unique<objects::Clock>(_services, x, y); }));
   }
   if (due(_currentWeaponsInterval, config.weaponsInterval)) {
-    _addItem(place([](double x, double y) { return std::make_unique<objects::Weapon>(x, y); }));
+    _addItem(place(
+        [this](double x, double y) { return std::make_unique<objects::Weapon>(_services, x, y); }));
   }
   if (due(_currentFragmentsInterval, config.fragmentsInterval)) {
-    _addItem(place([](double x, double y) { return std::make_unique<objects::Fragments>(x, y); }));
+    _addItem(place([this](double x, double y) {
+      return std::make_unique<objects::Fragments>(_services, x, y);
+    }));
   }
   if (due(_currentMultiplierInterval, config.boostsInterval)) {
-    _addItem(place([](double x, double y) { return std::make_unique<objects::Boost>(x, y); }));
+    _addItem(place(
+        [this](double x, double y) { return std::make_unique<objects::Boost>(_services, x, y); }));
   }
 }
 
 void Mode::_addScore(const Enemy& enemy) {
   _score += enemy.score() * config.scoreMultiplier;
-  link::showScore(_score);
+  _services.showScore(_score);
 }
 
 void Mode::_shotPass(double passedTime) {
@@ -365,7 +358,7 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
     _addScore(enemy);
     shot.lifetime = config.ammoLifetime;
     enemy.kill(true);
-    link::playSound("impact");
+    _services.playSound("impact");
   };
   std::size_t tail = 0;
   if (_useBroadphase) {
@@ -397,8 +390,8 @@ bool Mode::_bombPass() {
   });
   if (!touched) return true;
   touched->explode();
-  link::playSound("bomb");
-  link::rumble(0.8f, 250);
+  _services.playSound("bomb");
+  _services.rumble(0.8f, 250);
   _blast(*touched);
   // One blast per update; the rest of the update is skipped.
   return false;
@@ -452,14 +445,14 @@ void Mode::_itemPass() {
     if (!_exitUpdatePlayer && !item.used() &&
         inBox(item, item.collisionBounds(), _player->x(), _player->y())) {
       item.useIt(*this);
-      link::playSound("item");
+      _services.playSound("item");
     }
     return Visit::Keep;
   });
 }
 
 void Mode::_moveCamera() {
-  const engine::Rect vp = viewport();
+  const engine::Rect vp = _services.viewport();
   const double targetX = -double(_player->x()) * scaleX() + vp.width / 2;
   const double targetY = -double(_player->y()) * scaleY() + vp.height / 2;
   setPosition(float(targetX + (x() - targetX) * 0.8), float(targetY + (y() - targetY) * 0.8));
@@ -467,12 +460,12 @@ void Mode::_moveCamera() {
 
 void Mode::_deathSequence() {
   _player->kill();
-  link::rumble(1.0f, 400);
+  _services.rumble(1.0f, 400);
   // Set first, so that enemies killed below already see the ship down (no split).
   _exitUpdatePlayer = true;
   for (std::size_t i = 0; i < _enemis.size(); ++i) _enemis[i]->kill(false);
   _player->lives -= 1;
-  _respawnTimer = platform::timers().setTimeout(1000, [this, life = lifetime()] {
+  _respawnTimer = _services.timers().setTimeout(1000, [this, life = lifetime()] {
     if (life.expired()) return;
     _respawnTimer = 0;
     _respawn();
@@ -486,10 +479,10 @@ void Mode::_respawn() {
   }
   const int lives = _player->lives;
   removeChild(_player, true);
-  _player = addChild(std::make_unique<players::Player>());
+  _player = addChild(std::make_unique<players::Player>(_services));
   _player->setPosition(float(config.width) / 2, float(config.height) / 2);
   _player->lives = lives;
-  link::showLifes(lives);
+  _services.showLifes(lives);
   _exitUpdatePlayer = false;
 }
 
@@ -516,10 +509,10 @@ void Mode::dispose() {
   _fades.clear();
   if (_player) removeChild(_player, true);
   _player = nullptr;
-  link::stop(_musicChannel);
+  _services.stop(_musicChannel);
   _musicChannel = {};
   _initialized = false;
-  if (_respawnTimer) platform::timers().cancel(_respawnTimer);
+  if (_respawnTimer) _services.timers().cancel(_respawnTimer);
   _respawnTimer = 0;
   _traps.clear();
   _backgroundBlack = nullptr;

@@ -9,9 +9,9 @@
 #include "platform/Signal.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Broadphase.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/ModeConfig.hpp"
 #include "zandrel/ombrisk/core/ParticleSystem.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace engine {
 class Quad;
@@ -35,10 +35,12 @@ class Trap;
 // The world of one game: the walled arena with the ship, its shots, the enemies, bombs, pickups
 // and traps. A mode fills `config` in its constructor; the game root then calls initialize(),
 // start(), update() once per frame and finally disposes it. The world owns every entity (each is
-// a child and sits in exactly one of the lists) and removes those that flag themselves.
+// a child and sits in exactly one of the lists) and removes those that flag themselves. Whatever
+// it needs from outside the arena comes from the services it is built with.
 class Mode : public engine::Sprite {
  public:
-  Mode();
+  // `services` must outlive the world and every entity it makes.
+  explicit Mode(WorldServices& services);
   ~Mode() override;
 
   // One step of the simulation; `passedTime` is the frame's elapsed time in seconds.
@@ -64,6 +66,7 @@ class Mode : public engine::Sprite {
   void runKillFade(Enemy& enemy);
 
   ModeConfig config;
+  WorldServices& services() const { return _services; }
 
   bool initialized() const { return _initialized; }
   bool started() const { return _started; }
@@ -96,10 +99,6 @@ class Mode : public engine::Sprite {
   bool ended() const { return _ended; }
 
  protected:
-  // The sticks; a test world may script them.
-  virtual link::Stick _leftStick() const;
-  virtual link::Stick _rightStick() const;
-
   Item* _addItem(std::unique_ptr<Item> item);
   // Whether the game is over (the signal has been raised) or the world disposed: an extension
   // of update() must then touch nothing.
@@ -111,7 +110,7 @@ class Mode : public engine::Sprite {
   void _step(double passedTime);
   // One tick of the tween service's time: bursts and kill fades.
   void _tick(double seconds);
-  bool _moveShip(double passedTime, const link::Stick& left, const link::Stick& right);
+  bool _moveShip(double passedTime, const Stick& left, const Stick& right);
   bool _enemyPass(double passedTime);
   void _spawn(double passedTime);
   void _shotPass(double passedTime);
@@ -126,6 +125,7 @@ class Mode : public engine::Sprite {
   void _shotHits(objects::PlayerAmmo& shot);
   void _blast(const objects::Bomb& bomb);
 
+  WorldServices& _services;
   platform::SoundChannel _musicChannel;
   bool _initialized = false;
   bool _started = false;

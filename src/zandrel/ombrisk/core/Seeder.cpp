@@ -4,6 +4,7 @@
 
 #include "platform/Random.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -39,7 +40,8 @@ const std::vector<Seeder::Population>& Seeder::populationsAt(int level) const {
   return it == _populations.end() ? none : it->second;
 }
 
-std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(Factory baseClass, int score,
+std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(WorldServices& services,
+                                                          Factory baseClass, int score,
                                                           double totalTime,
                                                           std::optional<engine::Rect> excludeArea) {
   _currentTime = totalTime - _lastTime;
@@ -50,7 +52,7 @@ std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(Factory baseClass, int
   auto it = _populations.find(_level);
   if (it == _populations.end()) return result;
 
-  auto& random = platform::random();
+  auto& random = services.random();
   for (Population& p : it->second) {
     p.currentDelay += _currentTime;
     if (!(p.currentDelay >= p.delay)) continue;
@@ -71,7 +73,7 @@ std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(Factory baseClass, int
         for (int redraws = 0; redraws < 100 && inside(*excludeArea, x, y); ++redraws) draw(x, y);
       }
       if (p.parameters.size() > 3) continue;
-      if (auto enemy = baseClass(x, y, p.parameters)) result.push_back(std::move(enemy));
+      if (auto enemy = baseClass(services, x, y, p.parameters)) result.push_back(std::move(enemy));
     }
   }
   return result;

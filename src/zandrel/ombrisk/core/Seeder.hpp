@@ -12,6 +12,7 @@
 namespace zandrel::ombrisk::core {
 
 class Enemy;
+class WorldServices;
 
 // Decides when enemies of one kind enter the arena, how many at once and where. Each entry of
 // the table is bound to one level; a poll turns the score and the play time into a level,
@@ -19,7 +20,7 @@ class Enemy;
 class Seeder {
  public:
   // Creates one enemy at (x, y) with up to three extra construction arguments.
-  using Factory = std::unique_ptr<Enemy> (*)(double x, double y,
+  using Factory = std::unique_ptr<Enemy> (*)(WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   struct Population {
@@ -45,9 +46,11 @@ class Seeder {
                               std::vector<double> parameters = {});
 
   // Polls the table with the world's score and total play time (which never decreases). New
-  // enemies avoid `excludeArea` (left, top, width, height) for up to 100 redraws each. The
-  // enemies come back in creation order, not yet placed in any world.
-  std::vector<std::unique_ptr<Enemy>> getPopulation(Factory baseClass, int score, double totalTime,
+  // enemies avoid `excludeArea` (left, top, width, height) for up to 100 redraws each. Every
+  // draw comes from the services' random source, and the enemies are made with those services;
+  // they come back in creation order, not yet placed in any world.
+  std::vector<std::unique_ptr<Enemy>> getPopulation(WorldServices& services, Factory baseClass,
+                                                    int score, double totalTime,
                                                     std::optional<engine::Rect> excludeArea = {});
 
   // The level rule: 200 points or 20 seconds each make a level, at most `maxLevel`.

@@ -11,17 +11,20 @@ namespace {
 constexpr double pi = std::numbers::pi;
 }
 
-Bouncy::Bouncy(double x, double y, double heading) : Enemy(x, y) {
+Bouncy::Bouncy(core::WorldServices& services, double x, double y, double heading)
+    : Enemy(services, x, y) {
   _spawn({-29.5f, -29.5f, 59, 59}, 5, "bouncy", -29.5f, -29.5f, "lineary");
   if (heading <= 0) {
-    double r = platform::random().next();
+    double r = _services.random().next();
     heading = r > 0.75 ? pi / 4 : r > 0.5 ? 3 * pi / 4 : r > 0.25 ? 5 * pi / 4 : 7 * pi / 4;
   }
   setRotation(float(heading));
 }
 
-std::unique_ptr<core::Enemy> Bouncy::create(double x, double y, std::span<const double> p) {
-  return p.empty() ? std::make_unique<Bouncy>(x, y) : std::make_unique<Bouncy>(x, y, p[0]);
+std::unique_ptr<core::Enemy> Bouncy::create(core::WorldServices& services, double x, double y,
+                                            std::span<const double> p) {
+  return p.empty() ? std::make_unique<Bouncy>(services, x, y)
+                   : std::make_unique<Bouncy>(services, x, y, p[0]);
 }
 
 void Bouncy::update(core::Mode& world, double passedTime) {

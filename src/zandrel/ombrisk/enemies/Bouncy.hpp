@@ -11,11 +11,11 @@ namespace zandrel::ombrisk::enemies {
 class Bouncy : public core::Enemy {
  public:
   // A heading above 0 is taken as is; otherwise one of the four diagonals is drawn.
-  Bouncy(double x, double y, double rotation = -1);
+  Bouncy(core::WorldServices& services, double x, double y, double rotation = -1);
 
   int speed() const { return _speed; }
   // The seeder's way to make one; a first extra argument is the heading.
-  static std::unique_ptr<core::Enemy> create(double x, double y,
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   void update(core::Mode& world, double passedTime) override;

@@ -2,12 +2,13 @@
 
 namespace zandrel::ombrisk::enemies {
 
-Followy::Followy(double x, double y) : Enemy(x, y) {
+Followy::Followy(core::WorldServices& services, double x, double y) : Enemy(services, x, y) {
   _spawn({-29.5f, -47, 59, 94}, 2, "followy", -29.5f, -47, "followy");
 }
 
-std::unique_ptr<core::Enemy> Followy::create(double x, double y, std::span<const double>) {
-  return std::make_unique<Followy>(x, y);
+std::unique_ptr<core::Enemy> Followy::create(core::WorldServices& services, double x, double y,
+                                             std::span<const double>) {
+  return std::make_unique<Followy>(services, x, y);
 }
 
 void Followy::update(core::Mode& world, double passedTime) {

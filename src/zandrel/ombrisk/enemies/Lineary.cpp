@@ -12,17 +12,20 @@ namespace {
 constexpr double pi = std::numbers::pi;
 }
 
-Lineary::Lineary(double x, double y, double heading) : Enemy(x, y) {
+Lineary::Lineary(core::WorldServices& services, double x, double y, double heading)
+    : Enemy(services, x, y) {
   _spawn({-27.5f, -35, 55, 70}, 2, "lineary", -27.5f, -35, "lineary");
   if (heading <= 0) {
-    double r = platform::random().next();
+    double r = _services.random().next();
     heading = r > 0.75 ? 0 : r > 0.5 ? pi / 2 : r > 0.25 ? pi : 3 * pi / 2;
   }
   setRotation(float(heading));
 }
 
-std::unique_ptr<core::Enemy> Lineary::create(double x, double y, std::span<const double> p) {
-  return p.empty() ? std::make_unique<Lineary>(x, y) : std::make_unique<Lineary>(x, y, p[0]);
+std::unique_ptr<core::Enemy> Lineary::create(core::WorldServices& services, double x, double y,
+                                             std::span<const double> p) {
+  return p.empty() ? std::make_unique<Lineary>(services, x, y)
+                   : std::make_unique<Lineary>(services, x, y, p[0]);
 }
 
 void Lineary::update(core::Mode& world, double passedTime) {

@@ -10,9 +10,9 @@ namespace zandrel::ombrisk::enemies {
 class Lineary : public core::Enemy {
  public:
   // A heading above 0 is taken as is; otherwise one of the four axes is drawn.
-  Lineary(double x, double y, double rotation = -1);
+  Lineary(core::WorldServices& services, double x, double y, double rotation = -1);
   // The seeder's way to make one; a first extra argument is the heading.
-  static std::unique_ptr<core::Enemy> create(double x, double y,
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   void update(core::Mode& world, double passedTime) override;

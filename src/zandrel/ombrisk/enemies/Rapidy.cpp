@@ -6,12 +6,13 @@
 
 namespace zandrel::ombrisk::enemies {
 
-Rapidy::Rapidy(double x, double y) : Enemy(x, y) {
+Rapidy::Rapidy(core::WorldServices& services, double x, double y) : Enemy(services, x, y) {
   _spawn({-29.5f, -23, 59, 46}, 3, "rapidy", -29.5f, -23, "rapidy");
 }
 
-std::unique_ptr<core::Enemy> Rapidy::create(double x, double y, std::span<const double>) {
-  return std::make_unique<Rapidy>(x, y);
+std::unique_ptr<core::Enemy> Rapidy::create(core::WorldServices& services, double x, double y,
+                                            std::span<const double>) {
+  return std::make_unique<Rapidy>(services, x, y);
 }
 
 void Rapidy::update(core::Mode& world, double passedTime) {

@@ -9,11 +9,11 @@ namespace zandrel::ombrisk::enemies {
 // Aims at the ship for a second, then dashes along that heading for two, never leaving the arena.
 class Rapidy : public core::Enemy {
  public:
-  Rapidy(double x, double y);
+  Rapidy(core::WorldServices& services, double x, double y);
 
   bool moving() const { return _moving; }
   // The seeder's way to make one; the extra arguments are ignored.
-  static std::unique_ptr<core::Enemy> create(double x, double y,
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   void update(core::Mode& world, double passedTime) override;

@@ -13,12 +13,13 @@ namespace {
 constexpr double pi = std::numbers::pi;
 }
 
-Smarty::Smarty(double x, double y) : Enemy(x, y) {
+Smarty::Smarty(core::WorldServices& services, double x, double y) : Enemy(services, x, y) {
   _spawn({-19, -29.5f, 38, 59}, 6, "smarty", -29.5f, -47, "smarty");
 }
 
-std::unique_ptr<core::Enemy> Smarty::create(double x, double y, std::span<const double>) {
-  return std::make_unique<Smarty>(x, y);
+std::unique_ptr<core::Enemy> Smarty::create(core::WorldServices& services, double x, double y,
+                                            std::span<const double>) {
+  return std::make_unique<Smarty>(services, x, y);
 }
 
 void Smarty::update(core::Mode& world, double passedTime) {

@@ -9,9 +9,9 @@ namespace zandrel::ombrisk::enemies {
 // Creeps toward the ship, dodges shots that come within 200 points, and stays inside the arena.
 class Smarty : public core::Enemy {
  public:
-  Smarty(double x, double y);
+  Smarty(core::WorldServices& services, double x, double y);
   // The seeder's way to make one; the extra arguments are ignored.
-  static std::unique_ptr<core::Enemy> create(double x, double y,
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   void update(core::Mode& world, double passedTime) override;

@@ -5,12 +5,13 @@
 
 namespace zandrel::ombrisk::enemies {
 
-Splitty::Splitty(double x, double y) : Enemy(x, y) {
+Splitty::Splitty(core::WorldServices& services, double x, double y) : Enemy(services, x, y) {
   _spawn({-23.5f, -22.5f, 47, 45}, 4, "splitty", -23.5f, -22.5f, "");
 }
 
-std::unique_ptr<core::Enemy> Splitty::create(double x, double y, std::span<const double>) {
-  return std::make_unique<Splitty>(x, y);
+std::unique_ptr<core::Enemy> Splitty::create(core::WorldServices& services, double x, double y,
+                                             std::span<const double>) {
+  return std::make_unique<Splitty>(services, x, y);
 }
 
 void Splitty::update(core::Mode&, double passedTime) {
@@ -23,7 +24,7 @@ void Splitty::kill(bool killedByPlayer) {
     const double cx = x(), cy = y();
     const double offsets[4][2] = {{-40, -40}, {40, -40}, {-40, 40}, {40, 40}};
     for (const auto& o : offsets) {
-      _world->addEnemy(std::make_unique<SplittyParticle>(cx + o[0], cy + o[1]));
+      _world->addEnemy(std::make_unique<SplittyParticle>(_services, cx + o[0], cy + o[1]));
     }
   }
   _countKill(killedByPlayer, "splittys");

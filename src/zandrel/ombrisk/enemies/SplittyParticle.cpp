@@ -2,12 +2,14 @@
 
 namespace zandrel::ombrisk::enemies {
 
-SplittyParticle::SplittyParticle(double x, double y) : Enemy(x, y) {
+SplittyParticle::SplittyParticle(core::WorldServices& services, double x, double y)
+    : Enemy(services, x, y) {
   _spawn({-25, -25, 50, 50}, 1, "splitty-particle", -11.5f, -11, "splitty-particle");
 }
 
-std::unique_ptr<core::Enemy> SplittyParticle::create(double x, double y, std::span<const double>) {
-  return std::make_unique<SplittyParticle>(x, y);
+std::unique_ptr<core::Enemy> SplittyParticle::create(core::WorldServices& services, double x,
+                                                     double y, std::span<const double>) {
+  return std::make_unique<SplittyParticle>(services, x, y);
 }
 
 void SplittyParticle::update(core::Mode& world, double passedTime) {

@@ -2,12 +2,13 @@
 
 namespace zandrel::ombrisk::enemies {
 
-Staty::Staty(double x, double y) : Enemy(x, y) {
+Staty::Staty(core::WorldServices& services, double x, double y) : Enemy(services, x, y) {
   _spawn({-29.5f, -29.5f, 59, 59}, 1, "staty", -29.5f, -29.5f, "staty");
 }
 
-std::unique_ptr<core::Enemy> Staty::create(double x, double y, std::span<const double>) {
-  return std::make_unique<Staty>(x, y);
+std::unique_ptr<core::Enemy> Staty::create(core::WorldServices& services, double x, double y,
+                                           std::span<const double>) {
+  return std::make_unique<Staty>(services, x, y);
 }
 
 void Staty::update(core::Mode&, double passedTime) {

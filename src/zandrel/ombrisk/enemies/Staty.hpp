@@ -9,9 +9,9 @@ namespace zandrel::ombrisk::enemies {
 // Circles a fixed point, turning clockwise at half a radian per second.
 class Staty : public core::Enemy {
  public:
-  Staty(double x, double y);
+  Staty(core::WorldServices& services, double x, double y);
   // The seeder's way to make one; the extra arguments are ignored.
-  static std::unique_ptr<core::Enemy> create(double x, double y,
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
                                              std::span<const double> parameters);
 
   void update(core::Mode& world, double passedTime) override;

@@ -8,7 +8,7 @@
 
 namespace zandrel::ombrisk::modes {
 
-Classic::Classic() {
+Classic::Classic(core::WorldServices& services) : Mode(services) {
   _music = "loop4";
   config.background = "blue";
   config.playerLives = 3;
@@ -70,10 +70,10 @@ void Classic::update(double passedTime) {
   for (int gift = 0; gift < 3; ++gift) {
     if (_currentGift != gift || score() < thresholds[gift]) continue;
     _currentGift = gift + 1;
-    auto& random = platform::random();
+    auto& random = services().random();
     double x = random.next() * config.width;
     double y = random.next() * config.height;
-    _addItem(std::make_unique<objects::Weapon>(x, y));
+    _addItem(std::make_unique<objects::Weapon>(services(), x, y));
   }
 }
 

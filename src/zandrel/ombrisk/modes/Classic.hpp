@@ -8,7 +8,7 @@ namespace zandrel::ombrisk::modes {
 // 1,000, 10,000 and 100,000 points.
 class Classic : public core::Mode {
  public:
-  Classic();
+  explicit Classic(core::WorldServices& services);
 
   void update(double passedTime) override;
 

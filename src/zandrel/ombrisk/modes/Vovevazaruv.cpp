@@ -4,7 +4,7 @@
 
 namespace zandrel::ombrisk::modes {
 
-Vovevazaruv::Vovevazaruv() {
+Vovevazaruv::Vovevazaruv(core::WorldServices& services) : Mode(services) {
   _music = "loop5";
   config.background = "pink";
   config.playerLives = 0;

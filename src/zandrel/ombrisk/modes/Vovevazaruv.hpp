@@ -8,7 +8,7 @@ namespace zandrel::ombrisk::modes {
 // every 7 seconds and under the shot bursts placed every 3, each kill worth eight times more.
 class Vovevazaruv : public core::Mode {
  public:
-  Vovevazaruv();
+  explicit Vovevazaruv(core::WorldServices& services);
 };
 
 }  // namespace zandrel::ombrisk::modes

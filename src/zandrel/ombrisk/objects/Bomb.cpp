@@ -3,16 +3,15 @@
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 
 namespace zandrel::ombrisk::objects {
 
-Bomb::Bomb(double x, double y) {
+Bomb::Bomb(core::WorldServices& services, double x, double y) : _services(services) {
   setPosition(float(x), float(y));
   platform::log("BOMB CREATED");
-  auto* image = addChild(std::make_unique<engine::Image>(core::link::texture("item-bomb")));
+  auto* image = addChild(std::make_unique<engine::Image>(_services.texture("item-bomb")));
   image->setPosition(-12.5f, -12.5f);
-  _pendingExplosion = std::make_unique<engine::Image>(core::link::texture("bomb-explosion"));
+  _pendingExplosion = std::make_unique<engine::Image>(_services.texture("bomb-explosion"));
 }
 
 void Bomb::explode() {
@@ -23,7 +22,7 @@ void Bomb::explode() {
   _explosion->setWidth(100);
   _explosion->setHeight(100);
   _explosion->setPosition(-50, -50);
-  auto& juggler = engine::juggler();
+  auto& juggler = _services.juggler();
   juggler.tween(*_explosion, 0.25,
                 {{"alpha", 1}, {"width", 1000}, {"height", 1000}, {"x", -500}, {"y", -500}},
                 [this] { _remove(); });
@@ -31,7 +30,7 @@ void Bomb::explode() {
 }
 
 void Bomb::_remove() {
-  engine::juggler().tween(*_explosion, 1.0, {{"alpha", 0}}, [this] { _dispose(); });
+  _services.juggler().tween(*_explosion, 1.0, {{"alpha", 0}}, [this] { _dispose(); });
 }
 
 void Bomb::_dispose() {

@@ -2,6 +2,7 @@
 
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace engine {
 class Image;
@@ -13,7 +14,7 @@ namespace zandrel::ombrisk::objects {
 // enemy within its radius; the bomb itself only shows the blast, then asks to be removed.
 class Bomb : public engine::Sprite {
  public:
-  Bomb(double x, double y);
+  Bomb(core::WorldServices& services, double x, double y);
 
   // Shows the blast: it grows for 0.25 s, fades for 1 s, then the bomb is flagged.
   void explode();
@@ -27,6 +28,7 @@ class Bomb : public engine::Sprite {
   void _remove();
   void _dispose();
 
+  core::WorldServices& _services;
   bool _disposeOnUpdate = false;
   bool _exploded = false;
   double _radius = 500;

@@ -4,7 +4,7 @@
 
 namespace zandrel::ombrisk::objects {
 
-Boost::Boost(double x, double y) : Item(x, y) {
+Boost::Boost(core::WorldServices& services, double x, double y) : Item(services, x, y) {
   _addImage("item-boost");
 }
 

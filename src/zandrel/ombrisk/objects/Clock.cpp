@@ -4,7 +4,7 @@
 
 namespace zandrel::ombrisk::objects {
 
-Clock::Clock(double x, double y) : Item(x, y) {
+Clock::Clock(core::WorldServices& services, double x, double y) : Item(services, x, y) {
   _addImage("item-clock");
 }
 

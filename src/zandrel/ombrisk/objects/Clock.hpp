@@ -7,7 +7,7 @@ namespace zandrel::ombrisk::objects {
 // A pickup that adds five seconds to the countdown.
 class Clock : public core::Item {
  public:
-  Clock(double x, double y);
+  Clock(core::WorldServices& services, double x, double y);
   void useIt(core::Mode& mode) override;
 };
 

@@ -8,7 +8,7 @@
 
 namespace zandrel::ombrisk::objects {
 
-Fragments::Fragments(double x, double y) : Item(x, y) {
+Fragments::Fragments(core::WorldServices& services, double x, double y) : Item(services, x, y) {
   _addImage("item-fragments");
 }
 
@@ -18,7 +18,8 @@ void Fragments::useIt(core::Mode& mode) {
   if (!ship) return;
   // The burst ignores the ship's guns and whether it may shoot.
   for (int i = 0; i < 8; ++i) {
-    mode.addAmmo(std::make_unique<PlayerAmmo>(ship->x(), ship->y(), i * std::numbers::pi / 4));
+    mode.addAmmo(
+        std::make_unique<PlayerAmmo>(_services, ship->x(), ship->y(), i * std::numbers::pi / 4));
   }
 }
 

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "engine/Image.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 
 namespace zandrel::ombrisk::objects {
 
-PlayerAmmo::PlayerAmmo(double x, double y, double orientation) {
-  auto* image = addChild(std::make_unique<engine::Image>(core::link::texture("ammo")));
+PlayerAmmo::PlayerAmmo(core::WorldServices& services, double x, double y, double orientation) {
+  auto* image = addChild(std::make_unique<engine::Image>(services.texture("ammo")));
   image->setPosition(-18.5f, -6.f);
   setPosition(float(x), float(y));
   setRotation(float(orientation));

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace zandrel::ombrisk::objects {
 
 // One shot: a point flying 1,000 points per second along its heading.
 class PlayerAmmo : public engine::Sprite {
  public:
-  explicit PlayerAmmo(double x = 0, double y = 0, double orientation = 0);
+  PlayerAmmo(core::WorldServices& services, double x, double y, double orientation);
 
   // Moves the shot and adds the time to its lifetime.
   void step(double passedTime);

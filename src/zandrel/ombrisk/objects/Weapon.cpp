@@ -4,7 +4,7 @@
 
 namespace zandrel::ombrisk::objects {
 
-Weapon::Weapon(double x, double y) : Item(x, y) {
+Weapon::Weapon(core::WorldServices& services, double x, double y) : Item(services, x, y) {
   _addImage("item-weapon");
 }
 

@@ -7,7 +7,7 @@ namespace zandrel::ombrisk::objects {
 // A pickup that adds one shot to every volley.
 class Weapon : public core::Item {
  public:
-  Weapon(double x, double y);
+  Weapon(core::WorldServices& services, double x, double y);
   void useIt(core::Mode& mode) override;
 };
 

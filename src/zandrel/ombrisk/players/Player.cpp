@@ -3,21 +3,12 @@
 #include <string>
 
 #include "engine/Image.hpp"
-#include "zandrel/ombrisk/Game.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 
 namespace zandrel::ombrisk::players {
 
 namespace {
 constexpr double levelThresholds[] = {2000,   5000,   10000,  20000,  50000,  70000, 100000,
                                       200000, 300000, 400000, 500000, 600000, 700000};
-
-double totalPoints() {
-  Game* game = Game::instance();
-  if (!game) return 0;
-  auto value = game->getGlobalVar("totalPoints");
-  return value && value->is_number() ? value->get<double>() : 0;
-}
 }  // namespace
 
 int Player::levelFor(double points) {
@@ -28,14 +19,14 @@ int Player::levelFor(double points) {
   return level;
 }
 
-Player::Player() {
-  std::string texture = "player-level" + std::to_string(levelFor(totalPoints()));
-  auto* image = addChild(std::make_unique<engine::Image>(core::link::texture(texture)));
+Player::Player(core::WorldServices& services) : _services(services) {
+  std::string texture = "player-level" + std::to_string(levelFor(_services.totalPoints()));
+  auto* image = addChild(std::make_unique<engine::Image>(_services.texture(texture)));
   image->setPosition(-26.f, -41.5f);
 }
 
 void Player::kill() {
-  core::link::addToCounter("deaths");
+  _services.addToCounter("deaths");
   if (numChildren() > 0) removeChildAt(0, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Sprite.hpp"
+#include "zandrel/ombrisk/core/WorldServices.hpp"
 
 namespace zandrel::ombrisk::players {
 
@@ -8,7 +9,7 @@ namespace zandrel::ombrisk::players {
 // look follows the lifetime points in the record.
 class Player : public engine::Sprite {
  public:
-  Player();
+  explicit Player(core::WorldServices& services);
 
   // Counts a death in the record and hides the ship; it stays where it died.
   void kill();
@@ -19,6 +20,9 @@ class Player : public engine::Sprite {
 
   // Spare ships left; only the world changes it.
   int lives = 0;
+
+ private:
+  core::WorldServices& _services;
 };
 
 }  // namespace zandrel::ombrisk::players

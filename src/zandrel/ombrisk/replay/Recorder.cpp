@@ -4,7 +4,6 @@
 #include "platform/Log.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/Game.hpp"
-#include "zandrel/ombrisk/core/GameLink.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 
 namespace zandrel::ombrisk::replay {
@@ -76,7 +75,7 @@ void Recorder::sampleWorldFrame(core::Mode& world, Game* game) {
     frame.kind = Frame::Kind::Paused;
     return;
   }
-  core::link::Stick left = core::link::leftStick(), right = core::link::rightStick();
+  core::Stick left = world.services().leftStick(), right = world.services().rightStick();
   frame.kind = Frame::Kind::Playing;
   frame.leftX = quantiseStick(left.x);
   frame.leftY = quantiseStick(left.y);

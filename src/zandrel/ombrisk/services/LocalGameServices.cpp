@@ -1,23 +1,14 @@
 #include "zandrel/ombrisk/services/LocalGameServices.hpp"
 
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-#define OMBRISK_WATCH_IN_NEW_WINDOW 1
-#include <spawn.h>
-#include <sys/wait.h>
-#endif
-
 #include <cstdlib>
 
 #include "engine/Engine.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
+#include "platform/Process.hpp"
 #include "zandrel/ombrisk/replay/ReplayStore.hpp"
 #include "zandrel/ombrisk/services/LeaderboardView.hpp"
-
-#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
-extern char** environ;
-#endif
 
 namespace zandrel::ombrisk::services {
 
@@ -95,7 +86,8 @@ void LocalGameServices::unlockAchievement(const std::string& achievementId) {
 }
 
 void LocalGameServices::update() {
-  if (!watchers().empty()) reapWatchers();
+  // Watch windows that have closed are waited for.
+  platform::Process::reapStarted();
   if (_dirty) {
     _store.save();
     _dirty = false;
@@ -136,34 +128,14 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
 }
 
 void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
-#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
-  // The game goes on in its own window; the recording plays in a new one. The path goes as an
-  // argument of its own, never through a shell.
-  std::string self = "/proc/self/exe", replay = "--replay", path = file.string(),
-              intro = "--no-intro";
-  char* argv[] = {self.data(), replay.data(), path.data(), intro.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
-    platform::log("cannot start a window to watch " + path);
+  if (!platform::Process::canStartSelf()) {
+    // A phone or a browser has one window: the recording stays for a desktop to play.
+    platform::log("recordings play on a desktop: " + file.string());
     return;
   }
-  watchers().push_back(child);
-#else
-  // A phone or a browser has one window: the recording stays for a desktop to play.
-  platform::log("recordings play on a desktop: " + file.string());
-#endif
-}
-
-std::vector<int>& LocalGameServices::watchers() {
-  static std::vector<int> children;
-  return children;
-}
-
-void LocalGameServices::reapWatchers() {
-#ifdef OMBRISK_WATCH_IN_NEW_WINDOW
-  // Windows that have closed are waited for, so none lingers as a zombie.
-  std::erase_if(watchers(), [](int child) { return waitpid(child, nullptr, WNOHANG) != 0; });
-#endif
+  // The game goes on in its own window; the recording plays in a new one.
+  if (!platform::Process::startSelf({"--replay", file.string(), "--no-intro"}))
+    platform::log("cannot start a window to watch " + file.string());
 }
 
 void LocalGameServices::listenToBackKey() {

@@ -61,8 +61,6 @@ class LocalGameServices : public GameServices {
   std::string localId() const;
   void listenToBackKey();
   static void watchInNewWindow(const std::filesystem::path& file);
-  static std::vector<int>& watchers();
-  static void reapWatchers();
 
   std::filesystem::path _storageDir;
   LocalServicesStore _store;

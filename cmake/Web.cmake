@@ -35,9 +35,10 @@ target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform PRIVATE ombrisk_sdl
 add_library(ombrisk_ui STATIC ${UI_SOURCES})
 ombrisk_layer_root(ombrisk_ui ui)
 target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
+ombrisk_world_layer(GAME_SOURCES)
 add_library(ombrisk_game STATIC ${GAME_SOURCES})
 ombrisk_layer_root(ombrisk_game zandrel)
-target_link_libraries(ombrisk_game PUBLIC ombrisk_ui)
+target_link_libraries(ombrisk_game PUBLIC ombrisk_world ombrisk_ui)
 target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${PROJECT_VERSION}")
 
 add_executable(ombrisk src/main.cpp)

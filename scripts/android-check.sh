@@ -205,6 +205,10 @@ sdl_version=$(sed -n 's/^ombrisk.sdlVersion=//p' android/gradle.properties)
 sdl_sum=$(sed -n 's/^ombrisk.sdlSha256=//p' android/gradle.properties)
 grep -q "set(OMBRISK_SDL2_VERSION $sdl_version)" cmake/Android.cmake || fail "Gradle and CMake take different SDL releases"
 grep -q "SHA256=$sdl_sum" cmake/Android.cmake || fail "Gradle and CMake check SDL against different checksums"
+# The version is set once, by project() in CMakeLists.txt; the app's versionName must say the same.
+version=$(sed -nE 's/^project\(Ombrisk VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+grep -qE "^ +versionName '$version'$" android/app/build.gradle ||
+  fail "android/app/build.gradle's versionName is not $version, the version CMakeLists.txt sets"
 urls=$(grep -c '^  URL ' cmake/Android.cmake)
 hashes=$(grep -c '^  URL_HASH SHA256=[0-9a-f]\{64\}' cmake/Android.cmake)
 [[ $urls -eq $hashes ]] || fail "cmake/Android.cmake downloads $urls archives but checks only $hashes"

@@ -4,6 +4,13 @@
 
 namespace engine {
 
+// The rule of every box in the game: its left and top edges are inside, its right and bottom
+// ones outside, so that boxes side by side never share a point.
+template <class T>
+constexpr bool inHalfOpenBox(T left, T top, T right, T bottom, T px, T py) {
+  return left <= px && px < right && top <= py && py < bottom;
+}
+
 struct Point {
   float x = 0;
   float y = 0;
@@ -19,9 +26,7 @@ struct Rect {
   float right() const { return x + width; }
   float bottom() const { return y + height; }
   // Left and top edges are inside, right and bottom ones outside.
-  bool contains(Point p) const {
-    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
-  }
+  bool contains(Point p) const { return inHalfOpenBox(x, y, x + width, y + height, p.x, p.y); }
 };
 
 // A 2D affine transform: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).

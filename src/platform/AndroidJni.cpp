@@ -132,13 +132,25 @@ std::string fromBytes(JNIEnv* env, jbyteArray bytes) {
   return text;
 }
 
+namespace {
+// A method of java.lang.String, its class kept in `type`; nullptr when either is missing (and
+// logged).
+jmethodID stringMethod(JNIEnv* env, LocalRef<jclass>& type, const char* name,
+                       const char* signature) {
+  type = LocalRef<jclass>(env, env->FindClass("java/lang/String"));
+  if (failed(env, "java.lang.String") || !type) return nullptr;
+  jmethodID method = env->GetMethodID(type.get(), name, signature);
+  if (failed(env, "String." + std::string(name))) return nullptr;
+  return method;
+}
+}  // namespace
+
 LocalRef<jstring> toJavaString(JNIEnv* env, std::string_view text) {
   LocalRef<jbyteArray> bytes = toBytes(env, text);
   if (!bytes) return {};
-  LocalRef<jclass> stringType(env, env->FindClass("java/lang/String"));
-  if (failed(env, "java.lang.String") || !stringType) return {};
-  jmethodID make = env->GetMethodID(stringType.get(), "<init>", "([BLjava/lang/String;)V");
-  if (failed(env, "String(byte[], String)") || !make) return {};
+  LocalRef<jclass> stringType;
+  jmethodID make = stringMethod(env, stringType, "<init>", "([BLjava/lang/String;)V");
+  if (!make) return {};
   LocalRef<jstring> charset = charsetName(env);
   LocalRef<jstring> made(env, static_cast<jstring>(env->NewObject(stringType.get(), make,
                                                                   bytes.get(), charset.get())));
@@ -148,10 +160,9 @@ LocalRef<jstring> toJavaString(JNIEnv* env, std::string_view text) {
 
 std::string fromJavaString(JNIEnv* env, jstring text) {
   if (!text) return {};
-  LocalRef<jclass> stringType(env, env->FindClass("java/lang/String"));
-  if (failed(env, "java.lang.String") || !stringType) return {};
-  jmethodID getBytes = env->GetMethodID(stringType.get(), "getBytes", "(Ljava/lang/String;)[B");
-  if (failed(env, "String.getBytes") || !getBytes) return {};
+  LocalRef<jclass> stringType;
+  jmethodID getBytes = stringMethod(env, stringType, "getBytes", "(Ljava/lang/String;)[B");
+  if (!getBytes) return {};
   LocalRef<jstring> charset = charsetName(env);
   LocalRef<jbyteArray> bytes(
       env, static_cast<jbyteArray>(env->CallObjectMethod(text, getBytes, charset.get())));

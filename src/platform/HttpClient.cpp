@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/HttpRequests.hpp"
 #include "platform/HttpTestAuthority.hpp"
 #include "platform/Log.hpp"
 
@@ -220,14 +221,12 @@ void setTestCertificateAuthority(std::string pemFile) {
 struct HttpClient::Impl {
   std::shared_ptr<Shared> shared;
   std::thread worker;
-  // Requests handed to the worker whose outcome poll() has not delivered yet, by id; the
+  // Under way: handed to the worker, the outcome not delivered by poll() yet, by id; the
   // completion (possibly empty) never leaves this thread.
-  std::unordered_map<std::uint64_t, Completion> underWay;
-  std::deque<std::pair<Job, Completion>> queue;  // waiting for a free place
+  HttpRequests<std::pair<Job, Completion>, std::unordered_map<std::uint64_t, Completion>> requests;
   std::uint64_t nextId = 0;
 
   void handOver(Job job, Completion onDone);
-  void startQueued(std::size_t maxActive);
 };
 
 HttpClient::HttpClient(Limits limits) : _limits(limits), _impl(std::make_unique<Impl>()) {
@@ -260,11 +259,8 @@ HttpClient::~HttpClient() {
   }
 }
 
-std::size_t HttpClient::active() const {
-  return _impl->underWay.size();
-}
-std::size_t HttpClient::queued() const {
-  return _impl->queue.size();
+const HttpLine& HttpClient::line() const {
+  return _impl->requests;
 }
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
@@ -273,10 +269,7 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
     log("HTTP: no worker, cannot send a request to " + url);
     return false;
   }
-  if (_impl->underWay.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
-    log("HTTP: too many requests waiting, dropped the one to " + url);
-    return false;
-  }
+  if (!line().admits(_limits, url)) return false;
   Job job;
   job.id = ++_impl->nextId;
   job.url = url;
@@ -287,16 +280,16 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
     std::lock_guard lock(authorityMutex);
     job.authority = testAuthority();
   }
-  if (_impl->underWay.size() < _limits.maxActive) {
+  if (_impl->requests.active() < _limits.maxActive) {
     _impl->handOver(std::move(job), std::move(onDone));
   } else {
-    _impl->queue.emplace_back(std::move(job), std::move(onDone));
+    _impl->requests.wait({std::move(job), std::move(onDone)});
   }
   return true;
 }
 
 void HttpClient::Impl::handOver(Job job, Completion onDone) {
-  underWay.emplace(job.id, std::move(onDone));
+  requests.underWay.emplace(job.id, std::move(onDone));
   {
     std::lock_guard lock(shared->mutex);
     shared->toStart.push_back(std::move(job));
@@ -304,16 +297,8 @@ void HttpClient::Impl::handOver(Job job, Completion onDone) {
   shared->wake();
 }
 
-void HttpClient::Impl::startQueued(std::size_t maxActive) {
-  while (!queue.empty() && underWay.size() < maxActive) {
-    auto [job, onDone] = std::move(queue.front());
-    queue.pop_front();
-    handOver(std::move(job), std::move(onDone));
-  }
-}
-
 void HttpClient::poll() {
-  if (_impl->underWay.empty()) return;
+  if (_impl->requests.underWay.empty()) return;
   std::vector<Outcome> outcomes;
   {
     std::lock_guard lock(_impl->shared->mutex);
@@ -322,13 +307,16 @@ void HttpClient::poll() {
   // Collect first and call back afterwards: a completion may post a new request.
   std::vector<std::pair<Completion, Response>> finished;
   for (Outcome& outcome : outcomes) {
-    auto it = _impl->underWay.find(outcome.id);
-    if (it == _impl->underWay.end()) continue;
+    auto& underWay = _impl->requests.underWay;
+    auto it = underWay.find(outcome.id);
+    if (it == underWay.end()) continue;
     Completion onDone = std::move(it->second);
-    _impl->underWay.erase(it);
+    underWay.erase(it);
     if (onDone) finished.emplace_back(std::move(onDone), std::move(outcome.response));
   }
-  _impl->startQueued(_limits.maxActive);
+  _impl->requests.startWaiting(_limits.maxActive, [&](std::pair<Job, Completion> waiting) {
+    _impl->handOver(std::move(waiting.first), std::move(waiting.second));
+  });
   for (auto& [onDone, response] : finished) onDone(response);
 }
 
@@ -337,7 +325,7 @@ bool HttpClient::finish(long maxWaitMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
   for (;;) {
     poll();
-    if (_impl->underWay.empty() && _impl->queue.empty()) return true;
+    if (_impl->requests.idle()) return true;
     if (Clock::now() >= deadline) return false;
     std::unique_lock lock(_impl->shared->mutex);
     _impl->shared->changed.wait_until(

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class HttpLine;
+
 // Form POST requests in the background. The transfers run away from the frames (on the desktop,
 // libcurl on a worker thread of the client's own); poll(), called once per frame, collects the
 // requests that ended without waiting and calls their completions, so completions arrive on the
@@ -74,6 +76,8 @@ class HttpClient {
  private:
   // One per platform, each in a source file of its own: libcurl on the desktop.
   struct Impl;
+  // The count of its requests, kept alike on every platform (HttpRequests.hpp).
+  const HttpLine& line() const;
 
   Limits _limits;
   std::unique_ptr<Impl> _impl;

@@ -10,6 +10,7 @@
 
 #include "platform/AndroidJni.hpp"
 #include "platform/HttpClient.hpp"
+#include "platform/HttpRequests.hpp"
 #include "platform/Log.hpp"
 
 namespace platform {
@@ -47,13 +48,11 @@ struct HttpClient::Impl {
 
   std::size_t maxAnswerBytes = 0;
   long long lastId = 0;
-  std::map<long long, Running> active;
-  std::deque<Waiting> queue;
+  HttpRequests<Waiting, std::map<long long, Running>> requests;
   std::vector<std::pair<Completion, Response>> ended;  // collected, then called back
 
   void connect(std::size_t threads);
   void begin(Waiting request);
-  void startQueued(std::size_t maxActive);
   void collect();
   void expire();
 };
@@ -105,15 +104,7 @@ void HttpClient::Impl::begin(Waiting request) {
   running.onDone = std::move(request.onDone);
   running.timed = request.timeoutMs > 0;
   if (running.timed) running.deadline = Clock::now() + std::chrono::milliseconds(request.timeoutMs);
-  active.emplace(request.id, std::move(running));
-}
-
-void HttpClient::Impl::startQueued(std::size_t maxActive) {
-  while (!queue.empty() && active.size() < maxActive) {
-    Waiting request = std::move(queue.front());
-    queue.pop_front();
-    begin(std::move(request));
-  }
+  requests.underWay.emplace(request.id, std::move(running));
 }
 
 void HttpClient::Impl::collect() {
@@ -123,8 +114,8 @@ void HttpClient::Impl::collect() {
     android::LocalRef<jobject> result(env, env->CallObjectMethod(worker.get(), next));
     if (android::failed(env, "HttpWorker.next") || !result) return;
     const long long which = env->GetLongField(result.get(), id);
-    auto it = active.find(which);
-    if (it == active.end()) continue;  // given up already
+    auto it = requests.underWay.find(which);
+    if (it == requests.underWay.end()) continue;  // given up already
     Response response;
     response.status = env->GetIntField(result.get(), status);
     android::LocalRef<jbyteArray> answer(
@@ -136,7 +127,7 @@ void HttpClient::Impl::collect() {
     if (response.status < 0) response.status = 0;
     response.ok = response.error.empty();
     Completion onDone = std::move(it->second.onDone);
-    active.erase(it);
+    requests.underWay.erase(it);
     if (onDone) ended.emplace_back(std::move(onDone), std::move(response));
   }
 }
@@ -144,6 +135,7 @@ void HttpClient::Impl::collect() {
 void HttpClient::Impl::expire() {
   JNIEnv* env = android::env();
   const auto now = Clock::now();
+  auto& active = requests.underWay;
   for (auto it = active.begin(); it != active.end();) {
     if (!it->second.timed || now < it->second.deadline) {
       ++it;
@@ -174,24 +166,18 @@ HttpClient::~HttpClient() {
   }
 }
 
-std::size_t HttpClient::active() const {
-  return _impl->active.size();
-}
-std::size_t HttpClient::queued() const {
-  return _impl->queue.size();
+const HttpLine& HttpClient::line() const {
+  return _impl->requests;
 }
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
-  if (_impl->active.size() >= _limits.maxActive && _impl->queue.size() >= _limits.maxQueued) {
-    log("HTTP: too many requests waiting, dropped the one to " + url);
-    return false;
-  }
+  if (!line().admits(_limits, url)) return false;
   Waiting request{++_impl->lastId, url, encodeForm(fields), timeoutMs, std::move(onDone)};
-  if (_impl->active.size() < _limits.maxActive) {
+  if (_impl->requests.active() < _limits.maxActive) {
     _impl->begin(std::move(request));
   } else {
-    _impl->queue.push_back(std::move(request));
+    _impl->requests.wait(std::move(request));
   }
   return true;
 }
@@ -199,7 +185,8 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
 void HttpClient::poll() {
   _impl->collect();
   _impl->expire();
-  _impl->startQueued(_limits.maxActive);
+  _impl->requests.startWaiting(_limits.maxActive,
+                               [&](Waiting request) { _impl->begin(std::move(request)); });
   // Called back last: a completion may post a new request.
   std::vector<std::pair<Completion, Response>> due;
   due.swap(_impl->ended);
@@ -210,7 +197,7 @@ bool HttpClient::finish(long maxWaitMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
   for (;;) {
     poll();
-    if (_impl->active.empty() && _impl->queue.empty() && _impl->ended.empty()) return true;
+    if (_impl->requests.idle() && _impl->ended.empty()) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

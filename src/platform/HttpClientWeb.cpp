@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/HttpClient.hpp"
+#include "platform/HttpRequests.hpp"
 #include "platform/Log.hpp"
 
 namespace platform {
@@ -59,13 +60,10 @@ struct HttpClient::Impl {
     emscripten_fetch_t* fetch = nullptr;
   };
 
-  std::size_t maxActive = 1;
-  std::vector<std::unique_ptr<Request>> active;
-  std::deque<std::unique_ptr<Request>> queue;
+  HttpRequests<std::unique_ptr<Request>, std::vector<std::unique_ptr<Request>>> requests;
   std::vector<std::pair<Completion, Response>> ended;  // delivered by the next poll()
 
   void start(std::unique_ptr<Request> request);
-  void startQueued();
   void end(Request* request, Response response, bool abort);
   static void onSuccess(emscripten_fetch_t* fetch);
   static void onError(emscripten_fetch_t* fetch);
@@ -89,6 +87,7 @@ void HttpClient::Impl::start(std::unique_ptr<Request> request) {
   request->owner = this;
   Request* raw = request.get();
   const std::string url = raw->url;
+  auto& active = requests.underWay;
   active.push_back(std::move(request));
   // The browser may end a request inside this call already (a malformed address): the request
   // is then gone, and the fetch was handed to its callback.
@@ -103,14 +102,6 @@ void HttpClient::Impl::start(std::unique_ptr<Request> request) {
   }
 }
 
-void HttpClient::Impl::startQueued() {
-  while (!queue.empty() && active.size() < maxActive) {
-    auto request = std::move(queue.front());
-    queue.pop_front();
-    start(std::move(request));
-  }
-}
-
 void HttpClient::Impl::end(Request* request, Response response, bool abort) {
   if (request->fetch) {
     if (abort) {
@@ -122,7 +113,7 @@ void HttpClient::Impl::end(Request* request, Response response, bool abort) {
   }
   response.ok = response.error.empty();
   if (request->onDone) ended.emplace_back(std::move(request->onDone), std::move(response));
-  std::erase_if(active, [&](const auto& r) { return r.get() == request; });
+  std::erase_if(requests.underWay, [&](const auto& r) { return r.get() == request; });
 }
 
 void HttpClient::Impl::onSuccess(emscripten_fetch_t* fetch) {
@@ -175,29 +166,22 @@ void HttpClient::Impl::onProgress(emscripten_fetch_t* fetch) {
 
 HttpClient::HttpClient(Limits limits) : _limits(limits), _impl(std::make_unique<Impl>()) {
   if (_limits.maxActive == 0) _limits.maxActive = 1;
-  _impl->maxActive = _limits.maxActive;
 }
 
 HttpClient::~HttpClient() {
-  for (auto& request : _impl->active) {
+  for (auto& request : _impl->requests.underWay) {
     if (request->fetch) abortFetch(request->fetch);
     request->fetch = nullptr;
   }
 }
 
-std::size_t HttpClient::active() const {
-  return _impl->active.size();
-}
-std::size_t HttpClient::queued() const {
-  return _impl->queue.size();
+const HttpLine& HttpClient::line() const {
+  return _impl->requests;
 }
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
-  if (_impl->active.size() + _impl->queue.size() >= _limits.maxActive + _limits.maxQueued) {
-    log("HTTP: too many requests waiting, dropped the one to " + url);
-    return false;
-  }
+  if (!line().admits(_limits, url)) return false;
   auto request = std::make_unique<Impl::Request>();
   request->url = url;
   request->body = encodeForm(fields);
@@ -212,12 +196,14 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
     return true;
   }
   // The browser may call back at once (a refused address): queue first, start from poll().
-  _impl->queue.push_back(std::move(request));
+  _impl->requests.wait(std::move(request));
   return true;
 }
 
 void HttpClient::poll() {
-  _impl->startQueued();
+  _impl->requests.startWaiting(_limits.maxActive, [&](std::unique_ptr<Impl::Request> request) {
+    _impl->start(std::move(request));
+  });
   // Hand over first and call back afterwards: a completion may post a new request.
   auto ended = std::move(_impl->ended);
   _impl->ended.clear();
@@ -227,7 +213,7 @@ void HttpClient::poll() {
 bool HttpClient::finish(long /*maxWaitMs*/) {
   // The browser moves requests on only between frames: nothing can be waited for here.
   poll();
-  return _impl->active.empty() && _impl->queue.empty() && _impl->ended.empty();
+  return _impl->requests.idle() && _impl->ended.empty();
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
+// The parts of HttpClient that are the same on every platform.
 #include "platform/HttpClient.hpp"
+#include "platform/HttpRequests.hpp"
 
 namespace platform {
 
@@ -30,6 +32,14 @@ std::string HttpClient::encodeForm(const Fields& fields) {
     appendEscaped(body, value);
   }
   return body;
+}
+
+std::size_t HttpClient::active() const {
+  return line().active();
+}
+
+std::size_t HttpClient::queued() const {
+  return line().queued();
 }
 
 }  // namespace platform

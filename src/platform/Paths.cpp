@@ -36,7 +36,8 @@ fs::path Paths::findInstallDir(const std::string& override, std::string* tried) 
     // The variable names the assets folder itself, with or without a closing slash.
     fs::path assets(env);
     if (!assets.has_filename()) assets = assets.parent_path();
-    candidates.push_back(assets.parent_path());
+    // A bare "assets" is the one of the working folder.
+    candidates.push_back(assets.has_parent_path() ? assets.parent_path() : fs::path("."));
   } else {
     fs::path exe;
     if (char* base = SDL_GetBasePath()) {

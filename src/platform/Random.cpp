@@ -23,19 +23,11 @@ double ScriptedRandom::next() {
 }
 
 namespace {
-std::unique_ptr<Random>& current() {
-  static std::unique_ptr<Random> source = std::make_unique<SystemRandom>();
-  return source;
-}
 std::unique_ptr<Random>& looks() {
   static std::unique_ptr<Random> source = std::make_unique<SystemRandom>();
   return source;
 }
 }  // namespace
-
-Random& random() {
-  return *current();
-}
 
 Random& looksRandom() {
   return *looks();
@@ -44,12 +36,6 @@ Random& looksRandom() {
 std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source) {
   std::unique_ptr<Random> previous = std::move(looks());
   looks() = source ? std::move(source) : std::make_unique<SystemRandom>();
-  return previous;
-}
-
-std::unique_ptr<Random> setRandom(std::unique_ptr<Random> source) {
-  std::unique_ptr<Random> previous = std::move(current());
-  current() = source ? std::move(source) : std::make_unique<SystemRandom>();
   return previous;
 }
 

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// The one source of uniform draws in [0, 1) for the whole game.
+// A source of uniform draws in [0, 1). Each game draws from a source of its own, seeded at its
+// launch, which its world is given.
 class Random {
  public:
   virtual ~Random() = default;
@@ -40,15 +41,10 @@ class ScriptedRandom : public Random {
   std::size_t _drawn = 0;
 };
 
-// The source every draw that changes the game comes from. The game root installs a fresh one,
-// seeded for that game alone, at each launch; nothing but the simulation draws from it.
-Random& random();
 // The source of looks that never change the game (burst angles, particle jitter), kept apart
 // from the game's own so that drawing or skipping a frame cannot change a result.
 Random& looksRandom();
 // Installs a source of looks (tests); nullptr restores a fresh system source.
 std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source);
-// Installs a source (tests); nullptr restores a fresh system source. Returns the previous one.
-std::unique_ptr<Random> setRandom(std::unique_ptr<Random> source);
 
 }  // namespace platform

@@ -26,12 +26,8 @@ void Check::setSelected(bool selected) {
 
 void Check::setSkins(std::unique_ptr<engine::DisplayObject> off,
                      std::unique_ptr<engine::DisplayObject> on) {
-  if (_off) removeChild(_off);
-  if (_on) removeChild(_on);
-  _off = off ? addChild(std::move(off)) : nullptr;
-  _on = on ? addChild(std::move(on)) : nullptr;
-  if (_off) _off->setTouchable(false);
-  if (_on) _on->setTouchable(false);
+  _off = replaceSkin(_off, std::move(off));
+  _on = replaceSkin(_on, std::move(on));
 }
 
 engine::Point Check::measure() const {

@@ -65,6 +65,15 @@ void Control::setBackgroundSkin(std::unique_ptr<engine::DisplayObject> skin) {
   _backgroundSkin = skin ? addChildAt(std::move(skin), 0) : nullptr;
 }
 
+engine::DisplayObject* Control::replaceSkin(engine::DisplayObject* current,
+                                            std::unique_ptr<engine::DisplayObject> skin) {
+  if (current) removeChild(current);
+  if (!skin) return nullptr;
+  engine::DisplayObject* added = addChild(std::move(skin));
+  added->setTouchable(false);
+  return added;
+}
+
 void Control::validate() {
   if (_validating) return;
   _validating = true;

@@ -60,6 +60,10 @@ class Control : public engine::Sprite {
   virtual bool minimumApplies() const { return true; }
   // Whether touches on the control's own rectangle, outside any child, hit the control.
   void setHitsOwnArea(bool hits) { _hitsOwnArea = hits; }
+  // Puts `skin` (nullptr: none) in place of the child `current`, on top of the others, where it
+  // takes no touches: the control takes them. Returns the new skin.
+  engine::DisplayObject* replaceSkin(engine::DisplayObject* current,
+                                     std::unique_ptr<engine::DisplayObject> skin);
 
  private:
   float _explicitWidth;

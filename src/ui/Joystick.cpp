@@ -63,12 +63,8 @@ void Joystick::setExternalVelocity(double x, double y) {
 
 void Joystick::setSkins(std::unique_ptr<engine::DisplayObject> base,
                         std::unique_ptr<engine::DisplayObject> knob) {
-  if (_base) removeChild(_base);
-  if (_knob) removeChild(_knob);
-  _base = base ? addChild(std::move(base)) : nullptr;
-  _knob = knob ? addChild(std::move(knob)) : nullptr;
-  if (_base) _base->setTouchable(false);
-  if (_knob) _knob->setTouchable(false);
+  _base = replaceSkin(_base, std::move(base));
+  _knob = replaceSkin(_knob, std::move(knob));
 }
 
 void Joystick::layoutChildren() {

@@ -17,52 +17,13 @@
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
 #include "platform/WindowSettings.hpp"
+#include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;
 using platform::ScreenRect;
 using platform::WindowSettings;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-desktop-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) _path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  const fs::path& path() const { return _path; }
-
- private:
-  fs::path _path;
-};
-
-// Sets an environment variable for one scope, and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : _name(name) {
-    if (const char* old = std::getenv(name)) _old = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (_old) {
-      ::setenv(_name, _old->c_str(), 1);
-    } else {
-      ::unsetenv(_name);
-    }
-  }
-
- private:
-  const char* _name;
-  std::optional<std::string> _old;
-};
 
 WindowSettings placed(int x, int y, int w, int h, bool full = false) {
   WindowSettings s;

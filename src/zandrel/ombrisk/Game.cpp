@@ -70,6 +70,15 @@ Settings loadSettings(const GameContext& context) {
   if (!settings) throw std::runtime_error(error);
   return *settings;
 }
+// A mode's score achievements (the second to the fourth of its four), earned at 1,000, 10,000
+// and 50,000 points.
+void unlockScoreAchievements(services::GameServices& games, const ModeEntry& entry,
+                             long long score) {
+  if (score >= 1000) games.unlockAchievement(entry.achievements[1]);
+  if (score >= 10000) games.unlockAchievement(entry.achievements[2]);
+  if (score >= 50000) games.unlockAchievement(entry.achievements[3]);
+}
+
 }  // namespace
 
 struct Game::Impl {
@@ -483,9 +492,7 @@ void Game::exitWorld() {
 
   if (entry.achievements.size() == 4) {
     games.unlockAchievement(entry.achievements[0]);
-    if (score >= 1000) games.unlockAchievement(entry.achievements[1]);
-    if (score >= 10000) games.unlockAchievement(entry.achievements[2]);
-    if (score >= 50000) games.unlockAchievement(entry.achievements[3]);
+    unlockScoreAchievements(games, entry, score);
   }
   for (std::string_view kind : Settings::killCounters) {
     auto id = _impl->settings.killAchievements.find(kind);
@@ -573,10 +580,7 @@ void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
   for (const ModeEntry& entry : _modes) {
     long long best = counter("score-" + entry.qualifiedName);
     games.submitScore(entry.leaderbordId, best);
-    if (entry.achievements.size() != 4) continue;
-    if (best >= 1000) games.unlockAchievement(entry.achievements[1]);
-    if (best >= 10000) games.unlockAchievement(entry.achievements[2]);
-    if (best >= 50000) games.unlockAchievement(entry.achievements[3]);
+    if (entry.achievements.size() == 4) unlockScoreAchievements(games, entry, best);
   }
 }
 

@@ -32,7 +32,7 @@ namespace zandrel::ombrisk {
 //   record.moveLegacyHighscores(entries);                    // from the mode catalogue
 //   saveFile.save(record);                                   // save(false): no upload
 //   ... queue and start the asset loading ...
-//   record.ensurePlayerId(PlayerUidStore(storage).playerUid(), platform::random());
+//   record.ensurePlayerId(PlayerUidStore(storage).playerUid(), a system-seeded source);
 //
 // Later saves are `saveFile.save(record)`; when the save uploads, the body of the upload is
 // "datas=" + record.toJson(), the very text that went into the file.

@@ -99,7 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
       x = 40 + next(world->config.width - 80);
       y = 40 + next(world->config.height - 80);
     } while (std::abs(x - shipX) < 250 && std::abs(y - shipY) < 250);
-    world->addEnemy(std::make_unique<enemies::Staty>(x, y));
+    world->addEnemy(std::make_unique<enemies::Staty>(world->services(), x, y));
   }
   return int(world->enemies().size());
 }

@@ -249,6 +249,36 @@ TEST_F(WorldTest, DeathKillsEveryEnemyWithoutPointsAndTheShipComesBackASecondLat
   EXPECT_EQ(gameOvers, 0);
 }
 
+TEST_F(WorldTest, TheHudAndTheRecordHearOfTheGameThroughTheServices) {
+  world->config.playerLives = 1;
+  world->config.time = 10;
+  start();
+  EXPECT_TRUE(services.lifesDisplayed);
+  EXPECT_TRUE(services.timeDisplayed);
+  EXPECT_EQ(services.lifes, 1);
+
+  world->addAmmo(std::make_unique<PlayerAmmo>(services, 800, 400, 0));
+  add(800, 400);
+  world->addEnemy(zandrel::ombrisk::enemies::Staty::create(services, 100, 100, {}))->kill(true);
+  update(1.0 / 64);
+  EXPECT_EQ(services.score, 10);
+  EXPECT_DOUBLE_EQ(services.time, 10 - 1.0 / 64);
+  EXPECT_EQ(services.counters["statys"], 1);
+
+  add(600, 400)->activate();
+  frame();  // no check frame
+  frame();
+  EXPECT_EQ(services.counters["deaths"], 1);
+  wait(1.01);
+  EXPECT_EQ(services.lifes, 0);  // shown again at the respawn
+
+  SetUp();
+  world->config.playerLives = 0;
+  start();
+  EXPECT_FALSE(services.lifesDisplayed);
+  EXPECT_FALSE(services.timeDisplayed);
+}
+
 TEST_F(WorldTest, TheLastDeathEndsTheGameOneSecondLater) {
   world->config.playerLives = 0;
   start();

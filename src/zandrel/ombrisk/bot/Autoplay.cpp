@@ -14,6 +14,7 @@
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
+#include "zandrel/ombrisk/Shots.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
 #include "zandrel/ombrisk/core/Item.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
@@ -366,14 +367,7 @@ void Autoplay::steer(core::Mode& world) {
 
 void Autoplay::takeShot(const std::string& reason) {
   if (_options.shotsDir.empty() || !_screenshot) return;
-  std::error_code ec;
-  std::filesystem::create_directories(_options.shotsDir, ec);
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d-", ++_shotCount);
-  std::string file = (std::filesystem::path(_options.shotsDir) /
-                      (name + (reason.empty() ? "none" : reason) + ".png"))
-                         .string();
-  std::string problem = _screenshot(file);
+  std::string problem = _screenshot(numberedShot(_options.shotsDir, ++_shotCount, reason));
   if (!problem.empty()) platform::log("autoplay: " + problem);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Geometry.hpp"
+
 namespace zandrel::ombrisk::core {
 
 class Enemy;
@@ -114,7 +116,7 @@ void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {
   const std::size_t cell = std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx);
   for (std::uint32_t i = _boxStart[cell], end = _boxStart[cell + 1]; i < end; ++i) {
     const Box& b = _boxes[_cellBoxes[i]];
-    if (b.left <= px && px < b.right && b.top <= py && py < b.bottom) fn(b.index);
+    if (engine::inHalfOpenBox(b.left, b.top, b.right, b.bottom, px, py)) fn(b.index);
   }
 }
 

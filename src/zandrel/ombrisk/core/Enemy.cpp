@@ -47,11 +47,11 @@ void Enemy::_beginKill(unsigned color) {
   _color = color;
   _launchParticles();
   if (numChildren() == 0) return;
-  if (auto* world = dynamic_cast<Mode*>(parent())) {
+  if (_world) {
     // A second kill starts the fade again from where the image is, as a new tween would.
     _fadeFrom = childAt(0)->alpha();
     _fadeElapsed = 0;
-    if (!_fading) world->runKillFade(*this);
+    if (!_fading) _world->runKillFade(*this);
     _fading = true;
   } else {
     _services.juggler().tween(*childAt(0), killFadeSeconds, {{"alpha", 0}}, [this] { _end(); });
@@ -79,8 +79,7 @@ void Enemy::_end() {
 
 void Enemy::_launchParticles() {
   // The world draws every burst; an enemy outside a world has nobody to show it.
-  if (auto* world = dynamic_cast<Mode*>(parent()))
-    world->bursts().launch(*this, _color, _numParticles);
+  if (_world) _world->bursts().launch(*this, _color, _numParticles);
 }
 
 void Enemy::_move(double heading, double distance) {

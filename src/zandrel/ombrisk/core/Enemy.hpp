@@ -20,8 +20,14 @@ class Enemy : public engine::Sprite {
 
   // Called once per world update, also while fading in, while dying and once after flagging.
   virtual void update(Mode& world, double passedTime);
-  // A shot or a bomb kills with true; the ship's death kills everything with false.
+  // A shot or a bomb kills with true; the ship's death kills everything with false. A kind adds
+  // its own last act here (a Splitty splits).
   virtual void kill(bool killedByPlayer);
+
+  // The world that holds the enemy: set when the world takes it in, and the world is where its
+  // burst, its kill fade and whatever its kill leaves behind go. Null for an enemy on its own.
+  Mode* world() const { return _world; }
+  void setWorld(Mode* world) { _world = world; }
 
   bool canHurt() const { return _canHurt; }
   bool canBeKilled() const { return _canBeKilled; }
@@ -55,6 +61,7 @@ class Enemy : public engine::Sprite {
   double _headingTo(const Mode& world) const;
 
   WorldServices& _services;
+  Mode* _world = nullptr;
   bool _canHurt = false;
   bool _canBeKilled = true;
   bool _disposeOnUpdate = false;

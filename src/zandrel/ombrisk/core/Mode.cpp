@@ -32,11 +32,11 @@ namespace zandrel::ombrisk::core {
 
 namespace {
 
-// A point lies in a box when left <= x < right and top <= y < bottom.
+// Whether a point lies in an entity's box, placed at the entity's position.
 bool inBox(const engine::DisplayObject& owner, const engine::Rect& box, double px, double py) {
-  double left = double(owner.x()) + box.x;
-  double top = double(owner.y()) + box.y;
-  return left <= px && px < left + box.width && top <= py && py < top + box.height;
+  const double left = double(owner.x()) + box.x;
+  const double top = double(owner.y()) + box.y;
+  return engine::inHalfOpenBox(left, top, left + box.width, top + box.height, px, py);
 }
 
 double distance(const engine::DisplayObject& a, const engine::DisplayObject& b) {
@@ -139,29 +139,29 @@ void Mode::start() {
   _started = true;
 }
 
+template <class T, class Kind>
+Kind* Mode::_adopt(std::vector<T*>& list, std::unique_ptr<Kind> entity) {
+  Kind* raw = addChild(std::move(entity));
+  list.push_back(raw);
+  return raw;
+}
+
 Enemy* Mode::addEnemy(std::unique_ptr<Enemy> enemy) {
-  Enemy* raw = addChild(std::move(enemy));
-  _enemis.push_back(raw);
-  if (auto* splitty = dynamic_cast<enemies::Splitty*>(raw)) splitty->setWorld(this);
+  Enemy* raw = _adopt(_enemis, std::move(enemy));
+  raw->setWorld(this);
   return raw;
 }
 
 objects::PlayerAmmo* Mode::addAmmo(std::unique_ptr<objects::PlayerAmmo> ammo) {
-  auto* raw = addChild(std::move(ammo));
-  _ammos.push_back(raw);
-  return raw;
+  return _adopt(_ammos, std::move(ammo));
 }
 
 Trap* Mode::addTrap(std::unique_ptr<Trap> trap) {
-  Trap* raw = addChild(std::move(trap));
-  _traps.push_back(raw);
-  return raw;
+  return _adopt(_traps, std::move(trap));
 }
 
 Item* Mode::_addItem(std::unique_ptr<Item> item) {
-  Item* raw = addChild(std::move(item));
-  _items.push_back(raw);
-  return raw;
+  return _adopt(_items, std::move(item));
 }
 
 void Mode::update(double passedTime) {
@@ -308,8 +308,9 @@ void Mode::_spawn(double passedTime) {
     return true;
   };
   if (due(_currentBombsInterval, config.bombsInterval)) {
-    _bombs.push_back(addChild(place(
-        [this](double x, double y) { return std::make_unique<objects::Bomb>(_services, x, y); })));
+    _adopt(_bombs, place([this](double x, double y) {
+             return std::make_unique<objects::Bomb>(_services, x, y);
+           }));
     platform::log("BOMB ADDED");
   }
   // The two speed timers share their interval, so each one brings two pickups.
@@ -494,14 +495,15 @@ void Mode::_endGame() {
 }
 
 void Mode::dispose() {
-  for (auto* shot : _ammos) shot->dispose();
-  for (auto* enemy : _enemis) enemy->dispose();
-  for (auto* bomb : _bombs) bomb->dispose();
-  for (auto* item : _items) item->dispose();
-  _ammos.clear();
-  _enemis.clear();
-  _bombs.clear();
-  _items.clear();
+  auto drop = [](auto& list) {
+    for (auto* entity : list) entity->dispose();
+    list.clear();
+  };
+  drop(_ammos);
+  drop(_enemis);
+  drop(_bombs);
+  drop(_items);
+  drop(_traps);
   // Those and the ones dropped earlier in this update leave the display in one pass.
   removeDisposedChildren();
   _dropped = 0;
@@ -514,7 +516,6 @@ void Mode::dispose() {
   _initialized = false;
   if (_respawnTimer) _services.timers().cancel(_respawnTimer);
   _respawnTimer = 0;
-  _traps.clear();
   _backgroundBlack = nullptr;
   _backgroundWhite = nullptr;
   Sprite::dispose();

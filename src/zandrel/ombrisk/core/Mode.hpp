@@ -34,9 +34,15 @@ class Trap;
 
 // The world of one game: the walled arena with the ship, its shots, the enemies, bombs, pickups
 // and traps. A mode fills `config` in its constructor; the game root then calls initialize(),
-// start(), update() once per frame and finally disposes it. The world owns every entity (each is
-// a child and sits in exactly one of the lists) and removes those that flag themselves. Whatever
-// it needs from outside the arena comes from the services it is built with.
+// start(), update() once per frame and finally disposes it. Whatever it needs from outside the
+// arena comes from the services it is built with.
+//
+// Each entity is held once: the display tree owns it (it is a child of the world), and the list
+// of its kind (shots, enemies, bombs, pickups, traps) only indexes it, in the order the world
+// took it in. An entity joins both in one call (the add functions) and leaves both in the same
+// update: the pass that finds it flagged disposes it and drops it from its list at once, and the
+// world's children are closed up once at the end of the update. The ship, the floor and the
+// wall are children outside the lists.
 class Mode : public engine::Sprite {
  public:
   // `services` must outlive the world and every entity it makes.
@@ -100,6 +106,9 @@ class Mode : public engine::Sprite {
 
  protected:
   Item* _addItem(std::unique_ptr<Item> item);
+  // Makes `entity` a child and appends it to `list`.
+  template <class T, class Kind>
+  Kind* _adopt(std::vector<T*>& list, std::unique_ptr<Kind> entity);
   // Whether the game is over (the signal has been raised) or the world disposed: an extension
   // of update() must then touch nothing.
   bool _gone() const { return _ended || !_initialized; }

@@ -8,16 +8,6 @@
 
 namespace zandrel::ombrisk::core {
 
-namespace {
-
-// Left and top edges belong to the area, right and bottom ones do not.
-bool inside(const engine::Rect& area, double x, double y) {
-  return area.x <= x && x < double(area.x) + area.width && area.y <= y &&
-         y < double(area.y) + area.height;
-}
-
-}  // namespace
-
 std::uint32_t Seeder::addPopulation(int level, int min, int max, int x, int y, int xVariance,
                                     int yVariance, double delay, double propability,
                                     std::vector<double> parameters) {
@@ -53,6 +43,12 @@ std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(WorldServices& service
   if (it == _populations.end()) return result;
 
   auto& random = services.random();
+  // A point on the area's left or top edge is in it, one on its right or bottom edge is not.
+  auto excluded = [&](double x, double y) {
+    const engine::Rect& a = *excludeArea;
+    return engine::inHalfOpenBox<double>(a.x, a.y, double(a.x) + a.width, double(a.y) + a.height, x,
+                                         y);
+  };
   for (Population& p : it->second) {
     p.currentDelay += _currentTime;
     if (!(p.currentDelay >= p.delay)) continue;
@@ -70,7 +66,7 @@ std::vector<std::unique_ptr<Enemy>> Seeder::getPopulation(WorldServices& service
       double x, y;
       draw(x, y);
       if (excludeArea) {
-        for (int redraws = 0; redraws < 100 && inside(*excludeArea, x, y); ++redraws) draw(x, y);
+        for (int redraws = 0; redraws < 100 && excluded(x, y); ++redraws) draw(x, y);
       }
       if (p.parameters.size() > 3) continue;
       if (auto enemy = baseClass(services, x, y, p.parameters)) result.push_back(std::move(enemy));

@@ -11,6 +11,7 @@
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/Shots.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/screens/Welcome.hpp"
 
@@ -177,12 +178,7 @@ void Replayer::gameOver(core::Mode& world, int) {
 
 void Replayer::takeShot(const std::string& reason) {
   if (_options.shotsDir.empty() || !_screenshot) return;
-  std::error_code ec;
-  std::filesystem::create_directories(_options.shotsDir, ec);
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d-", ++_shotCount);
-  std::string error =
-      _screenshot((std::filesystem::path(_options.shotsDir) / (name + reason + ".png")).string());
+  std::string error = _screenshot(numberedShot(_options.shotsDir, ++_shotCount, reason));
   if (!error.empty() && _error.empty()) _error = error;
 }
 

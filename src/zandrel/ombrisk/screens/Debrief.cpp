@@ -13,19 +13,12 @@
 #include "ui/Theme.hpp"
 #include "zandrel/ombrisk/players/Player.hpp"
 #include "zandrel/ombrisk/screens/GameHost.hpp"
+#include "zandrel/ombrisk/screens/ModeTitle.hpp"
 
 namespace zandrel::ombrisk::screens {
 
 namespace {
 constexpr float margin = 20;
-
-std::string upperCase(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string integerPart(double value) {
   return std::to_string((long long)std::trunc(value));
@@ -82,7 +75,7 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
     _mainGroup->setBackgroundSkin(std::move(gradient));
   }
 
-  auto title = std::make_unique<ui::Button>(entry ? upperCase(entry->name) : std::string(),
+  auto title = std::make_unique<ui::Button>(entry ? modeTitle(entry->name) : std::string(),
                                             ui::Theme::labelStyle);
   title->setTouchable(false);
   _mainGroup->addItem(std::move(title));

@@ -14,6 +14,7 @@
 #include "ui/Theme.hpp"
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/screens/GameHost.hpp"
+#include "zandrel/ombrisk/screens/ModeTitle.hpp"
 
 namespace zandrel::ombrisk::screens {
 
@@ -27,15 +28,6 @@ constexpr float arrowSize = 68;
 constexpr float arrowMargin = 20;
 // A swipe must move the finger farther than this to turn a page.
 constexpr double swipeOffset = 10;
-
-std::string upperCase(const std::string& text) {
-  std::string upper = text;
-  // Mode names are plain ASCII; bytes of other characters are left as they are.
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 bool isOn(const std::optional<nlohmann::json>& value) {
   return value && value->is_boolean() && value->get<bool>();
@@ -122,7 +114,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
   auto page = makePage(float(i) * pageWidth());
   page->setBackgroundSkin(stillImage(_host->texture(entry.gradientTextureName)));
 
-  auto title = std::make_unique<ui::Button>(upperCase(entry.name), ui::Theme::labelStyle);
+  auto title = std::make_unique<ui::Button>(modeTitle(entry.name), ui::Theme::labelStyle);
   title->setTouchable(false);
   page->addChild(std::move(title));
 
@@ -134,25 +126,23 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
 
   page->addChild(stillImage(_host->texture(entry.iconTextureName)));
 
-  auto launch = std::make_unique<ui::Button>(_host->text("launch"));
-  launch->setName(entry.name);
-  launch->setMaxLabelWidth(textWidth);
-  ui::Button* launchButton = page->addChild(std::move(launch));
-  hold(launchButton->onTriggered.connect(
-      [this, launchButton] { chooseLevel(launchButton->name(), "launch"); }));
-  _launchButtons[entry.name] = launchButton;
-
+  _launchButtons[entry.name] = addChoiceButton(*page, entry.name, "launch", "launch");
   // Only a player signed in when the menu is built sees the leaderboards.
   if (!entry.leaderbordId.empty() && _host->gameServicesEnabled()) {
-    auto leaderboard = std::make_unique<ui::Button>(_host->text("view_leaderboard"));
-    leaderboard->setName(entry.name);
-    leaderboard->setMaxLabelWidth(textWidth);
-    ui::Button* button = page->addChild(std::move(leaderboard));
-    hold(button->onTriggered.connect(
-        [this, button] { chooseLevel(button->name(), "leaderboard"); }));
-    _leaderboardButtons[entry.name] = button;
+    _leaderboardButtons[entry.name] =
+        addChoiceButton(*page, entry.name, "view_leaderboard", "leaderboard");
   }
   _mainGroup->addChild(std::move(page));
+}
+
+ui::Button* Welcome::addChoiceButton(ui::LayoutGroup& page, const std::string& level,
+                                     const std::string& textKey, const char* event) {
+  auto made = std::make_unique<ui::Button>(_host->text(textKey));
+  made->setName(level);
+  made->setMaxLabelWidth(textWidth);
+  ui::Button* button = page.addChild(std::move(made));
+  hold(button->onTriggered.connect([this, button, event] { chooseLevel(button->name(), event); }));
+  return button;
 }
 
 void Welcome::addOptionsPage(std::size_t n) {

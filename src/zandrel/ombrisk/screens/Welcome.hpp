@@ -73,6 +73,9 @@ class Welcome : public ui::Screen {
   int lastPage() const;
   void movePage(int page);
   void chooseLevel(const std::string& name, const char* event);
+  // A button of a mode's page that chooses the mode `level` for `event` ("launch", ...).
+  ui::Button* addChoiceButton(ui::LayoutGroup& page, const std::string& level,
+                              const std::string& textKey, const char* event);
   void optionChanged(const std::string& recordKey, bool on);
 
   std::shared_ptr<ScreenHost> _host;

@@ -63,8 +63,8 @@ struct Frame {
     for (const char* folder : {"ui", "tiles", "tiles2", "objects", "traps"})
       assets->enqueue(std::string(OMBRISK_SOURCE_DIR) + "/assets/textures/" + folder);
     assets->loadQueueNow();
-    engine::FontLibrary::shared().setDirectory(std::string(OMBRISK_SOURCE_DIR) + "/assets/fonts");
     engine = std::make_unique<engine::Engine>(renderer.get(), nullptr);
+    engine->context().fonts().setDirectory(std::string(OMBRISK_SOURCE_DIR) + "/assets/fonts");
     engine->setViewport(engine::Stage::fitViewport(engine::Stage::defaultWidth,
                                                    engine::Stage::defaultHeight, 1280, 720));
     build();
@@ -196,7 +196,7 @@ struct Frame {
   void addText() {
     const char* const texts[] = {"1234567", "3", "87"};
     const int px = int(std::lround(32 * screenScale));
-    engine::Font* font = engine::FontLibrary::shared().font(true, px);
+    engine::Font* font = engine->context().fonts().font(true, px);
     if (!font) return;
     const float size = float(engine::GlyphAtlas::pageSize);
     for (int row = 0; row < 3; ++row) {
@@ -208,7 +208,7 @@ struct Frame {
         glyph.x = hudTextX[row] + float(pen + g.offsetX) / screenScale;
         glyph.y = 8 + float(g.offsetY) / screenScale;
         glyph.w = float(g.w) / screenScale, glyph.h = float(g.h) / screenScale;
-        glyph.texture = engine::FontLibrary::shared().atlas().texture(g.page);
+        glyph.texture = engine->context().fonts().atlas().texture(g.page);
         glyph.u0 = g.atlasX / size, glyph.v0 = g.atlasY / size;
         glyph.u1 = (g.atlasX + g.w) / size, glyph.v1 = (g.atlasY + g.h) / size;
         pen += g.advance;

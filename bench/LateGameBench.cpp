@@ -157,7 +157,7 @@ void KillAllocations(benchmark::State& state) {
     killAll(*crowd->world);
     crowd->advance(1.1);  // the bursts and fades are over
     crowd->world->update(frameTime);
-    engine::flushReleases();
+    crowd->endFrame();
     crowd->layout.seed(11);
     crowd->add(count);
     crowd->advance(1.0);

@@ -55,7 +55,6 @@ void SeederPoll(benchmark::State& state) {
   state.counters["created/poll"] = benchmark::Counter(double(created) / double(state.iterations()));
   created = 0;
   mode.reset();
-  engine::flushReleases();
 }
 
 void DuzevivazTables(benchmark::State& state) {

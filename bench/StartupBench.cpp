@@ -60,7 +60,10 @@ Start startToWelcome(const fs::path& storage) {
   context.storageDir = storage;
   context.assets = &assets;
   zandrel::ombrisk::Ombrisk host(
-      app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
+      app, audio,
+      [&context](engine::Engine& engine) {
+        return std::make_unique<zandrel::ombrisk::Game>(context, engine);
+      },
       fs::path());
   host.addedToStage();
   auto welcome = [] {

@@ -55,7 +55,7 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
     scene->world->update(frameTime);  // a check frame
     state.PauseTiming();
     scene->world->update(frameTime);  // the frame between two checks
-    engine::flushReleases();
+    scene->endFrame();
     ++used;
     state.ResumeTiming();
   }

@@ -8,8 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
@@ -28,7 +30,8 @@ namespace bench_world {
 struct WorldCrowd {
   // Declared first: it outlives the world.
   zandrel::ombrisk::core::PlainServices services;
-  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Sprite>();
+  // A stage of its own: the world's removals wait for the end of the frame, as in the game.
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   zandrel::ombrisk::core::Mode* world = nullptr;
   // Where the crowd stands; the game's own draws come from the services.
   std::mt19937 layout;
@@ -42,10 +45,9 @@ struct WorldCrowd {
     world->setScale(0.8f);
     world->start();
   }
-  ~WorldCrowd() {
-    root.reset();
-    engine::flushReleases();
-  }
+  ~WorldCrowd() { root.reset(); }
+  // The end of a frame: what the world removed is freed.
+  void endFrame() { root->context()->flushReleases(); }
 
   double unit() { return std::uniform_real_distribution<double>(0, 1)(layout); }
 

@@ -10,7 +10,6 @@
 #include "zandrel/ombrisk/Record.hpp"
 #include "zandrel/ombrisk/SaveFile.hpp"
 #include "zandrel/ombrisk/Settings.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace {
 const std::filesystem::path& folder() {
@@ -36,10 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto settings = zandrel::ombrisk::Settings::load("assets/settings.json", error);
     return settings ? settings->saveKey() : std::string("fallback-key");
   }();
-  zandrel::utils::XORcipher::setKey(key);
   platform::Storage storage(folder());
   storage.write("hviuqnzafinessye", std::string_view(reinterpret_cast<const char*>(data), size));
-  zandrel::ombrisk::SaveFile file(storage);
+  zandrel::ombrisk::SaveFile file(storage, key);
   zandrel::ombrisk::Record record;
   file.load(record);
   // Whatever was read must survive the readers and a save of its own.

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "engine/AssetManager.hpp"
-#include "engine/FontLibrary.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
@@ -231,7 +230,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!o.lang.empty()) platform::Device::overrideLanguage(o.lang);
   // Read before anything is shown, so that a bad file is told at once, not after the intro.
   std::string settingsError;
   auto settings = zandrel::ombrisk::Settings::load(
@@ -241,7 +239,6 @@ int main(int argc, char** argv) {
     std::cerr << "ombrisk: " << settingsError << "\n";
     return 1;
   }
-  engine::FontLibrary::shared().useInstallDir(install);
 
   // A recording is read whole and checked before anything else is touched.
   std::optional<zandrel::ombrisk::replay::Recording> recording;
@@ -296,7 +293,9 @@ int main(int argc, char** argv) {
     context.storageDir = *storage;
     context.settingsFile = o.settings;
     context.settings = std::make_shared<const zandrel::ombrisk::Settings>(std::move(*settings));
-    context.languageCode = platform::Device::languageCode();
+    // --lang stands in for the device's language.
+    context.languageCode =
+        o.lang.empty() ? platform::Device::languageCode() : platform::Device::languageOf(o.lang);
     context.assets = &assets;
     context.firstSeed = o.seed;
     std::unique_ptr<zandrel::ombrisk::replay::Recorder> recorder;
@@ -306,7 +305,10 @@ int main(int argc, char** argv) {
       recorder->attach(context);
     }
     zandrel::ombrisk::Ombrisk host(
-        app, audio, [&context] { return std::make_unique<zandrel::ombrisk::Game>(context); },
+        app, audio,
+        [&context](engine::Engine& engine) {
+          return std::make_unique<zandrel::ombrisk::Game>(context, engine);
+        },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
     if (recording) {

@@ -39,7 +39,8 @@ void AssetManager::enqueue(const fs::path& folder) {
   _folders.push_back(folder);
 }
 
-void AssetManager::loadQueue(std::function<void(double)> onProgress) {
+void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onProgress) {
+  _juggler = &juggler;
   _onProgress = std::move(onProgress);
   _files.clear();
   _folderEnds.clear();
@@ -60,7 +61,7 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
   }
   _folders.clear();
   _loading = true;
-  juggler().delayedCall(
+  _juggler->delayedCall(
       0, [this] { step(); }, _life);
 }
 
@@ -75,7 +76,7 @@ void AssetManager::step() {
   if (done) _loading = false;
   // The callback may start more work; schedule the next step first.
   if (!done)
-    juggler().delayedCall(
+    _juggler->delayedCall(
         0, [this] { step(); }, _life);
   if (_onProgress) _onProgress(ratio);
 }

@@ -16,6 +16,8 @@ struct SDL_Surface;
 
 namespace engine {
 
+class Juggler;
+
 // Loads the game's pictures and sounds from folders and serves them by file base name, whatever
 // folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
 // saved at its point size is named "name@1x.png". A missing or unreadable file, or a picture
@@ -33,9 +35,10 @@ class AssetManager {
   ~AssetManager();
 
   void enqueue(const std::filesystem::path& folder);
-  // Loads the queued folders a few files per engine frame, reporting the ratio done (0..1) after
-  // each step; the last report is exactly 1. With nothing queued it reports 1 on the next frame.
-  void loadQueue(std::function<void(double)> onProgress);
+  // Loads the queued folders a few files per frame of `juggler` (an engine's, borrowed until
+  // the loading ends), reporting the ratio done (0..1) after each step; the last report is
+  // exactly 1. With nothing queued it reports 1 on the next frame.
+  void loadQueue(Juggler& juggler, std::function<void(double)> onProgress);
   // Loads everything queued at once (tools and tests).
   void loadQueueNow();
   bool loading() const { return _loading; }
@@ -92,6 +95,7 @@ class AssetManager {
   std::unique_ptr<Texture> _placeholder;
   std::set<std::string> _reportedMissing;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
+  Juggler* _juggler = nullptr;  // borrowed while loading
 };
 
 }  // namespace engine

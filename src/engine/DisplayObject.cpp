@@ -7,40 +7,18 @@
 #include <new>
 #include <vector>
 
+#include "engine/Context.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Stage.hpp"
 
 namespace engine {
 
-namespace {
-std::vector<std::unique_ptr<DisplayObject>>& releaseQueue() {
-  static std::vector<std::unique_ptr<DisplayObject>> queue;
-  return queue;
-}
-}  // namespace
-
-void releaseLater(std::unique_ptr<DisplayObject> object) {
-  if (object) releaseQueue().push_back(std::move(object));
+void releaseLater(const DisplayObject& from, std::unique_ptr<DisplayObject> object) {
+  if (Context* context = from.context()) context->releaseLater(std::move(object));
 }
 
-void reserveReleases(std::size_t more) {
-  auto& queue = releaseQueue();
-  if (queue.capacity() - queue.size() < more)
-    queue.reserve(std::max(queue.size() + more, 2 * queue.capacity()));
-}
-
-void flushReleases() {
-  // Destructors may queue more (a world freeing its children); loop until quiet. Both lists
-  // keep their storage from frame to frame.
-  static std::vector<std::unique_ptr<DisplayObject>> batch;
-  while (!releaseQueue().empty()) {
-    batch.swap(releaseQueue());
-    batch.clear();
-  }
-}
-
-std::size_t pendingReleases() {
-  return releaseQueue().size();
+void reserveReleases(const DisplayObject& from, std::size_t more) {
+  if (Context* context = from.context()) context->reserveReleases(more);
 }
 
 Point TouchEvent::location(const DisplayObject& space) const {
@@ -151,6 +129,11 @@ Stage* DisplayObject::stage() const {
   const DisplayObject* node = this;
   while (node->_parent) node = node->_parent;
   return dynamic_cast<Stage*>(const_cast<DisplayObject*>(node));
+}
+
+Context* DisplayObject::context() const {
+  Stage* on = stage();
+  return on ? on->context() : nullptr;
 }
 
 Matrix DisplayObject::transformationMatrix() const {

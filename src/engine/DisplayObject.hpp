@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Context;
 class Painter;
 class Sprite;
 class Stage;
@@ -57,6 +58,8 @@ class DisplayObject {
   Sprite* parent() const { return _parent; }
   // The stage this node is on, or nullptr.
   Stage* stage() const;
+  // The context of that stage, or nullptr on no stage.
+  Context* context() const;
   // Local -> parent transform.
   Matrix transformationMatrix() const;
   // Local -> stage (root of the tree) transform.
@@ -108,13 +111,11 @@ class DisplayObject {
   std::vector<Connection> _connections;
 };
 
-// Frees removed nodes at the end of the frame, so that a node can remove itself (or the world
-// that is running it) from inside its own call.
-void releaseLater(std::unique_ptr<DisplayObject> object);
+// Frees a node removed from `from`'s tree at the end of the frame of `from`'s context, so that a
+// node can remove itself (or the world that is running it) from inside its own call. A tree on
+// no stage runs in no frame: there the node is freed at once.
+void releaseLater(const DisplayObject& from, std::unique_ptr<DisplayObject> object);
 // Makes room for `more` releases at once (a world removing thousands of enemies).
-void reserveReleases(std::size_t more);
-// Frees everything queued by releaseLater; the engine calls it once per frame.
-void flushReleases();
-std::size_t pendingReleases();
+void reserveReleases(const DisplayObject& from, std::size_t more);
 
 }  // namespace engine

@@ -2,18 +2,18 @@
 
 #include <SDL.h>
 
-#include "engine/Juggler.hpp"
-
 namespace engine {
 
 namespace {
 Engine* currentEngine = nullptr;
 }
 
-Engine::Engine(SDL_Renderer* renderer, RootFactory rootFactory, float stageWidth, float stageHeight)
+Engine::Engine(SDL_Renderer* renderer, RootFactory rootFactory, float stageWidth, float stageHeight,
+               platform::Timers* timers)
     : _renderer(renderer),
       _rootFactory(std::move(rootFactory)),
-      _stage(std::make_unique<Stage>(stageWidth, stageHeight)),
+      _context(renderer, timers),
+      _stage(std::make_unique<Stage>(stageWidth, stageHeight, &_context)),
       _painter(renderer) {
   currentEngine = this;
 }
@@ -21,7 +21,7 @@ Engine::Engine(SDL_Renderer* renderer, RootFactory rootFactory, float stageWidth
 Engine::~Engine() {
   _stage->dispose();
   _stage.reset();
-  flushReleases();
+  _context.flushReleases();
   if (currentEngine == this) currentEngine = nullptr;
 }
 
@@ -41,12 +41,12 @@ void Engine::advanceTime(double seconds) {
     if (!_root && _rootFactory) {
       auto factory = std::move(_rootFactory);
       _rootFactory = nullptr;
-      _root = _stage->addChild(factory());
+      _root = _stage->addChild(factory(*this));
     }
-    juggler().advance(seconds);
+    _context.juggler().advance(seconds);
     enterFrame.emit(seconds);
   }
-  flushReleases();
+  _context.flushReleases();
 }
 
 int Engine::draw() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Context.hpp"
 #include "engine/Painter.hpp"
 #include "engine/Signal.hpp"
 #include "engine/Stage.hpp"
@@ -11,18 +12,23 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// The 2D engine: a stage with a root object, the frame driver of the tweens and the painter.
-// Stopped, it delivers no engine frames and advances no tween; drawing works either way.
+// The 2D engine: a stage with a root object, the context its nodes share (see Context), the
+// frame driver of the tweens and the painter. Stopped, it delivers no engine frames and advances
+// no tween; drawing works either way.
 class Engine {
  public:
-  using RootFactory = std::function<std::unique_ptr<DisplayObject>()>;
+  // Makes the root with the engine at hand: it is made before it joins the stage.
+  using RootFactory = std::function<std::unique_ptr<DisplayObject>(Engine&)>;
 
-  // The renderer is borrowed (nullptr: nothing is drawn, for tests). The root is created by
+  // The renderer is borrowed (nullptr: nothing is drawn, for tests), and so are the timers
+  // (the app's, which it fires; nullptr: the context keeps its own). The root is created by
   // the factory on the first frame after start, not inside this constructor.
   Engine(SDL_Renderer* renderer, RootFactory rootFactory, float stageWidth = Stage::defaultWidth,
-         float stageHeight = Stage::defaultHeight);
+         float stageHeight = Stage::defaultHeight, platform::Timers* timers = nullptr);
   ~Engine();
 
+  // The newest engine alive. Process-wide only for the alerts' default layer and the local
+  // leaderboard view, which open without a node to find a stage through; nodes use their stage.
   static Engine* current();
 
   void start();
@@ -35,6 +41,7 @@ class Engine {
   // Draws the stage into the viewport; returns the number of draw calls.
   int draw();
 
+  Context& context() { return _context; }
   Stage& stage() { return *_stage; }
   DisplayObject* root() const { return _root; }
   Painter& painter() { return _painter; }
@@ -49,6 +56,7 @@ class Engine {
  private:
   SDL_Renderer* _renderer;  // borrowed from the app
   RootFactory _rootFactory;
+  Context _context;  // outlives the stage: its nodes release into it as they go
   std::unique_ptr<Stage> _stage;
   DisplayObject* _root = nullptr;
   Painter _painter;

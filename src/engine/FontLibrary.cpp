@@ -23,12 +23,8 @@ fs::path directoryIn(const fs::path& install) {
 }
 }  // namespace
 
-FontLibrary& FontLibrary::shared() {
-  static FontLibrary library;
-  return library;
-}
-
-FontLibrary::FontLibrary() : _directory(directoryIn(platform::Paths::findInstallDir(""))) {
+FontLibrary::FontLibrary(SDL_Renderer* renderer)
+    : _atlas(renderer), _directory(directoryIn(platform::Paths::findInstallDir(""))) {
   if (!TTF_WasInit() && TTF_Init() != 0)
     platform::log(std::string("cannot start the font engine: ") + TTF_GetError());
 }

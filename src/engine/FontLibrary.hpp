@@ -11,12 +11,15 @@
 namespace engine {
 
 // The game's two faces, regular and bold, opened at each pixel size that text asks for, with
-// the one glyph atlas they share. The faces are DejaVuSans.ttf and DejaVuSans-Bold.ttf from
-// the install directory's assets/fonts, or from the system's DejaVu folder when those are not
-// there yet.
+// the one glyph atlas they share; an engine's context holds one for its stage's text. The faces are
+// DejaVuSans.ttf and DejaVuSans-Bold.ttf from the install directory's assets/fonts, or from the
+// system's DejaVu folder when those are not there yet.
 class FontLibrary {
  public:
-  static FontLibrary& shared();
+  // The atlas's pages go to this renderer (borrowed; nullptr: text is measured, not drawn).
+  explicit FontLibrary(SDL_Renderer* renderer = nullptr);
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
 
   // nullptr when the face cannot be opened (logged once).
   Font* font(bool bold, int pixelSize);
@@ -29,7 +32,6 @@ class FontLibrary {
   std::filesystem::path facePath(bool bold) const;
 
  private:
-  FontLibrary();
   GlyphAtlas _atlas;
   std::filesystem::path _directory;
   std::map<std::pair<bool, int>, std::unique_ptr<Font>> _fonts;

@@ -2,23 +2,15 @@
 
 #include <SDL.h>
 
-#include "engine/Engine.hpp"
 #include "engine/Texture.hpp"
 
 namespace engine {
-
-// Textures of the pages on one engine's renderer. The engine keeps this alive through a listener
-// of its frame signal, so the textures are destroyed with the engine, before its renderer.
-struct GlyphAtlas::Uploads {
-  std::vector<std::unique_ptr<Texture>> textures;
-  std::vector<unsigned> versions;
-};
 
 void GlyphAtlas::SurfaceDeleter::operator()(SDL_Surface* surface) const {
   SDL_FreeSurface(surface);
 }
 
-GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer) : _renderer(renderer) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::place(Page& page, int w, int h, Rect& out) {
@@ -60,36 +52,21 @@ GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* picture, const Rect& source) {
   return slot;
 }
 
-GlyphAtlas::Uploads* GlyphAtlas::uploads() {
-  Engine* engine = Engine::current();
-  if (!engine || !engine->renderer()) return nullptr;
-  auto current = _uploads.lock();
-  if (!current || _uploadsEngine != engine) {
-    auto fresh = std::make_shared<Uploads>();
-    _uploadsKeeper = engine->enterFrame.connect([keep = fresh](double) {});
-    _uploads = fresh;
-    _uploadsEngine = engine;
-    return fresh.get();
-  }
-  return current.get();
-}
-
 const Texture* GlyphAtlas::texture(int page) {
   if (page < 0 || std::size_t(page) >= _pages.size()) return nullptr;
-  Uploads* up = uploads();
-  if (!up) return nullptr;
-  if (up->textures.size() < _pages.size()) {
-    up->textures.resize(_pages.size());
-    up->versions.resize(_pages.size(), 0);
+  if (!_renderer) return nullptr;
+  if (_textures.size() < _pages.size()) {
+    _textures.resize(_pages.size());
+    _versions.resize(_pages.size(), 0);
   }
   Page& p = _pages[std::size_t(page)];
-  auto& texture = up->textures[std::size_t(page)];
+  auto& texture = _textures[std::size_t(page)];
   if (!texture) {
-    texture = Texture::fromSurface(Engine::current()->renderer(), p.surface.get(), 1);
+    texture = Texture::fromSurface(_renderer, p.surface.get(), 1);
     if (!texture) return nullptr;
     texture->setLinearFiltering(true);
-    up->versions[std::size_t(page)] = p.version;
-  } else if (up->versions[std::size_t(page)] != p.version) {
+    _versions[std::size_t(page)] = p.version;
+  } else if (_versions[std::size_t(page)] != p.version) {
     // Updated in place: quads of this frame already queued with the texture stay valid.
     Uint32 format = 0;
     SDL_QueryTexture(texture->sdl(), &format, nullptr, nullptr, nullptr);
@@ -101,16 +78,14 @@ const Texture* GlyphAtlas::texture(int page) {
       if (converted)
         SDL_UpdateTexture(texture->sdl(), nullptr, converted->pixels, converted->pitch);
     }
-    up->versions[std::size_t(page)] = p.version;
+    _versions[std::size_t(page)] = p.version;
   }
   return texture.get();
 }
 
 void GlyphAtlas::dropTextures() {
-  if (auto up = _uploads.lock()) {
-    up->textures.clear();
-    up->versions.clear();
-  }
+  _textures.clear();
+  _versions.clear();
 }
 
 }  // namespace engine

@@ -7,19 +7,19 @@
 #include "engine/Geometry.hpp"
 #include "engine/Signal.hpp"
 
+struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace engine {
 
-class Engine;
 class Texture;
 
 // Glyph pictures of every font and size packed onto a few shared pages. A glyph is rasterised
 // once and copied here; text then draws as quads cut from the pages, so changing a number
 // re-rasterises nothing and all the text between two other pictures goes out in one batch.
 //
-// The pages live in memory; their textures belong to the engine that draws them and go away
-// with it (they are uploaded again, from memory, for the next engine or after dropTextures()).
+// The pages live in memory; their textures are uploaded to the renderer the atlas is made for
+// (the one of its engine's context), again after dropTextures().
 class GlyphAtlas {
  public:
   static constexpr int pageSize = 1024;
@@ -29,7 +29,8 @@ class GlyphAtlas {
     Rect rect;      // in the page's pixels, whole numbers
   };
 
-  GlyphAtlas();
+  // The renderer is borrowed and outlives the atlas; nullptr: pages are never uploaded.
+  explicit GlyphAtlas(SDL_Renderer* renderer = nullptr);
   ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -37,8 +38,8 @@ class GlyphAtlas {
   // Copies the `source` rectangle (whole pixels) of a 32-bit picture onto a page, with a clear
   // pixel around it.
   Slot add(SDL_Surface* picture, const Rect& source);
-  // The page as a texture of the current engine's renderer, uploaded again whenever glyphs were
-  // added; nullptr without an engine or a renderer.
+  // The page as a texture of the atlas's renderer, uploaded again whenever glyphs were added;
+  // nullptr without a renderer.
   const Texture* texture(int page);
   std::size_t pages() const { return _pages.size(); }
   // Forgets the textures (the renderer lost them); the next draw uploads them again.
@@ -53,15 +54,12 @@ class GlyphAtlas {
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     unsigned version = 0;
   };
-  struct Uploads;
   bool place(Page& page, int w, int h, Rect& out);
-  Uploads* uploads();
 
+  SDL_Renderer* _renderer;  // borrowed
   std::vector<Page> _pages;
-  std::weak_ptr<Uploads> _uploads;
-  Engine* _uploadsEngine = nullptr;
-  // Keeps the uploads alive for as long as that engine runs, or this atlas lives.
-  Connection _uploadsKeeper;
+  std::vector<std::unique_ptr<Texture>> _textures;  // of the pages, on _renderer
+  std::vector<unsigned> _versions;                  // of the pages when they were uploaded
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.hpp"
+#include "engine/Painter.hpp"
 #include "engine/Texture.hpp"
 
 namespace engine {
@@ -21,10 +21,9 @@ Rect transformedBounds(const DisplayObject& node, const DisplayObject* space, fl
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void snapToScreenPixels(const Matrix& m, float* xs, int nx, float* ys, int ny) {
-  Engine* engine = Engine::current();
-  if (!engine) return;
-  const Matrix s = engine->stage().stageToScreen() * m;
+void snapToScreenPixels(const Painter& painter, const Matrix& m, float* xs, int nx, float* ys,
+                        int ny) {
+  const Matrix s = painter.toScreen() * m;
   if (s.b != 0 || s.c != 0 || s.a == 0 || s.d == 0) return;
   for (int i = 0; i < nx; ++i) xs[i] = (std::round(s.a * xs[i] + s.tx) - s.tx) / s.a;
   for (int i = 0; i < ny; ++i) ys[i] = (std::round(s.d * ys[i] + s.ty) - s.ty) / s.d;
@@ -70,7 +69,7 @@ void TiledImage::render(Painter& painter, const Matrix& m, float alpha) {
   xs.push_back(_naturalWidth);
   for (float ty = 0; ty < _naturalHeight; ty += th) ys.push_back(ty);
   ys.push_back(_naturalHeight);
-  snapToScreenPixels(m, xs.data(), int(xs.size()), ys.data(), int(ys.size()));
+  snapToScreenPixels(painter, m, xs.data(), int(xs.size()), ys.data(), int(ys.size()));
   for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
     const float v = std::min(th, _naturalHeight - float(r) * th) / th;
     for (std::size_t c = 0; c + 1 < xs.size(); ++c) {

@@ -54,9 +54,10 @@ class TiledImage : public Image {
 };
 
 // Moves the local x and y cuts of a picture drawn through `m` (local -> stage) onto whole screen
-// pixels of the current engine, when it is drawn upright. Pieces of one picture that meet
+// pixels of the frame `painter` draws, when it is drawn upright. Pieces of one picture that meet
 // between two pixels leave a hairline seam on the software renderer.
-void snapToScreenPixels(const Matrix& m, float* xs, int nx, float* ys, int ny);
+void snapToScreenPixels(const Painter& painter, const Matrix& m, float* xs, int nx, float* ys,
+                        int ny);
 
 // The rectangle (0, 0, w, h) of a leaf in another space.
 Rect transformedBounds(const DisplayObject& node, const DisplayObject* space, float w, float h);

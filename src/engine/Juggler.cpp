@@ -8,11 +8,6 @@
 
 namespace engine {
 
-Juggler& juggler() {
-  static Juggler instance;
-  return instance;
-}
-
 std::weak_ptr<void> forever() {
   static auto token = std::make_shared<int>(0);
   return token;

@@ -91,8 +91,6 @@ class Juggler {
   bool _advancing = false;
 };
 
-// The juggler that the engine advances every frame.
-Juggler& juggler();
 // A lifetime token that never expires, for delayed calls that belong to nothing.
 std::weak_ptr<void> forever();
 

@@ -54,6 +54,9 @@ class Painter {
   const PixelRect* clip() const;
 
   int drawCalls() const { return _drawCalls; }
+  // What the frame draws through: stage -> screen pixels, and the renderer (nullptr: none).
+  const Matrix& toScreen() const { return _toScreen; }
+  SDL_Renderer* renderer() const { return _renderer; }
   int quads() const { return _quads; }
   // Quads of the frame left out because they lie wholly off the render target.
   int culled() const { return _culled; }

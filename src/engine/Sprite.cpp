@@ -37,7 +37,7 @@ std::unique_ptr<DisplayObject> Sprite::removeChildAt(std::size_t index, bool dis
   child->_parent = nullptr;
   if (!dispose) return child;
   child->dispose();
-  releaseLater(std::move(child));
+  releaseLater(*this, std::move(child));
   return nullptr;
 }
 
@@ -48,12 +48,13 @@ void Sprite::removeChildren(bool dispose) {
 std::size_t Sprite::removeDisposedChildren() {
   std::size_t kept = 0;
   const std::size_t count = _children.size();
-  reserveReleases(std::size_t(std::count_if(_children.begin(), _children.end(),
+  reserveReleases(*this,
+                  std::size_t(std::count_if(_children.begin(), _children.end(),
                                             [](const auto& child) { return child->disposed(); })));
   for (std::size_t i = 0; i < count; ++i) {
     if (_children[i]->disposed()) {
       _children[i]->_parent = nullptr;
-      releaseLater(std::move(_children[i]));
+      releaseLater(*this, std::move(_children[i]));
     } else if (kept != i) {
       _children[kept++] = std::move(_children[i]);
     } else {

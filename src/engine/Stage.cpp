@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Context.hpp"
 #include "engine/Painter.hpp"
 
 namespace engine {
 
-Stage::Stage(float stageWidth, float stageHeight)
-    : _stageWidth(stageWidth),
+Stage::Stage(float stageWidth, float stageHeight, Context* context)
+    : _ownContext(context ? nullptr : std::make_unique<Context>()),
+      _context(context ? context : _ownContext.get()),
+      _stageWidth(stageWidth),
       _stageHeight(stageHeight),
       _viewport{0, 0, stageWidth, stageHeight} {}
+
+Stage::~Stage() {
+  // The nodes go while the context they may release into is still here.
+  while (numChildren() > 0) removeChildAt(numChildren() - 1, false);
+  _context->flushReleases();
+}
 
 Rect Stage::fitViewport(float stageWidth, float stageHeight, float screenWidth,
                         float screenHeight) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Context;
+
 // The root of the display tree: a logical stage of fixed size in points, fitted into a viewport
 // of screen pixels with its aspect kept; whatever lies outside the viewport are bars.
 class Stage : public Sprite {
@@ -15,7 +17,13 @@ class Stage : public Sprite {
   static constexpr float defaultWidth = 960;
   static constexpr float defaultHeight = 540;
 
-  Stage(float stageWidth = defaultWidth, float stageHeight = defaultHeight);
+  // The context is borrowed (the engine's); without one the stage makes one of its own, with
+  // no renderer, whose frames whoever holds the stage runs.
+  Stage(float stageWidth = defaultWidth, float stageHeight = defaultHeight,
+        Context* context = nullptr);
+  ~Stage() override;
+
+  Context* context() const { return _context; }
 
   float stageWidth() const { return _stageWidth; }
   float stageHeight() const { return _stageHeight; }
@@ -48,6 +56,8 @@ class Stage : public Sprite {
   };
   void bubble(const TouchEvent& event);
 
+  std::unique_ptr<Context> _ownContext;
+  Context* _context;  // _ownContext or borrowed
   float _stageWidth;
   float _stageHeight;
   Rect _viewport;

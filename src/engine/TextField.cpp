@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/Engine.hpp"
+#include "engine/Context.hpp"
 #include "engine/Font.hpp"
 #include "engine/FontLibrary.hpp"
 #include "engine/GlyphAtlas.hpp"
 #include "engine/Image.hpp"
+#include "engine/Stage.hpp"
 
 namespace engine {
 
@@ -75,32 +76,39 @@ void TextField::setMaxWidth(float points) {
   _dirty = true;
 }
 
-float TextField::currentScale() {
-  Engine* engine = Engine::current();
-  float scale = engine ? engine->stage().contentScale() : 1.0f;
-  if (!std::isfinite(scale) || scale <= 0) return 1;
-  return std::clamp(scale, 0.25f, 8.0f);
+TextField::Setting TextField::setting() const {
+  Context* context = this->context();
+  if (!context) return {};
+  float scale = stage()->contentScale();
+  if (!std::isfinite(scale) || scale <= 0) scale = 1;
+  return {&context->fonts(), std::clamp(scale, 0.25f, 8.0f)};
+}
+
+void TextField::layoutIfStale() const {
+  const Setting now = setting();
+  if (_dirty || _scale != now.scale || _fonts != now.fonts) layout(now);
 }
 
 float TextField::textWidth() const {
-  if (_dirty || _scale != currentScale()) layout();
+  layoutIfStale();
   return _width;
 }
 
 float TextField::textHeight() const {
-  if (_dirty || _scale != currentScale()) layout();
+  layoutIfStale();
   return _height;
 }
 
 int TextField::lineCount() const {
-  if (_dirty || _scale != currentScale()) layout();
+  layoutIfStale();
   return _lines;
 }
 
 std::u32string TextField::missingGlyphs() const {
   std::u32string missing;
+  FontLibrary* fonts = setting().fonts;
   Font* font =
-      FontLibrary::shared().font(_format.bold, std::max(1, int(std::lround(_format.size))));
+      fonts ? fonts->font(_format.bold, std::max(1, int(std::lround(_format.size)))) : nullptr;
   for (char32_t cp : decodeUtf8(_text)) {
     if (cp == U'\n') continue;
     if (!font || !font->provides(cp)) missing.push_back(cp);
@@ -108,13 +116,14 @@ std::u32string TextField::missingGlyphs() const {
   return missing;
 }
 
-void TextField::layout() const {
-  const float scale = currentScale();
+void TextField::layout(const Setting& setting) const {
+  const float scale = setting.scale;
   _scale = scale;
+  _fonts = setting.fonts;
   _dirty = false;
   _quads.clear();
   const int px = std::max(1, int(std::lround(_format.size * scale)));
-  Font* font = FontLibrary::shared().font(_format.bold, px);
+  Font* font = _fonts ? _fonts->font(_format.bold, px) : nullptr;
   if (!font) {
     _width = 0;
     _height = _format.size * 1.2f;
@@ -126,7 +135,7 @@ void TextField::layout() const {
   // Advances and kerning come from the face at a large size, scaled down: whole-pixel advances
   // of a small size add up their rounding and open gaps inside words ("meil leur"). The pen
   // moves in fractions of a pixel; each glyph's picture lands on the nearest whole pixel.
-  Font* metrics = FontLibrary::shared().font(_format.bold, metricsSize);
+  Font* metrics = _fonts->font(_format.bold, metricsSize);
   if (!metrics) metrics = font;
   const float unit = float(px) / float(metrics->pixelSize());
   auto advance = [&](char32_t cp) { return float(metrics->advance(cp)) * unit; };
@@ -271,19 +280,19 @@ Rect TextField::bounds(const DisplayObject* space) const {
 }
 
 void TextField::render(Painter& painter, const Matrix& m, float alpha) {
-  if (_dirty || _scale != currentScale()) layout();
+  layoutIfStale();
   if (_quads.empty()) return;
   Matrix placed = m;
-  if (Engine* engine = Engine::current()) {
+  {
     // Put the text's origin on a whole screen pixel, so glyphs land on pixels and stay sharp.
-    Matrix toScreen = engine->stage().stageToScreen();
+    const Matrix& toScreen = painter.toScreen();
     Matrix s = toScreen * m;
     if (s.b == 0 && s.c == 0 && toScreen.a > 0 && toScreen.d > 0) {
       placed.tx += (std::round(s.tx) - s.tx) / toScreen.a;
       placed.ty += (std::round(s.ty) - s.ty) / toScreen.d;
     }
   }
-  GlyphAtlas& atlas = FontLibrary::shared().atlas();
+  GlyphAtlas& atlas = _fonts->atlas();
   auto pass = [&](float dx, float dy, unsigned rgb) {
     int page = -1;
     const Texture* texture = nullptr;

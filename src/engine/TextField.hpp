@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FontLibrary;
+
 class Font;
 
 enum class TextAlign { Left, Center, Right };
@@ -59,16 +61,24 @@ class TextField : public DisplayObject {
     float x, y, w, h;      // points
     float u0, v0, u1, v1;  // in the atlas page
   };
-  void layout() const;
-  static float currentScale();
+  // What the text is set with: its stage's fonts and pixels per point; none and 1 on no stage
+  // (measured empty until it joins one).
+  struct Setting {
+    FontLibrary* fonts = nullptr;
+    float scale = 1;
+  };
+  Setting setting() const;
+  void layoutIfStale() const;
+  void layout(const Setting& setting) const;
 
   std::string _text;
   TextFormat _format;
   float _maxWidth = 0;
 
-  // The layout, made when first needed and again after a change or a change of scale.
+  // The layout, made when first needed and again after a change or a change of setting.
   mutable bool _dirty = true;
   mutable float _scale = 0;
+  mutable FontLibrary* _fonts = nullptr;
   mutable float _width = 0, _height = 0;
   mutable int _lines = 1;
   mutable std::vector<Quad> _quads;

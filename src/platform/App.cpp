@@ -258,7 +258,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     last = nowCounter;
     _now += seconds * 1000.0;
     guarded([this] { pumpEvents(); });
-    guarded([this] { timers().fireDue(_now); });
+    guarded([this] { _timers.fireDue(_now); });
     guarded([&] { frame(seconds); });
     SDL_RenderPresent(_renderer.get());
     if (afterPresent) afterPresent();
@@ -279,7 +279,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     if (_frameClock) seconds = _frameClock(seconds);
     _now += seconds * 1000.0;
     guarded([this] { pumpEvents(); });
-    guarded([this] { timers().fireDue(_now); });
+    guarded([this] { _timers.fireDue(_now); });
     guarded([&] { frame(seconds); });
     if (!_options.headless) SDL_RenderPresent(_renderer.get());
     if (afterPresent) guarded([&] { afterPresent(); });

@@ -10,6 +10,7 @@
 
 #include "platform/DesktopFullscreen.hpp"
 #include "platform/Signal.hpp"
+#include "platform/Timers.hpp"
 #include "platform/WindowSettings.hpp"
 
 struct SDL_Window;
@@ -78,6 +79,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // The app alive. Process-wide for the few callers with no app handed in (the world's rumble,
+  // the local leaderboard's back key, the browser's state hook); SDL's own state is global too.
   static App* current();
 
   SDL_Renderer* renderer() const { return _renderer.get(); }
@@ -87,6 +90,8 @@ class App {
   int outputHeight() const;
   // Milliseconds of the app's clock since it started (simulated when headless).
   double now() const { return _now; }
+  // One-shot timers on that clock, fired between a frame's events and the frame itself.
+  Timers& timers() { return _timers; }
 
   // Runs native frames until quit() or, when `maxFrames` >= 0, that many frames. Per frame:
   // events, due timers, then `frame(seconds since the previous frame)`, then the picture is shown
@@ -176,6 +181,7 @@ class App {
   };
   std::vector<std::shared_ptr<KeyHandler>> _keyHandlers;
   std::function<double(double)> _frameClock;
+  Timers _timers;
   std::optional<DesktopFullscreen> _fullscreen;  // with the window
   bool _fullscreenAtStart = false;
   double _now = 0;

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-Audio* currentAudio = nullptr;
 constexpr int channelCount = 32;
 int mixVolume(float v) {
   return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -30,7 +29,6 @@ void Audio::MusicDeleter::operator()(Mix_Music* music) const {
 }
 
 Audio::Audio() {
-  currentAudio = this;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log(std::string("no sound: ") + SDL_GetError());
     return;
@@ -54,11 +52,6 @@ Audio::~Audio() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  if (currentAudio == this) currentAudio = nullptr;
-}
-
-Audio* Audio::current() {
-  return currentAudio;
 }
 
 Audio::Chunk Audio::loadChunk(const std::string& path) {

@@ -36,7 +36,6 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  static Audio* current();
   bool open() const { return _open; }
 
   // Effects from WAV/OGG files; nullptr (and a log line) when they cannot be read.

@@ -16,10 +16,6 @@
 namespace platform {
 
 namespace {
-std::string& languageOverride() {
-  static std::string code;
-  return code;
-}
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
@@ -40,7 +36,6 @@ std::string lower(std::string s) {
 }  // namespace
 
 std::string Device::languageCode() {
-  if (!languageOverride().empty()) return languageOverride();
   std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) code = languageOf(locales[0].language);
@@ -51,10 +46,6 @@ std::string Device::languageCode() {
 
 std::string Device::languageOf(std::string_view locale) {
   return lower(std::string(locale.substr(0, locale.find_first_of("_-.@"))));
-}
-
-void Device::overrideLanguage(std::string code) {
-  languageOverride() = languageOf(code);
 }
 
 std::string Device::osText() {

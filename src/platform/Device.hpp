@@ -20,8 +20,6 @@ struct Device {
   // "android" on Android, the browser (as osText()) in a browser, otherwise the desktop
   // platform's name in lower case ("linux").
   static std::string platformName();
-  // Overrides languageCode() (the --lang option); empty restores the device's own.
-  static void overrideLanguage(std::string code);
 };
 
 }  // namespace platform

@@ -12,7 +12,8 @@ void log(std::string_view line);
 // place that caught it, one frame per line.
 void logError(std::string_view message);
 
-// Replaces the sink (nullptr restores standard output). Returns the previous sink.
+// Replaces the sink (nullptr restores standard output). Returns the previous sink. Process-wide
+// because lines come from every layer and thread, including code that runs before any engine.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setLogSink(LogSink sink);
 

@@ -4,11 +4,6 @@
 
 namespace platform {
 
-Timers& timers() {
-  static Timers instance;
-  return instance;
-}
-
 Timers::Id Timers::setTimeout(double milliseconds, std::function<void()> action) {
   Id id = ++_nextId;
   _timers.push_back({id, _now + std::max(0.0, milliseconds), std::move(action)});

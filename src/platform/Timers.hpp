@@ -12,6 +12,10 @@ class Timers {
  public:
   using Id = std::uint64_t;
 
+  Timers() = default;
+  Timers(const Timers&) = delete;
+  Timers& operator=(const Timers&) = delete;
+
   Id setTimeout(double milliseconds, std::function<void()> action);
   // Returns whether a waiting timer was cancelled.
   bool cancel(Id id);
@@ -32,8 +36,5 @@ class Timers {
   double _now = 0;
   Id _nextId = 0;
 };
-
-// The app's timers.
-Timers& timers();
 
 }  // namespace platform

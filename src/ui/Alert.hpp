@@ -25,7 +25,8 @@ class Alert : public Control {
  public:
   // Opens an alert; it stays open until one of its buttons is pressed or close() is called.
   static Alert* show(const std::string& message, const std::vector<std::string>& buttons);
-  // The open alerts, bottom to top.
+  // The open alerts, bottom to top. Process-wide, as show() is: code with no node at hand (a
+  // failed load, a replay) opens and closes them.
   static std::vector<Alert*> openAlerts();
   // Where alerts go (nullptr: the current engine's stage, or an off-stage layer without one).
   static void setLayer(engine::Sprite* layer);

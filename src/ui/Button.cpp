@@ -108,20 +108,20 @@ void Button::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {
     case engine::TouchPhase::Began:
       if (_touching) return;
-      TouchClaims::began(e.id);
+      TouchClaims::began(e);
       _touching = true;
       _touch = e.id;
       setState(State::Down);
       return;
     case engine::TouchPhase::Moved:
       if (!_touching || e.id != _touch) return;
-      setState(inside(e) && !TouchClaims::claimedByOther(e.id, this) ? State::Down : State::Up);
+      setState(inside(e) && !TouchClaims::claimedByOther(e, this) ? State::Down : State::Up);
       return;
     case engine::TouchPhase::Ended: {
       if (!_touching || e.id != _touch) return;
       _touching = false;
       setState(State::Up);
-      if (inside(e) && !TouchClaims::claimedByOther(e.id, this)) onTriggered.emit();
+      if (inside(e) && !TouchClaims::claimedByOther(e, this)) onTriggered.emit();
       return;
     }
   }

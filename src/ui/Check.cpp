@@ -54,14 +54,14 @@ bool Check::inside(const engine::TouchEvent& event) const {
 void Check::handleTouch(const engine::TouchEvent& e) {
   if (e.phase == engine::TouchPhase::Began) {
     if (_touching) return;
-    TouchClaims::began(e.id);
+    TouchClaims::began(e);
     _touching = true;
     _touch = e.id;
     return;
   }
   if (!_touching || e.id != _touch || e.phase != engine::TouchPhase::Ended) return;
   _touching = false;
-  if (inside(e) && !TouchClaims::claimedByOther(e.id, this)) setSelected(!_selected);
+  if (inside(e) && !TouchClaims::claimedByOther(e, this)) setSelected(!_selected);
 }
 
 }  // namespace ui

@@ -29,7 +29,7 @@ void Scale9Image::render(engine::Painter& painter, const engine::Matrix& m, floa
   const float us[4] = {0, _insets.left, tw - _insets.right, tw};
   float ys[4] = {0, _insets.top, _naturalHeight - _insets.bottom, _naturalHeight};
   const float vs[4] = {0, _insets.top, th - _insets.bottom, th};
-  engine::snapToScreenPixels(m, xs, 4, ys, 4);
+  engine::snapToScreenPixels(painter, m, xs, 4, ys, 4);
   for (int r = 0; r < 3; ++r) {
     float h = ys[r + 1] - ys[r];
     if (h <= 0) continue;

@@ -49,7 +49,7 @@ void ScrollContainer::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {
     case engine::TouchPhase::Began:
       if (_touching) return;
-      TouchClaims::began(e.id);
+      TouchClaims::began(e);
       _touching = true;
       _dragging = false;
       _touch = e.id;
@@ -59,7 +59,7 @@ void ScrollContainer::handleTouch(const engine::TouchEvent& e) {
     case engine::TouchPhase::Moved:
       if (!_touching || e.id != _touch) return;
       if (!_dragging && std::fabs(y - _startY) > dragThreshold && maxVerticalScrollPosition() > 0 &&
-          TouchClaims::claim(e.id, this)) {
+          TouchClaims::claim(e, this)) {
         _dragging = true;
         // Scrolling starts from here, so the content does not jump by the threshold.
         _startY = y;

@@ -16,7 +16,7 @@ void SwipeRecognizer::handleTouch(const engine::TouchEvent& e) {
   switch (e.phase) {
     case engine::TouchPhase::Began:
       ++_fingers;
-      TouchClaims::began(e.id);
+      TouchClaims::began(e);
       if (_fingers == 1) {
         _tracking = true;
         _spoiled = false;
@@ -29,7 +29,7 @@ void SwipeRecognizer::handleTouch(const engine::TouchEvent& e) {
     case engine::TouchPhase::Moved: {
       if (!_tracking || e.id != _touch || _spoiled) return;
       if (std::hypot(e.global.x - _start.x, e.global.y - _start.y) >= minDistance)
-        TouchClaims::claim(e.id, this);
+        TouchClaims::claim(e, this);
       return;
     }
     case engine::TouchPhase::Ended: {

@@ -1,5 +1,7 @@
 #include "ui/Theme.hpp"
 
+#include <vector>
+
 #include "engine/DisplayObject.hpp"
 
 namespace ui {
@@ -9,19 +11,25 @@ std::unique_ptr<engine::DisplayObject> Theme::panelSkin() const {
 }
 
 namespace {
-Theme* currentTheme = nullptr;
+// The themes alive, newest last: the newest is the current one.
+std::vector<Theme*>& livingThemes() {
+  static std::vector<Theme*> themes;
+  return themes;
 }
+}  // namespace
 
 Theme::Theme() {
-  currentTheme = this;
+  livingThemes().push_back(this);
 }
 
 Theme::~Theme() {
-  if (currentTheme == this) currentTheme = nullptr;
+  // The theme made before this one is current again.
+  std::erase(livingThemes(), this);
 }
 
 Theme* Theme::current() {
-  return currentTheme;
+  const auto& themes = livingThemes();
+  return themes.empty() ? nullptr : themes.back();
 }
 
 }  // namespace ui

@@ -14,8 +14,9 @@ class Check;
 class Joystick;
 class Label;
 
-// The look of the controls. Creating a theme makes it the current one: every control made
-// afterwards asks it for its look when it is made and again whenever its style name changes.
+// The look of the controls. Creating a theme makes it the current one until it is destroyed,
+// when the theme made before it is current again: every control made meanwhile asks it for its
+// look when it is made and again whenever its style name changes.
 // Without a theme controls work the same, only bare. A theme must outlive the controls that
 // were styled by it only as far as the textures it handed them (they belong to the assets).
 class Theme {
@@ -30,6 +31,8 @@ class Theme {
   Theme(const Theme&) = delete;
   Theme& operator=(const Theme&) = delete;
 
+  // The newest theme alive. Process-wide because controls take their look when they are made,
+  // before they join a stage whose context could hold it.
   static Theme* current();
 
   virtual void styleButton(Button&) {}

@@ -1,37 +1,43 @@
 #include "ui/TouchClaims.hpp"
 
-#include <map>
+#include "engine/Context.hpp"
+#include "engine/DisplayObject.hpp"
 
 namespace ui {
 
-namespace {
-std::map<long long, const void*>& claims() {
-  static std::map<long long, const void*> map;
-  return map;
+TouchClaims* TouchClaims::of(const engine::TouchEvent& touch) {
+  engine::Context* context = touch.target ? touch.target->context() : nullptr;
+  return context ? &context->share<TouchClaims>() : nullptr;
 }
-}  // namespace
 
-bool TouchClaims::claim(long long touchId, const void* owner) {
-  auto [it, inserted] = claims().emplace(touchId, owner);
+bool TouchClaims::claim(const engine::TouchEvent& touch, const void* owner) {
+  TouchClaims* claims = of(touch);
+  if (!claims) return true;
+  auto [it, inserted] = claims->_owners.emplace(touch.id, owner);
   return inserted || it->second == owner;
 }
 
-bool TouchClaims::claimedByOther(long long touchId, const void* self) {
-  auto it = claims().find(touchId);
-  return it != claims().end() && it->second != self;
+bool TouchClaims::claimedByOther(const engine::TouchEvent& touch, const void* self) {
+  TouchClaims* claims = of(touch);
+  if (!claims) return false;
+  auto it = claims->_owners.find(touch.id);
+  return it != claims->_owners.end() && it->second != self;
 }
 
-bool TouchClaims::claimed(long long touchId) {
-  return claims().count(touchId) != 0;
+bool TouchClaims::claimed(const engine::TouchEvent& touch) {
+  TouchClaims* claims = of(touch);
+  return claims && claims->_owners.count(touch.id) != 0;
 }
 
-void TouchClaims::release(long long touchId, const void* owner) {
-  auto it = claims().find(touchId);
-  if (it != claims().end() && it->second == owner) claims().erase(it);
+void TouchClaims::release(const engine::TouchEvent& touch, const void* owner) {
+  TouchClaims* claims = of(touch);
+  if (!claims) return;
+  auto it = claims->_owners.find(touch.id);
+  if (it != claims->_owners.end() && it->second == owner) claims->_owners.erase(it);
 }
 
-void TouchClaims::began(long long touchId) {
-  claims().erase(touchId);
+void TouchClaims::began(const engine::TouchEvent& touch) {
+  if (TouchClaims* claims = of(touch)) claims->_owners.erase(touch.id);
 }
 
 }  // namespace ui

@@ -60,8 +60,9 @@ TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   assets.enqueue(dir / "ui");
   assets.enqueue(dir / "objects");
   std::vector<double> ratios;
-  assets.loadQueue([&](double r) { ratios.push_back(r); });
-  for (int i = 0; i < 10; ++i) engine::juggler().advance(1.0 / 60);
+  engine::Juggler frames;
+  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
+  for (int i = 0; i < 10; ++i) frames.advance(1.0 / 60);
   ASSERT_FALSE(ratios.empty());
   EXPECT_EQ(ratios.back(), 1.0);
   EXPECT_EQ(std::count(ratios.begin(), ratios.end(), 1.0), 1);

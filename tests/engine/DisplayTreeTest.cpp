@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Context.hpp"
 #include "engine/Image.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/Stage.hpp"
 
 TEST(DisplayObject, KeepsRotationInTheHalfOpenCircle) {
   engine::Quad q(10, 10);
@@ -53,7 +55,8 @@ TEST(Sprite, BoundsCoverTheChildrenInTheParentSpace) {
 }
 
 TEST(Sprite, OrdersAndRemovesChildren) {
-  engine::Sprite root;
+  engine::Stage stage;
+  auto& root = *stage.addChild(std::make_unique<engine::Sprite>());
   auto* a = root.addChild(std::make_unique<engine::Quad>(1, 1));
   auto* b = root.addChild(std::make_unique<engine::Quad>(1, 1));
   auto* c = root.addChildAt(std::make_unique<engine::Quad>(1, 1), 0);
@@ -61,9 +64,10 @@ TEST(Sprite, OrdersAndRemovesChildren) {
   EXPECT_EQ(root.childIndex(b), 2);
   std::weak_ptr<void> life = a->lifetime();
   root.removeChild(a, true);
-  EXPECT_TRUE(life.expired());               // disposed at once
-  EXPECT_EQ(engine::pendingReleases(), 1u);  // freed at the end of the frame
-  engine::flushReleases();
+  EXPECT_TRUE(life.expired());                        // disposed at once
+  EXPECT_EQ(stage.context()->pendingReleases(), 1u);  // freed at the end of the frame
+  stage.context()->flushReleases();
+  EXPECT_EQ(stage.context()->pendingReleases(), 0u);
   EXPECT_EQ(root.numChildren(), 2u);
   auto kept = root.removeChild(b, false);
   ASSERT_TRUE(kept);

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "engine/Engine.hpp"
 #include "engine/GlyphAtlas.hpp"
 #include "engine/Texture.hpp"
 #include "support/Canvas.hpp"
@@ -38,10 +37,10 @@ unsigned numberAt(int x, int y) {
   return (0xFF000000u | unsigned(x) << 12 | unsigned(y)) & 0xFFFFFFu;
 }
 
-// Copies page 0 of the atlas, as uploaded to the canvas's renderer, onto the canvas unblended.
+// Copies page 0 of an atlas made for the canvas's renderer onto the canvas unblended.
 struct PageView {
   Canvas canvas{side, side};
-  engine::Engine engine{canvas.renderer.get(), nullptr, float(side), float(side)};
+  SDL_Renderer* renderer() const { return canvas.renderer.get(); }
 
   const engine::Texture* show(GlyphAtlas& atlas) {
     const engine::Texture* page = atlas.texture(0);
@@ -73,7 +72,8 @@ struct PageView {
 
 TEST(GlyphAtlas, PacksGlyphsOfMixedSizesApartAndCopiesEachFromItsOwnRectangle) {
   Picture sheet = numbered(200, 100);
-  GlyphAtlas atlas;
+  PageView view;
+  GlyphAtlas atlas(view.renderer());
   std::mt19937 random(7);
   std::vector<std::pair<GlyphAtlas::Slot, SDL_Rect>> added;
   for (int i = 0; i < 300; ++i) {
@@ -93,7 +93,6 @@ TEST(GlyphAtlas, PacksGlyphsOfMixedSizesApartAndCopiesEachFromItsOwnRectangle) {
     added.emplace_back(slot, from);
   }
   EXPECT_EQ(atlas.pages(), 1u);
-  PageView view;
   ASSERT_NE(view.show(atlas), nullptr);
   for (std::size_t i = 0; i < added.size(); ++i)
     EXPECT_TRUE(view.holds(added[i].first, added[i].second)) << "glyph " << i;
@@ -138,12 +137,14 @@ TEST(GlyphAtlas, AFullPageStartsAnotherAndAGlyphWithoutAPlaceDrawsNothing) {
 
 TEST(GlyphAtlas, APagesTextureIsUpdatedInPlaceAndUploadedAgainWhenLost) {
   Picture sheet = numbered(64, 64);
-  GlyphAtlas atlas;
-  EXPECT_EQ(atlas.texture(0), nullptr) << "no page yet";
-  const GlyphAtlas::Slot first = atlas.add(sheet.get(), rect({2, 3, 10, 12}));
-  EXPECT_EQ(atlas.texture(0), nullptr) << "no engine to upload to";
+  GlyphAtlas bare;
+  bare.add(sheet.get(), rect({2, 3, 10, 12}));
+  EXPECT_EQ(bare.texture(0), nullptr) << "no renderer to upload to";
 
   auto view = std::make_unique<PageView>();
+  GlyphAtlas atlas(view->renderer());
+  EXPECT_EQ(atlas.texture(0), nullptr) << "no page yet";
+  const GlyphAtlas::Slot first = atlas.add(sheet.get(), rect({2, 3, 10, 12}));
   const engine::Texture* page = view->show(atlas);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(atlas.texture(1), nullptr);
@@ -160,14 +161,6 @@ TEST(GlyphAtlas, APagesTextureIsUpdatedInPlaceAndUploadedAgainWhenLost) {
   ASSERT_NE(view->show(atlas), nullptr);
   EXPECT_TRUE(view->holds(first, {2, 3, 10, 12}));
   EXPECT_TRUE(view->holds(second, {30, 20, 8, 9}));
-
-  // A new engine on a new renderer gets textures of its own from the pages in memory.
-  view.reset();
-  EXPECT_EQ(atlas.texture(0), nullptr);
-  PageView next;
-  ASSERT_NE(next.show(atlas), nullptr);
-  EXPECT_TRUE(next.holds(first, {2, 3, 10, 12}));
-  EXPECT_TRUE(next.holds(second, {30, 20, 8, 9}));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(Painter, DrawsTheStageInsideLetterboxBars) {
 }
 
 TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
-  engine::Engine e(nullptr, [] { return std::make_unique<engine::Sprite>(); });
+  engine::Engine e(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
   int frames = 0;
   auto hook55 = e.enterFrame.connect([&](double) { ++frames; });
   e.advanceTime(1.0 / 60);
@@ -65,7 +65,7 @@ TEST(Engine, StoppedItDeliversNoFramesAndAdvancesNoTween) {
   e.advanceTime(1.0 / 60);
   EXPECT_EQ(frames, 1);
   ASSERT_NE(e.root(), nullptr);
-  engine::juggler().tween(*e.root(), 1.0, {{"x", 60}});
+  e.context().juggler().tween(*e.root(), 1.0, {{"x", 60}});
   e.stop();
   e.advanceTime(0.5);
   EXPECT_EQ(frames, 1);

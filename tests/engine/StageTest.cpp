@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Context.hpp"
 #include "engine/Image.hpp"
 #include "engine/Stage.hpp"
 
@@ -73,5 +74,5 @@ TEST(Stage, AHandlerMayRemoveTheNodeItIsCalledFor) {
   stage.handleTouch(1, engine::TouchPhase::Ended, {10, 10});
   EXPECT_EQ(panelCalls, 0);
   EXPECT_EQ(stage.numChildren(), 0u);
-  engine::flushReleases();
+  stage.context()->flushReleases();
 }

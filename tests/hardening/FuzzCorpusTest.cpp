@@ -40,17 +40,14 @@ class FuzzCorpus : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     previousSink = platform::setLogSink([](std::string_view) {});
-    previousKey = zandrel::utils::XORcipher::key();
   }
   void TearDown() override {
-    zandrel::utils::XORcipher::setKey(previousKey);
     platform::setLogSink(std::move(previousSink));
     fs::remove_all(dir);
   }
 
   fs::path dir;
   platform::LogSink previousSink;
-  std::string previousKey;
 };
 
 }  // namespace
@@ -59,14 +56,13 @@ TEST_F(FuzzCorpus, SaveFilesReadSaveAndReadAgainUnchanged) {
   std::string error;
   auto settings = Settings::load(fs::path(OMBRISK_SOURCE_DIR) / "assets" / "settings.json", error);
   ASSERT_TRUE(settings) << error;
-  zandrel::utils::XORcipher::setKey(settings->saveKey());
   platform::Storage storage(dir);
   auto files = corpus("savefile");
   ASSERT_FALSE(files.empty());
   for (const fs::path& input : files) {
     SCOPED_TRACE(input.filename().string());
     fs::copy_file(input, dir / SaveFile::defaultName, fs::copy_options::overwrite_existing);
-    SaveFile file(storage);
+    SaveFile file(storage, settings->saveKey());
     Record record;
     file.load(record);
     record.counter("totalPoints");

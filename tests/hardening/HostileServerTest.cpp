@@ -412,7 +412,7 @@ TEST_P(HostileGame, NoFrameWaitsOnTheServerAndTheSaveStaysWhole) {
   EXPECT_LT(closingMs, 5000);
 
   platform::Storage files(storage);
-  const auto saved = zandrel::ombrisk::SaveFile(files).getSavedDatas();
+  const auto saved = zandrel::ombrisk::SaveFile(files, saveKey()).getSavedDatas();
   EXPECT_EQ(saved.read, zandrel::ombrisk::SaveFile::Read::Loaded);
   EXPECT_EQ(saved.record.counter("modes"), games + 1);
 

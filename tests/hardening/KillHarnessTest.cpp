@@ -70,18 +70,14 @@ class KillHarness : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     previousSink = platform::setLogSink([](std::string_view) {});
-    previousKey = zandrel::utils::XORcipher::key();
-    zandrel::utils::XORcipher::setKey(hardening::killKey);
   }
   void TearDown() override {
-    zandrel::utils::XORcipher::setKey(previousKey);
     platform::setLogSink(std::move(previousSink));
     fs::remove_all(dir);
   }
 
   fs::path dir;
   platform::LogSink previousSink;
-  std::string previousKey;
 };
 
 }  // namespace
@@ -90,7 +86,7 @@ TEST_F(KillHarness, EveryKillLeavesTheOldRecordOrTheNewOneWhole) {
   const std::string oldJson = hardening::oldRecord().toJson();
   const std::string newJson = hardening::newRecord().toJson();
   platform::Storage storage(dir);
-  SaveFile file(storage);
+  SaveFile file(storage, hardening::killKey);
   ASSERT_TRUE(file.save(hardening::oldRecord()));
 
   const int kills = killCount();

@@ -112,7 +112,6 @@ TEST_F(OddConditions, TheProgramEndsCleanlyWithThePauseDialogOpen) {
   game().pauseWorld(true);
   ASSERT_NE(screen<Playing>().pauseDialog(), nullptr);
   host.reset();
-  engine::flushReleases();
   EXPECT_EQ(Game::instance(), nullptr);
 }
 

@@ -38,12 +38,9 @@ class StorageFaults : public ::testing::Test {
     dir = pattern;
     previousSink =
         platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
-    previousKey = zandrel::utils::XORcipher::key();
-    zandrel::utils::XORcipher::setKey(hardening::killKey);
   }
   void TearDown() override {
     if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-    zandrel::utils::XORcipher::setKey(previousKey);
     platform::setLogSink(std::move(previousSink));
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, ec);
@@ -81,7 +78,7 @@ class StorageFaults : public ::testing::Test {
   std::string loaded() {
     platform::Storage storage(dir);
     Record record;
-    EXPECT_EQ(SaveFile(storage).load(record), SaveFile::Read::Loaded);
+    EXPECT_EQ(SaveFile(storage, hardening::killKey).load(record), SaveFile::Read::Loaded);
     return record.toJson();
   }
 
@@ -89,7 +86,6 @@ class StorageFaults : public ::testing::Test {
   bool mounted = false;
   std::vector<std::string> logged;
   platform::LogSink previousSink;
-  std::string previousKey;
 };
 
 }  // namespace
@@ -101,7 +97,7 @@ TEST_F(StorageFaults, LeftoversOfAKilledWriteGoAtTheNextSaveAndNothingElseDoes) 
        {"hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3", "hviuqnzafinessye.damaged"})
     std::ofstream(dir / name) << "not ours to remove";
   platform::Storage storage(dir);
-  ASSERT_TRUE(SaveFile(storage).save(before));
+  ASSERT_TRUE(SaveFile(storage, hardening::killKey).save(before));
   std::vector<std::string> files = filesIn();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"hviuqnzafinessye", "hviuqnzafinessye.damaged",
@@ -112,7 +108,7 @@ TEST_F(StorageFaults, AFullFileSystemKeepsThePreviousSaveWhole) {
   std::string why;
   if (!mountTinyTmpfs(why)) GTEST_SKIP() << why;
   platform::Storage storage(dir);
-  SaveFile file(storage);
+  SaveFile file(storage, hardening::killKey);
   ASSERT_TRUE(file.save(before));
   fillUp();
 
@@ -136,7 +132,7 @@ TEST_F(StorageFaults, AReadOnlyFileSystemKeepsThePreviousSaveWhole) {
   std::string why;
   if (!mountTinyTmpfs(why)) GTEST_SKIP() << why;
   platform::Storage storage(dir);
-  SaveFile file(storage);
+  SaveFile file(storage, hardening::killKey);
   ASSERT_TRUE(file.save(before));
   ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
       << std::strerror(errno);
@@ -149,13 +145,13 @@ TEST_F(StorageFaults, AReadOnlyFileSystemKeepsThePreviousSaveWhole) {
 // Permissions do not stop root, so the check runs in a child that gives up root first.
 TEST_F(StorageFaults, AStorageFolderOutOfReachReadsAsEmptyAndRefusesTheSave) {
   platform::Storage storage(dir);
-  ASSERT_TRUE(SaveFile(storage).save(before));
+  ASSERT_TRUE(SaveFile(storage, hardening::killKey).save(before));
   fs::permissions(dir, fs::perms::none);
   EXPECT_EXIT(
       {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(10);
         Record record;
-        SaveFile file(storage);
+        SaveFile file(storage, hardening::killKey);
         if (file.load(record) == SaveFile::Read::Loaded) std::_Exit(11);
         if (!record.vars().empty()) std::_Exit(12);
         if (file.save(after)) std::_Exit(13);

@@ -54,11 +54,9 @@ TEST(Device, TheSystemLocaleAndTheCommandLineNameTheLanguageTheSameWay) {
     environment.set("LANG", c.lang);
     EXPECT_EQ(Device::languageCode(), c.language) << c.lang;
   }
-  Device::overrideLanguage("fr_FR");
-  EXPECT_EQ(Device::languageCode(), "fr");
-  Device::overrideLanguage("ES");
-  EXPECT_EQ(Device::languageCode(), "es");
-  Device::overrideLanguage("");
+  // --lang's value is read by the same rule.
+  EXPECT_EQ(Device::languageOf("fr_FR"), "fr");
+  EXPECT_EQ(Device::languageOf("ES"), "es");
 }
 
 TEST(Device, TheOperatingSystemTextCarriesTheKernelRelease) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Context.hpp"
 #include "engine/Stage.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
@@ -19,7 +20,7 @@ struct Alerts : ::testing::Test {
   void TearDown() override {
     for (ui::Alert* a : ui::Alert::openAlerts()) a->close();
     ui::Alert::setLayer(nullptr);
-    engine::flushReleases();
+    stage.context()->flushReleases();
   }
   void tap(engine::Point p) {
     stage.handleTouch(1, TouchPhase::Began, p);
@@ -102,7 +103,7 @@ TEST_F(Alerts, ALabelTheListenerComparesSurvivesTheAlert) {
     next = ui::Alert::show("En pause", {label});
   });
   alert->press("Compris");
-  engine::flushReleases();
+  stage.context()->flushReleases();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->buttonLabels(), std::vector<std::string>{"Compris"});
 }

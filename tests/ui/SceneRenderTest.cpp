@@ -41,7 +41,7 @@ struct Scene : ::testing::Test {
   void TearDown() override {
     for (ui::Alert* a : ui::Alert::openAlerts()) a->close();
     engine.stage().removeChildren();
-    engine::flushReleases();
+    engine.context().flushReleases();
   }
   void save(const char* suffix) {
     if (const char* path = std::getenv("OMBRISK_UI_SCENE")) {

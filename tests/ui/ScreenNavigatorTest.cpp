@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/Context.hpp"
+#include "engine/Stage.hpp"
 #include "ui/ScreenNavigator.hpp"
 
 namespace {
@@ -17,7 +19,8 @@ class Probe : public ui::Screen {
 };
 
 struct Navigator : ::testing::Test {
-  ui::ScreenNavigator navigator;
+  engine::Stage stage;
+  ui::ScreenNavigator& navigator = *stage.addChild(std::make_unique<ui::ScreenNavigator>());
   int alive = 0, built = 0;
   int launched = 0;
 
@@ -32,7 +35,6 @@ struct Navigator : ::testing::Test {
                                               }}});
     navigator.addScreen("Playing", factory);
   }
-  void TearDown() override { engine::flushReleases(); }
 };
 
 TEST_F(Navigator, EveryShowingBuildsAFreshScreenAndDisposesTheOneItReplaces) {
@@ -52,7 +54,7 @@ TEST_F(Navigator, EveryShowingBuildsAFreshScreenAndDisposesTheOneItReplaces) {
   EXPECT_EQ(navigator.numChildren(), 1u);
   EXPECT_TRUE(firstLife.expired());  // disposed at once...
   EXPECT_EQ(alive, 2);               // ...and freed at the end of the frame
-  engine::flushReleases();
+  stage.context()->flushReleases();
   EXPECT_EQ(alive, 1);
 }
 
@@ -77,7 +79,7 @@ TEST_F(Navigator, RoutesAScreensEventsToTheHandlersRegisteredForIt) {
   welcome->dispatchEventWith("launch");
   navigator.activeScreen()->dispatchEventWith("launch");
   EXPECT_EQ(launched, 1);
-  engine::flushReleases();
+  stage.context()->flushReleases();
   EXPECT_EQ(alive, 1);
 }
 

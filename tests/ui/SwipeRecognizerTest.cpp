@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/Context.hpp"
 #include "engine/Stage.hpp"
 #include "ui/Button.hpp"
 #include "ui/Screen.hpp"
@@ -93,7 +94,7 @@ TEST_F(Swipes, EitherSideMayGoFirst) {
 
   auto other = std::make_unique<ui::SwipeRecognizer>(*screen);
   screen->removeFromParent(true);  // the screen goes first
-  engine::flushReleases();
+  stage.context()->flushReleases();
   other.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Font.hpp"
 #include "engine/FontLibrary.hpp"
 #include "engine/Image.hpp"
+#include "engine/Stage.hpp"
 #include "engine/TextField.hpp"
 #include "support/Canvas.hpp"
 
@@ -35,10 +36,10 @@ const char* const frenchText = "Déjà élève, garçon à l'hôtel… Où ça ?
 const char* const spanishText = "¡Año único! Canción, corazón, difícil, pingüino… ¿Qué más?";
 
 TEST(Text, UsesTheShippedFace) {
-  EXPECT_NE(
-      engine::FontLibrary::shared().facePath(false).string().find("assets/fonts/DejaVuSans.ttf"),
-      std::string::npos);
-  EXPECT_NE(engine::FontLibrary::shared().font(true, 24), nullptr);
+  engine::Engine engine(nullptr, nullptr);
+  engine::FontLibrary& fonts = engine.context().fonts();
+  EXPECT_NE(fonts.facePath(false).string().find("assets/fonts/DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(fonts.font(true, 24), nullptr);
 }
 
 TEST(Text, FrenchAndSpanishTextsAreDrawnWithRealGlyphs) {
@@ -92,29 +93,44 @@ TEST(Text, IsRasterisedAtTheScreensScaleAndKeepsItsSizeInPoints) {
 }
 
 TEST(Text, WrapsBetweenWordsAtItsMaximumWidth) {
-  engine::TextField field("Prêt à reprendre la partie ?");
+  engine::Stage stage;
+  auto& field =
+      *stage.addChild(std::make_unique<engine::TextField>("Prêt à reprendre la partie ?"));
   field.setMaxWidth(120);
   EXPECT_GT(field.lineCount(), 1);
   EXPECT_LE(field.textWidth(), 120);
 }
 
 TEST(Text, WrappedLinesAreBalancedSoNoWordIsLeftAlone) {
+  engine::Stage stage;
+  auto make = [&stage](const std::string& text) -> engine::TextField& {
+    return *stage.addChild(std::make_unique<engine::TextField>(text));
+  };
   const std::string text = "Vous n'avez pas encore joué à ce mode.";
-  const float oneLine = engine::TextField(text).textWidth();
+  const float oneLine = make(text).textWidth();
   // A little too narrow for one line: greedy wrapping would leave "mode." alone on the second.
-  engine::TextField field(text);
+  engine::TextField& field = make(text);
   field.setMaxWidth(oneLine * 0.85f);
   EXPECT_EQ(field.lineCount(), 2);
   EXPECT_LT(field.textWidth(), oneLine * 0.65f) << "the first line gave words to the second";
   EXPECT_GT(field.textWidth(), oneLine * 0.45f);
   // No more lines than greedy wrapping needs, and a word wider than the width still breaks.
-  engine::TextField three(text);
+  engine::TextField& three = make(text);
   three.setMaxWidth(oneLine * 0.4f);
   EXPECT_EQ(three.lineCount(), 3);
-  engine::TextField longWord("Inverserlesjoysticks");
+  engine::TextField& longWord = make("Inverserlesjoysticks");
   longWord.setMaxWidth(40);
   EXPECT_GT(longWord.lineCount(), 2);
   EXPECT_LE(longWord.textWidth(), 40);
+}
+
+TEST(Text, AFieldOnNoStageMeasuresEmptyUntilItJoinsOne) {
+  auto owned = std::make_unique<engine::TextField>("Continuer");
+  engine::TextField& field = *owned;
+  EXPECT_EQ(field.textWidth(), 0);
+  engine::Stage stage;
+  stage.addChild(std::move(owned));
+  EXPECT_GT(field.textWidth(), 40);
 }
 
 TEST(Text, SmallTextAdvancesByTheFacesTrueWidthsNotByRoundedPixels) {

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
       assets.enqueue(root + "/textures/" + folder);
     assets.loadQueueNow();
     engine::Engine engine(
-        renderer, [&] { return buildSheet(assets, names, gridHeight); }, kWidth,
+        renderer, [&](engine::Engine&) { return buildSheet(assets, names, gridHeight); }, kWidth,
         gridHeight + 2 * kStrip);
     engine.setViewport({0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)});
     engine.start();

@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path storage = out / "storage";
   std::filesystem::remove_all(storage);
   std::filesystem::create_directories(storage);
-  platform::Device::overrideLanguage(argv[4]);
 
   platform::App app({true, width, height, "Ombrisk"});
   platform::Audio audio;
@@ -64,10 +63,11 @@ int main(int argc, char** argv) {
   zandrel::ombrisk::GameContext context;
   context.installDir = install;
   context.storageDir = storage;
-  context.languageCode = platform::Device::languageCode();
+  context.languageCode = platform::Device::languageOf(argv[4]);
   context.assets = &assets;
-  zandrel::ombrisk::Ombrisk host(app, audio, [&context] { return std::make_unique<Game>(context); },
-                                 {});
+  zandrel::ombrisk::Ombrisk host(
+      app, audio,
+      [&context](engine::Engine& engine) { return std::make_unique<Game>(context, engine); }, {});
   host.addedToStage();
   // Frames are drawn only for the shots (each one draws the frame it saves).
   host.setDrawing(false);

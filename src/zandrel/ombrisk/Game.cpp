@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/Engine.hpp"
+#include "engine/FontLibrary.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -35,7 +36,6 @@
 #include "zandrel/ombrisk/screens/Welcome.hpp"
 #include "zandrel/ombrisk/services/GameServices.hpp"
 #include "zandrel/ombrisk/services/Tracker.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -82,11 +82,11 @@ void unlockScoreAchievements(services::GameServices& games, const ModeEntry& ent
 }  // namespace
 
 struct Game::Impl {
-  Impl(Game& game, const GameContext& context)
+  Impl(Game& game, const GameContext& context, engine::Context& engine)
       : settings(loadSettings(context)),
         storage(context.storageDir),
-        saveFile(storage),
-        worldServices(game) {}
+        saveFile(storage, settings.saveKey()),
+        worldServices(game, engine) {}
 
   Settings settings;
   lang::Lang lang;
@@ -104,7 +104,10 @@ struct Game::Impl {
   unsigned worldToken = 0;
 };
 
-Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_context.firstSeed) {
+Game::Game(GameContext context, engine::Engine& engine)
+    : _context(std::move(context)),
+      _engineContext(engine.context()),
+      _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
   struct ForgetOnFailure {
@@ -114,17 +117,16 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
       if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
     }
   } forgetOnFailure{this};
-  _impl = std::make_unique<Impl>(*this, _context);
+  _impl = std::make_unique<Impl>(*this, _context, engine.context());
 
   // 2. Texts in the device language, read whole before anything looks one up.
   _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
 
-  // 3. The frame driver.
-  if (auto* engine = engine::Engine::current()) {
-    hold(engine->enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
-      if (!life.expired()) _update(seconds);
-    }));
-  }
+  // 3. The frame driver, and the faces of the texts from the install directory.
+  hold(engine.enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    if (!life.expired()) _update(seconds);
+  }));
+  engine.context().fonts().useInstallDir(_context.installDir);
 
   // 4. The look of every control made from now on.
   _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
@@ -148,8 +150,7 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
-  // 8. The save scrambler's key.
-  utils::XORcipher::setKey(_impl->settings.saveKey());
+  // 8. The save scrambler's key came with the settings: the save file was made with it.
 
   // 9-11. The record: read, completed, written back without upload.
   load();
@@ -163,9 +164,10 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
 
   // 12. Assets, loaded a few files per frame.
   for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
-  assetsManager().loadQueue([this, life = std::weak_ptr<void>(lifetime())](double ratio) {
-    if (!life.expired()) _onProgress(ratio);
-  });
+  assetsManager().loadQueue(engine.context().juggler(),
+                            [this, life = std::weak_ptr<void>(lifetime())](double ratio) {
+                              if (!life.expired()) _onProgress(ratio);
+                            });
 
   // 13. The player id.
   // Drawn apart from the games' own sources, which only the simulation sees.
@@ -175,7 +177,8 @@ Game::Game(GameContext context) : _context(std::move(context)), _nextSeed(_conte
   // 14-15.
   _navigator->showScreen(screens::Loading::ID);
   if (_context.offline) return;
-  _impl->tracker = std::make_unique<services::Tracker>(_impl->settings);
+  _impl->tracker = std::make_unique<services::Tracker>(
+      _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
   _impl->tracker->report("initGame", _impl->record.vars());
 }
 
@@ -239,6 +242,10 @@ lang::Lang& Game::lang() {
 ui::ScreenNavigator& Game::navigator() {
   return *_navigator;
 }
+engine::Juggler& Game::juggler() {
+  return _engineContext.juggler();
+}
+
 engine::AssetManager& Game::assetsManager() {
   return *_context.assets;
 }
@@ -525,7 +532,7 @@ void Game::removeWorldAndSticks() {
   for (auto* object : {&world, &left, &right}) {
     if (!*object) continue;
     (*object)->dispose();
-    engine::releaseLater(std::move(*object));
+    engine::releaseLater(*this, std::move(*object));
   }
 }
 

@@ -14,6 +14,12 @@
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
 
+namespace engine {
+class Context;
+class Engine;
+class Juggler;
+}  // namespace engine
+
 namespace ui {
 class ScreenNavigator;
 class Joystick;
@@ -77,14 +83,18 @@ struct GameContext {
 class Game : public engine::Sprite {
  public:
   // Throws std::runtime_error when the settings file cannot be used.
-  explicit Game(GameContext context);
+  // The engine is the one whose stage the game joins once made; it outlives the game.
+  Game(GameContext context, engine::Engine& engine);
   ~Game() override;
 
+  // Process-wide because the game's rules name it: one game root, reachable from everywhere.
   static Game* instance();
 
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();
   engine::AssetManager& assetsManager();
+  // The tweens of the engine the game runs in.
+  engine::Juggler& juggler();
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   core::Mode* mode() const { return _world; }
@@ -167,6 +177,7 @@ class Game : public engine::Sprite {
   void showAlert(const std::string& message, std::function<void()> onClosed);
 
   GameContext _context;
+  engine::Context& _engineContext;  // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/Context.hpp"
 #include "engine/Juggler.hpp"
 #include "engine/Stage.hpp"
 #include "platform/App.hpp"
@@ -22,8 +23,8 @@ core::Stick read(const ui::Joystick* stick) {
 }
 }  // namespace
 
-GameWorldServices::GameWorldServices(Game& game)
-    : _game(game), _random(std::make_unique<platform::SystemRandom>()) {}
+GameWorldServices::GameWorldServices(Game& game, engine::Context& engine)
+    : _game(game), _engine(engine), _random(std::make_unique<platform::SystemRandom>()) {}
 
 GameWorldServices::~GameWorldServices() = default;
 
@@ -36,11 +37,11 @@ platform::Random& GameWorldServices::random() {
 }
 
 engine::Juggler& GameWorldServices::juggler() {
-  return engine::juggler();
+  return _engine.juggler();
 }
 
 platform::Timers& GameWorldServices::timers() {
-  return platform::timers();
+  return _engine.timers();
 }
 
 const engine::Texture* GameWorldServices::texture(const std::string& name) {

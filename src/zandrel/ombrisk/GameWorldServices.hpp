@@ -5,6 +5,10 @@
 
 #include "zandrel/ombrisk/core/WorldServices.hpp"
 
+namespace engine {
+class Context;
+}
+
 namespace zandrel::ombrisk {
 
 class Game;
@@ -14,8 +18,9 @@ class Game;
 // update), the host's viewport, and the random source of the game being played.
 class GameWorldServices : public core::WorldServices {
  public:
-  // `game` owns these services and outlives them.
-  explicit GameWorldServices(Game& game);
+  // `game` owns these services and outlives them; the tweens and timers are those of the
+  // engine's context the game runs in (borrowed).
+  GameWorldServices(Game& game, engine::Context& engine);
   ~GameWorldServices() override;
 
   // Starts the random source of a new game from `seed`.
@@ -42,6 +47,7 @@ class GameWorldServices : public core::WorldServices {
 
  private:
   Game& _game;
+  engine::Context& _engine;
   std::unique_ptr<platform::Random> _random;
 };
 

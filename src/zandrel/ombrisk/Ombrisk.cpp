@@ -24,18 +24,12 @@ constexpr const char* platformSuffix = "-WEB";
 #else
 constexpr const char* platformSuffix = "-LINUX";
 #endif
-std::string& versionLabel() {
-  static std::string label = OMBRISK_VERSION;
-  return label;
-}
-bool& versionExtended() {
-  static bool extended = false;
-  return extended;
-}
 }  // namespace
 
 const std::string& Ombrisk::VERSION() {
-  return versionLabel();
+  // A constant of the build, made once on first use.
+  static const std::string label = versionFor(platformSuffix);
+  return label;
 }
 
 std::string Ombrisk::versionFor(const std::string& suffix) {
@@ -47,13 +41,7 @@ Ombrisk::Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFac
     : _app(app),
       _audio(audio),
       _rootFactory(std::move(rootFactory)),
-      _introClip(std::move(introClip)) {
-  if (!versionExtended()) {
-    versionLabel() += platformSuffix;
-    versionLabel() += "-DEMO";
-    versionExtended() = true;
-  }
-}
+      _introClip(std::move(introClip)) {}
 
 Ombrisk::~Ombrisk() {
   // Unhooked first: nothing the app raises from here on reaches this host.
@@ -103,15 +91,16 @@ void Ombrisk::_start() {
   // Without its root the game cannot go on: that error ends the frames.
   engine::Engine::RootFactory root;
   if (_rootFactory) {
-    root = [factory = _rootFactory] {
+    root = [factory = _rootFactory](engine::Engine& engine) {
       try {
-        return factory();
+        return factory(engine);
       } catch (const std::exception& error) {
         throw platform::FatalError(error.what());
       }
     };
   }
-  _engine = std::make_unique<engine::Engine>(_app.renderer(), root);
+  _engine = std::make_unique<engine::Engine>(_app.renderer(), root, engine::Stage::defaultWidth,
+                                             engine::Stage::defaultHeight, &_app.timers());
   fitViewport(_app.outputWidth(), _app.outputHeight());
   // A desktop window can change size; the stage is fitted again each time.
   _appHooks.push_back(_app.onResize.connect([this](int w, int h) { fitViewport(w, h); }));

@@ -34,13 +34,13 @@ namespace zandrel::ombrisk {
 class Ombrisk {
  public:
   // "2.0.0", then the platform's suffix ("-ANDROID" on Android, "-LINUX" on a Linux desktop),
-  // then "-DEMO"; extended once, by the first host constructed.
+  // then "-DEMO".
   static const std::string& VERSION();
   // The version label for a platform suffix, as the host builds it.
   static std::string versionFor(const std::string& platformSuffix);
 
   // Creates the root of the engine once it runs (the game root, or a test's stand-in).
-  using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>()>;
+  using RootFactory = std::function<std::unique_ptr<engine::DisplayObject>(engine::Engine&)>;
 
   // Both are borrowed and outlive the host. `introClip` is the logo's description file.
   Ombrisk(platform::App& app, platform::Audio& audio, RootFactory rootFactory,

@@ -21,9 +21,8 @@ namespace zandrel::ombrisk {
 //   auto settings = Settings::load(installDir / "assets/settings.json", error);   // or --settings
 //   if (!settings) { log(error); stop; }
 //   lang.loadForLanguage(installDir, languageCode);          // before anything looks a text up
-//   utils::XORcipher::setKey(settings->saveKey());
 //   platform::Storage storage(storageDir);
-//   SaveFile saveFile(storage);
+//   SaveFile saveFile(storage, settings->saveKey());
 //   Record record;
 //   if (saveFile.load(record) == SaveFile::Read::Damaged)      // logs DECODED: and LOAD GAME:
 //     show an alert with lang.getLang("error-save") and one button "OK";

@@ -7,8 +7,8 @@
 
 namespace zandrel::ombrisk {
 
-SaveFile::SaveFile(const platform::Storage& storage, std::string name)
-    : _storage(storage), _name(std::move(name)) {}
+SaveFile::SaveFile(const platform::Storage& storage, std::string key, std::string name)
+    : _storage(storage), _key(std::move(key)), _name(std::move(name)) {}
 
 SaveFile::SavedDatas SaveFile::getSavedDatas() const {
   if (!_storage.exists(_name)) return {};
@@ -19,7 +19,7 @@ SaveFile::SavedDatas SaveFile::getSavedDatas() const {
   };
   std::optional<std::string> content = _storage.read(_name, maxBytes);
   if (!content) return damaged(_storage.lastError());
-  std::optional<std::string> decoded = utils::XORcipher::decode(*content);
+  std::optional<std::string> decoded = utils::XORcipher::decode(*content, _key);
   if (!decoded) return damaged(file + ": not Base64");
   platform::log("DECODED:" + *decoded);
   std::string error;
@@ -39,7 +39,7 @@ SaveFile::Read SaveFile::load(Record& record) const {
 bool SaveFile::save(const Record& record) const {
   std::string json = record.toJson();
   platform::log("SAVE GAME TO: " + json);
-  if (_storage.write(_name, utils::XORcipher::encode(json))) return true;
+  if (_storage.write(_name, utils::XORcipher::encode(json, _key))) return true;
   platform::log("SAVE FAILED: " + _storage.lastError());
   return false;
 }

@@ -11,8 +11,8 @@ class Storage;
 
 namespace zandrel::ombrisk {
 
-// The save file: Base64 of the record's JSON text scrambled by utils::XORcipher (with its KEY,
-// which must be set first), one file in the private storage. See Record.hpp for the start-up
+// The save file: Base64 of the record's JSON text scrambled by utils::XORcipher with the key of
+// the settings, one file in the private storage. See Record.hpp for the start-up
 // order in which the game root calls it.
 class SaveFile {
  public:
@@ -33,8 +33,9 @@ class SaveFile {
     Read read = Read::Missing;
   };
 
-  // Borrows the storage, which must outlive this object.
-  explicit SaveFile(const platform::Storage& storage, std::string name = defaultName);
+  // Borrows the storage, which must outlive this object. `key` scrambles the file
+  // (Settings::saveKey()).
+  SaveFile(const platform::Storage& storage, std::string key, std::string name = defaultName);
 
   // Reads and decodes the file, logging "DECODED:" and the decoded text. A damaged file is
   // set aside at once, before any save can replace it.
@@ -52,6 +53,7 @@ class SaveFile {
   void _setAside(const std::string& why) const;
 
   const platform::Storage& _storage;
+  std::string _key;
   std::string _name;
 };
 

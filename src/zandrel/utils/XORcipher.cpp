@@ -6,11 +6,6 @@ namespace zandrel::utils {
 
 namespace {
 
-std::string& storedKey() {
-  static std::string key;
-  return key;
-}
-
 // UTF-8 to 16-bit character codes (surrogate pairs above U+FFFF). A byte that does not start a
 // well-formed sequence stands for itself, as a Latin-1 character.
 std::u16string toUtf16(std::string_view text) {
@@ -71,18 +66,6 @@ void appendUtf8(std::string& out, char16_t unit) {
 
 }  // namespace
 
-void XORcipher::setKey(std::string key) {
-  storedKey() = std::move(key);
-}
-
-const std::string& XORcipher::key() {
-  return storedKey();
-}
-
-std::string XORcipher::encode(std::string_view text) {
-  return encode(text, storedKey());
-}
-
 std::string XORcipher::encode(std::string_view text, std::string_view key) {
   std::u16string chars = toUtf16(text);
   std::u16string keyChars = toUtf16(key);
@@ -94,10 +77,6 @@ std::string XORcipher::encode(std::string_view text, std::string_view key) {
     bytes += char(scrambled & 0xFF);
   }
   return Base64::encode(bytes);
-}
-
-std::optional<std::string> XORcipher::decode(std::string_view base64) {
-  return decode(base64, storedKey());
 }
 
 std::optional<std::string> XORcipher::decode(std::string_view base64, std::string_view key) {

@@ -18,16 +18,11 @@ class XORcipher {
  public:
   XORcipher() = delete;
 
-  // KEY, the key every encode and decode without an explicit key uses; empty until set.
-  static void setKey(std::string key);
-  static const std::string& key();
-
-  // Scramble with KEY, then Base64 one byte per character (one line, padded).
-  static std::string encode(std::string_view text);
+  // Scramble with `key`, then Base64 one byte per character (one line, padded). The key is its
+  // owner's (the save file's, from the settings): nothing here keeps one.
   static std::string encode(std::string_view text, std::string_view key);
   // Base64-decode (characters outside the alphabet are skipped), take each byte as a character
-  // and unscramble with KEY. nullopt when the Base64 cannot be decoded.
-  static std::optional<std::string> decode(std::string_view base64);
+  // and unscramble with `key`. nullopt when the Base64 cannot be decoded.
   static std::optional<std::string> decode(std::string_view base64, std::string_view key);
 };
 

@@ -15,9 +15,8 @@
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   platform::setLogSink([](std::string_view) {});
-  zandrel::utils::XORcipher::setKey(hardening::killKey);
   platform::Storage storage(argv[1]);
-  zandrel::ombrisk::SaveFile file(storage);
+  zandrel::ombrisk::SaveFile file(storage, hardening::killKey);
   zandrel::ombrisk::Record current;
   if (file.load(current) == zandrel::ombrisk::SaveFile::Read::Damaged) return 4;
 

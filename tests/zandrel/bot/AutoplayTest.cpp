@@ -45,9 +45,8 @@ struct Autoplay : ::testing::Test {
     auto settings =
         zandrel::ombrisk::Settings::load(OMBRISK_SOURCE_DIR "/assets/settings.json", error);
     EXPECT_TRUE(settings) << error;
-    if (settings) zandrel::utils::XORcipher::setKey(settings->saveKey());
     platform::Storage storage(dir / "storage");
-    return zandrel::ombrisk::SaveFile(storage).getSavedDatas();
+    return zandrel::ombrisk::SaveFile(storage, settings ? settings->saveKey() : "").getSavedDatas();
   }
   nlohmann::json report() {
     std::ifstream in(dir / "report.json");

@@ -23,17 +23,17 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
   };
   const Case cases[] = {
       {"a tween's completion",
-       [](auto&, int& side) {
-         engine::juggler().delayedCall(
+       [this](auto&, int& side) {
+         game().juggler().delayedCall(
              0, [] { throw std::runtime_error("a tween's completion broke"); }, engine::forever());
-         engine::juggler().delayedCall(
+         game().juggler().delayedCall(
              0, [&side] { ++side; }, engine::forever());
        },
        1},
       {"a timer",
-       [](auto&, int& side) {
-         platform::timers().setTimeout(0, [] { throw std::runtime_error("a timer broke"); });
-         platform::timers().setTimeout(0, [&side] { ++side; });
+       [this](auto&, int& side) {
+         app.timers().setTimeout(0, [] { throw std::runtime_error("a timer broke"); });
+         app.timers().setTimeout(0, [&side] { ++side; });
        },
        1},
       {"a key handler",
@@ -80,7 +80,7 @@ TEST_F(FrameGuard, AnErrorFromAnyPartOfAFrameIsLoggedAndTheGameGoesOn) {
 
     // The juggler still runs tweens, and the game still answers the player.
     int completed = 0;
-    engine::juggler().delayedCall(
+    game().juggler().delayedCall(
         0.05, [&] { ++completed; }, engine::forever());
     frames(6);
     EXPECT_EQ(completed, 1);

@@ -19,6 +19,7 @@
 #include "ui/ScreenNavigator.hpp"
 #include "zandrel/ombrisk/Game.hpp"
 #include "zandrel/ombrisk/Ombrisk.hpp"
+#include "zandrel/ombrisk/Settings.hpp"
 #include "zandrel/ombrisk/core/Mode.hpp"
 #include "zandrel/ombrisk/services/GameServices.hpp"
 
@@ -86,14 +87,12 @@ class GameFixture : public testing::Test {
   void TearDown() override {
     host.reset();
     assets.reset();
-    engine::flushReleases();
     std::filesystem::remove_all(storage);
   }
 
   // Forgets the program and its storage: the next boot is a first start.
   void fresh() {
     host.reset();
-    engine::flushReleases();
     std::filesystem::remove_all(storage);
     std::filesystem::create_directories(storage);
   }
@@ -117,7 +116,9 @@ class GameFixture : public testing::Test {
     };
     context.worldFactory = worldFactory;
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
-        app, audio, [this] { return std::make_unique<Game>(context); }, std::filesystem::path());
+        app, audio,
+        [this](engine::Engine& engine) { return std::make_unique<Game>(context, engine); },
+        std::filesystem::path());
     host->addedToStage();
     for (int i = 0; i < 600 && activeID() != "Welcome"; ++i) frames(1);
   }
@@ -134,6 +135,16 @@ class GameFixture : public testing::Test {
     auto* s = dynamic_cast<Screen*>(game().navigator().activeScreen());
     EXPECT_NE(s, nullptr) << "the active screen is " << activeID();
     return *s;
+  }
+  // The scrambler key of the settings the game runs with, to read its save file.
+  std::string saveKey() const {
+    std::string error;
+    auto settings = zandrel::ombrisk::Settings::load(
+        settingsFile.empty() ? std::filesystem::path(OMBRISK_SOURCE_DIR) / "assets/settings.json"
+                             : settingsFile,
+        error);
+    EXPECT_TRUE(settings) << error;
+    return settings ? settings->saveKey() : "";
   }
   // Closes every alert with its OK button, as the player would.
   void pressOK() {

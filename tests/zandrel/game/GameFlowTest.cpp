@@ -75,7 +75,7 @@ class GameFlow : public GameFixture {
   }
   nlohmann::json savedRecord() {
     platform::Storage files(storage);
-    return zandrel::ombrisk::SaveFile(files).getSavedDatas().record.vars();
+    return zandrel::ombrisk::SaveFile(files, saveKey()).getSavedDatas().record.vars();
   }
 };
 
@@ -150,7 +150,9 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
     context.assets = assets.get();
     context.gameServices = [] { return std::make_unique<RecordingServices>(); };
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
-        app, audio, [this] { return std::make_unique<Game>(context); }, std::filesystem::path());
+        app, audio,
+        [this](engine::Engine& engine) { return std::make_unique<Game>(context, engine); },
+        std::filesystem::path());
     host->addedToStage();
     int framesWithAlert = 0;
     for (int i = 0; i < 600 && framesWithAlert < 2; ++i) {

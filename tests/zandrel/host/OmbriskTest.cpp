@@ -25,7 +25,7 @@ constexpr double frame = 1.0 / 60;
 struct Host : ::testing::Test {
   platform::App app{{true, 1280, 800, "test"}};
   platform::Audio audio;
-  Ombrisk host{app, audio, [] { return std::make_unique<engine::Sprite>(); },
+  Ombrisk host{app, audio, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
                OMBRISK_SOURCE_DIR "/assets/intro/zandrellogo.json"};
 
   void frames(int n) {
@@ -42,6 +42,7 @@ struct Host : ::testing::Test {
 TEST(OmbriskVersion, CarriesThePlatformSuffixOnce) {
   EXPECT_EQ(Ombrisk::versionFor("-ANDROID"), "2.0.0-ANDROID-DEMO");
   EXPECT_EQ(Ombrisk::versionFor("-LINUX"), "2.0.0-LINUX-DEMO");
+  EXPECT_EQ(Ombrisk::VERSION(), "2.0.0-LINUX-DEMO");  // with or without a host
   platform::App app({true, 320, 180, "test"});
   platform::Audio audio;
   Ombrisk first(app, audio, nullptr, {});
@@ -156,7 +157,8 @@ TEST(OmbriskLifetime, TheAppsEventsAfterTheHostIsGoneReachNothingOfIt) {
   platform::App app({true, 640, 360, "test"});
   platform::Audio audio;
   {
-    Ombrisk host(app, audio, [] { return std::make_unique<engine::Sprite>(); }, {});
+    Ombrisk host(app, audio, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
+                 {});
     host.addedToStage();
     for (int i = 0; i < 3; ++i) host.onNativeFrame(frame);
     ASSERT_NE(host.engine(), nullptr);

@@ -3,7 +3,9 @@
 #include <climits>
 #include <memory>
 
+#include "engine/Context.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/ScreenNavigator.hpp"
@@ -23,12 +25,10 @@ class DebriefTest : public testing::Test {
                    {"new_ship", "NEW SHIP UNLOCKED!"},
                    {"back_to_modes", "Back to mode selection"}};
   }
-  void TearDown() override {
-    navigator.reset();
-    engine::flushReleases();
-  }
+  void TearDown() override { stage.reset(); }
   Debrief& show(int modeID, int oldTotal, int score, int best) {
-    navigator = std::make_unique<ui::ScreenNavigator>();
+    stage = std::make_unique<engine::Stage>();
+    navigator = stage->addChild(std::make_unique<ui::ScreenNavigator>());
     navigator->addScreen(Debrief::ID, [this] { return std::make_unique<Debrief>(host); },
                          {{"returnToWelcome", [this] {
                              ++returns;
@@ -38,10 +38,11 @@ class DebriefTest : public testing::Test {
     debrief->showScore(modeID, oldTotal, score, best);
     return *debrief;
   }
-  void wait(double seconds) { engine::juggler().advance(seconds); }
+  void wait(double seconds) { host->tweens.advance(seconds); }
 
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
-  std::unique_ptr<ui::ScreenNavigator> navigator;
+  std::unique_ptr<engine::Stage> stage;
+  ui::ScreenNavigator* navigator = nullptr;
   int returns = 0;
 };
 
@@ -122,7 +123,7 @@ TEST_F(DebriefTest, BackButtonLeavesAtOnceAndStopsTheCounting) {
   EXPECT_EQ(returns, 1);
   EXPECT_EQ(navigator->activeScreen(), nullptr);
   wait(1);  // the tween of the disposed screen ends without touching it
-  engine::flushReleases();
+  stage->context()->flushReleases();
 }
 
 TEST_F(DebriefTest, TitleIsTheModeNameInCapitals) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Juggler.hpp"
 #include "zandrel/lang/Lang.hpp"
 #include "zandrel/ombrisk/screens/ScreenHost.hpp"
 
@@ -20,6 +21,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   std::vector<ModeEntry> catalogue;
   nlohmann::json record = nlohmann::json::object();
   std::optional<engine::Rect> stage = engine::Rect{0, 0, 960, 540};
+  engine::Juggler tweens;  // the screens' tweens, advanced by the test
   bool signedIn = false;
   bool musicOn = false;
   int saves = 0, musicStarts = 0, musicStops = 0, resumes = 0, quits = 0;
@@ -41,6 +43,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   void saveWithoutUpload() override { ++saves; }
   bool gameServicesEnabled() const override { return signedIn; }
   std::optional<engine::Rect> viewport() const override { return stage; }
+  engine::Juggler& juggler() override { return tweens; }
   bool menuMusicPlaying() const override { return musicOn; }
   void startMenuMusic() override {
     ++musicStarts;

@@ -30,10 +30,7 @@ class LayoutTest : public testing::TestWithParam<const char*> {
     host->signedIn = true;
     host->record = {{"score-classic", 2147483647}};
   }
-  void TearDown() override {
-    stage.reset();
-    engine::flushReleases();
-  }
+  void TearDown() override { stage.reset(); }
 
   // The texts under `root` with their bounds in the space of `space`, laid out as for drawing.
   static std::vector<std::pair<std::string, engine::Rect>> texts(

@@ -18,7 +18,7 @@ using zandrel::ombrisk::screens::Loading;
 class LoadingTest : public testing::Test {
  protected:
   void SetUp() override { host->texts = {{"loading", "LOADING…"}}; }
-  void wait(double seconds) { engine::juggler().advance(seconds); }
+  void wait(double seconds) { host->tweens.advance(seconds); }
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
 };
 
@@ -68,10 +68,10 @@ TEST_F(LoadingTest, TheBarMovesWhenReportsComeEveryFrameFromTheJugglersPass) {
   std::vector<double> reports = {0.2, 0.4, 0.6, 0.8};
   std::size_t next = 0;
   std::function<void()> step = [&] {
-    if (next + 1 < reports.size()) engine::juggler().delayedCall(0, step, screen.lifetime());
+    if (next + 1 < reports.size()) host->tweens.delayedCall(0, step, screen.lifetime());
     screen.setProgress(reports[next++]);
   };
-  engine::juggler().delayedCall(0, step, screen.lifetime());
+  host->tweens.delayedCall(0, step, screen.lifetime());
   float last = screen.bar()->width();
   for (int frame = 0; frame < 6; ++frame) {
     wait(1.0 / 60);

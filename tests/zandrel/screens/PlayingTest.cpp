@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "engine/Sprite.hpp"
+#include "engine/Context.hpp"
+#include "engine/Stage.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "zandrel/ombrisk/screens/Playing.hpp"
@@ -20,7 +21,7 @@ class PlayingTest : public testing::Test {
     hud.reset();
     layer.removeChildren();
     ui::Alert::setLayer(nullptr);
-    engine::flushReleases();
+    layer.context()->flushReleases();
   }
   Playing& make() {
     hud = std::make_unique<Playing>(host);
@@ -33,7 +34,7 @@ class PlayingTest : public testing::Test {
   }
 
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
-  engine::Sprite layer;
+  engine::Stage layer;
   std::unique_ptr<Playing> hud;
 };
 

@@ -27,10 +27,7 @@ class WelcomeTest : public testing::Test {
                    {"launch", "LAUNCH"},
                    {"view_leaderboard", "VIEW LEADERBOARD"}};
   }
-  void TearDown() override {
-    stage.reset();
-    engine::flushReleases();
-  }
+  void TearDown() override { stage.reset(); }
 
   // Shows a fresh menu on a stage, with the events the game root listens to.
   Welcome& show() {
@@ -46,7 +43,7 @@ class WelcomeTest : public testing::Test {
   }
   Welcome& welcome() { return *static_cast<Welcome*>(navigator->activeScreen()); }
   float stripX() { return welcome().strip()->x(); }
-  void wait(double seconds) { engine::juggler().advance(seconds); }
+  void wait(double seconds) { host->tweens.advance(seconds); }
   // A one-finger drag across the stage, in stage points.
   void drag(float fromX, float toX, float y = 300) {
     stage->handleTouch(7, engine::TouchPhase::Began, {fromX, y});

@@ -226,7 +226,7 @@ class LeaderboardViewTest : public LocalGameServicesTest {
   void SetUp() override {
     LocalGameServicesTest::SetUp();
     app.emplace(platform::AppOptions{true, 960, 540, "test"});
-    engine.emplace(nullptr, [] { return std::make_unique<engine::Sprite>(); });
+    engine.emplace(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
     engine->setViewport({0, 0, 960, 540});
     engine->start();
     engine->advanceTime(1 / 60.0);  // the root comes into being

@@ -47,13 +47,8 @@ TEST(XORcipher, DecodeUndoesEncode) {
   }
 }
 
-TEST(XORcipher, TheClassKeyServesEncodeAndDecode) {
-  const std::string previous = XORcipher::key();
-  XORcipher::setKey("k3y");
-  EXPECT_EQ(XORcipher::encode("text"), XORcipher::encode("text", "k3y"));
-  EXPECT_EQ(XORcipher::decode(XORcipher::encode("text")), "text");
-  EXPECT_EQ(XORcipher::decode("abcde"), std::nullopt);
-  XORcipher::setKey(previous);
+TEST(XORcipher, ATextThatIsNotBase64DecodesToNothing) {
+  EXPECT_EQ(XORcipher::decode("abcde", "k3y"), std::nullopt);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ std::vector<Outcome> play(int scene, bool grid) {
   std::uniform_real_distribution<double> unit(0, 1);
   auto in = [&](double low, double high) { return low + (high - low) * unit(layout); };
 
-  auto root = std::make_unique<engine::Sprite>();
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   auto* world = root->addChild(std::make_unique<Mode>(services));
   world->setBroadphase(grid);
   world->config.bombsInterval = scene % 3 == 0 ? 0 : 2147483647;
@@ -139,7 +139,7 @@ std::vector<Outcome> play(int scene, bool grid) {
     services.timers().fireDue(now);
     services.juggler().advance(1.0 / 60);
     world->update(1.0 / 60);
-    engine::flushReleases();
+    root->context()->flushReleases();
 
     Outcome o;
     o.score = world->score();
@@ -156,7 +156,6 @@ std::vector<Outcome> play(int scene, bool grid) {
   }
   world->dispose();
   root.reset();
-  engine::flushReleases();
   // Let the tweens of this scene end before the next one starts.
   services.juggler().advance(10);
   services.timers().fireDue(now + 10000);
@@ -210,7 +209,6 @@ TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
   ASSERT_EQ(marks.size(), 4u);
   EXPECT_TRUE(marks[0] && marks[2]);
   EXPECT_FALSE(marks[1] || marks[3]);
-  engine::flushReleases();
 }
 
 TEST(ShotGrid, GivesTheFirstShotInReachThatTheScanOfTheWholeListGives) {

@@ -71,7 +71,7 @@ TEST_F(FullGame, AHandMadeTablePlaysToTheScoreLivesAndTimeTheRulesPredict) {
 // watch this).
 TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
   PlainServices services;
-  auto root = std::make_unique<engine::Sprite>();
+  std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
   auto* world = root->addChild(std::make_unique<zandrel::ombrisk::modes::Classic>(services));
   world->config.time = 0.5;
   world->initialize();
@@ -90,7 +90,7 @@ TEST(FullGameEnd, ACountdownInsideAnExtendedUpdateLeavesTheWorldAlone) {
   EXPECT_FALSE(raw->initialized());
   raw->update(0.25);  // still in the same frame: a disposed world does nothing
   EXPECT_EQ(ends, 1);
-  EXPECT_GE(engine::pendingReleases(), 1u);
-  engine::flushReleases();
+  EXPECT_GE(root->context()->pendingReleases(), 1u);
+  root->context()->flushReleases();
   EXPECT_EQ(root->numChildren(), 0u);
 }

@@ -31,7 +31,6 @@ std::unique_ptr<Enemy> record(WorldServices& services, double x, double y,
 class SeederTest : public testing::Test {
  protected:
   void SetUp() override { made.clear(); }
-  void TearDown() override { engine::flushReleases(); }
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();

@@ -5,8 +5,10 @@
 #include <deque>
 #include <memory>
 
+#include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
@@ -48,12 +50,11 @@ class WorldFixture : public testing::Test {
   void SetUp() override {
     script({});
     services.left = services.right = {};
-    root = std::make_unique<engine::Sprite>();
+    root = std::make_unique<engine::Stage>();
     world = root->addChild(std::make_unique<World>(services));
   }
   void TearDown() override {
     root.reset();
-    engine::flushReleases();
     platform::setLooksRandom(nullptr);
   }
 
@@ -91,7 +92,7 @@ class WorldFixture : public testing::Test {
     services.timers().fireDue(now);
     services.juggler().advance(seconds);
     if (world) world->update(seconds);
-    engine::flushReleases();
+    root->context()->flushReleases();
   }
   // Only the world's update (no time passes for tweens and timers).
   void update(double seconds = 1.0 / 60) {
@@ -102,7 +103,7 @@ class WorldFixture : public testing::Test {
     now += seconds * 1000;
     services.timers().fireDue(now);
     services.juggler().advance(seconds);
-    engine::flushReleases();
+    root->context()->flushReleases();
   }
 
   template <class T = Target, class... Args>

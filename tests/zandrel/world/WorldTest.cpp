@@ -313,7 +313,7 @@ TEST_F(WorldTest, TheCountdownEndsTheGameInTheUpdateThatReachesZero) {
   update(0.25);
   EXPECT_EQ(gameOvers, 1);
   EXPECT_EQ(world, nullptr);
-  engine::flushReleases();
+  root->context()->flushReleases();
 }
 
 TEST_F(WorldTest, TwoBombsUnderTheShipGoOffInTwoUpdates) {

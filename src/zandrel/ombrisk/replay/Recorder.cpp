@@ -100,8 +100,7 @@ void Recorder::gameOver(core::Mode& world, int) {
   _recording.results = _tally.finish(*game, world);
   // A quit by a key or a touch of this frame came before its timers: the frame never ran.
   if (_recording.results.quit && _inHostFrame && !_recording.frames.empty() &&
-      _recording.frames.back().kind == Frame::Kind::Idle &&
-      platform::timers().now() != _app.now()) {
+      _recording.frames.back().kind == Frame::Kind::Idle && _app.timers().now() != _app.now()) {
     _recording.frames.pop_back();
   }
   keep();

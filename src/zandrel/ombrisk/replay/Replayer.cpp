@@ -73,7 +73,7 @@ void Replayer::beforeHostFrame() {
   if (_state != State::Playing || !_stepTaken) return;
   // The app went to the background where the recording did, and only there: a window's own
   // focus changes do not count while a recording plays.
-  engine::Engine* engine = engine::Engine::current();
+  engine::Engine* engine = _host.engine();
   bool idle = _recording.frames[_next].kind == Frame::Kind::Idle;
   if (engine && idle && engine->isStarted()) _host.shutdown();
   if (engine && !idle && !engine->isStarted()) _host.logon();

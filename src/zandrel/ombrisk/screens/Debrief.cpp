@@ -111,7 +111,7 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
 
   _scoreValue = 0;
   _totalScoreValue = oldTotalPoints;
-  engine::juggler().tween(
+  _host->juggler().tween(
       this, lifetime(), countSeconds,
       {{"score", [this] { return _scoreValue; }, [this](double v) { setScore(v); }, double(score)},
        {"totalScore", [this] { return _totalScoreValue; }, [this](double v) { setTotalScore(v); },

@@ -44,6 +44,11 @@ std::optional<engine::Rect> GameHost::viewport() const {
   return game ? game->viewport : std::nullopt;
 }
 
+engine::Juggler& GameHost::juggler() {
+  Game* game = Game::instance();
+  return game ? game->juggler() : _idle;
+}
+
 bool GameHost::menuMusicPlaying() const {
   Game* game = Game::instance();
   return game && game->music().has_value();

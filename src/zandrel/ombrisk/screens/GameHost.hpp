@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Juggler.hpp"
 #include "zandrel/ombrisk/screens/ScreenHost.hpp"
 
 namespace zandrel::ombrisk::screens {
@@ -16,11 +17,16 @@ class GameHost : public ScreenHost {
   void saveWithoutUpload() override;
   bool gameServicesEnabled() const override;
   std::optional<engine::Rect> viewport() const override;
+  engine::Juggler& juggler() override;
   bool menuMusicPlaying() const override;
   void startMenuMusic() override;
   void stopMenuMusic() override;
   void resumeWorld() override;
   void quitWorld() override;
+
+ private:
+  // Runs nowhere: the tweens of a screen shown while no game runs stay where they start.
+  engine::Juggler _idle;
 };
 
 }  // namespace zandrel::ombrisk::screens

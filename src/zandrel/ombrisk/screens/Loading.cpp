@@ -50,18 +50,18 @@ void Loading::easeBarTo(double width) {
   // The loader reports from inside the juggler's pass, once per frame: a fresh tween per report
   // would be taken over by the next report before it ever moved the bar. One clock tween runs
   // while the bar eases, and each report only restarts the ease from where the bar stands.
-  if (engine::juggler().contains(_clock)) return;
+  if (_host->juggler().contains(_clock)) return;
   _clockSeconds = 0;
-  _clock = engine::juggler().tween(&_clockSeconds, _progressDisplay->lifetime(), clockSpan,
-                                   {{"clock", [this] { return _clockSeconds; },
-                                     [this](double seconds) { tick(seconds); }, clockSpan}});
+  _clock = _host->juggler().tween(&_clockSeconds, _progressDisplay->lifetime(), clockSpan,
+                                  {{"clock", [this] { return _clockSeconds; },
+                                    [this](double seconds) { tick(seconds); }, clockSpan}});
 }
 
 void Loading::tick(double clockSeconds) {
   _easeTime = std::min(barSeconds, _easeTime + (clockSeconds - _clockSeconds));
   _clockSeconds = clockSeconds;
   _progressDisplay->setScaleX(float(_easeFrom + (_easeTo - _easeFrom) * _easeTime / barSeconds));
-  if (_easeTime >= barSeconds) engine::juggler().remove(_clock);
+  if (_easeTime >= barSeconds) _host->juggler().remove(_clock);
 }
 
 }  // namespace zandrel::ombrisk::screens

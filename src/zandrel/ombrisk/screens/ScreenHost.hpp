@@ -10,8 +10,9 @@
 #include "zandrel/ombrisk/Game.hpp"
 
 namespace engine {
+class Juggler;
 class Texture;
-}
+}  // namespace engine
 
 namespace zandrel::ombrisk::screens {
 
@@ -36,6 +37,8 @@ class ScreenHost {
   virtual bool gameServicesEnabled() const = 0;
   // The stage rectangle, once the host application has handed it to the game root.
   virtual std::optional<engine::Rect> viewport() const = 0;
+  // The juggler that runs the screens' tweens (the engine's, in the game).
+  virtual engine::Juggler& juggler() = 0;
 
   // The menu music channel of the game root.
   virtual bool menuMusicPlaying() const = 0;

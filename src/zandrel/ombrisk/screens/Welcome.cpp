@@ -81,7 +81,7 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   _logo = addChild(stillImage(_host->texture("logo")));
   _logo->setPosition(-400, 400);
   _logo->setAlpha(0);
-  engine::juggler().tween(*_logo, logoSeconds, {{"x", 0}, {"y", 0}, {"alpha", 1}});
+  _host->juggler().tween(*_logo, logoSeconds, {{"x", 0}, {"y", 0}, {"alpha", 1}});
 
   _swipe = std::make_unique<ui::SwipeRecognizer>(*this);
   hold(_swipe->onSwipe.connect([this](double offset) { swipe(offset); }));
@@ -191,7 +191,7 @@ int Welcome::lastPage() const {
 
 void Welcome::setIndex(int page) {
   _index = page;
-  engine::juggler().removeTweens(static_cast<engine::DisplayObject*>(_mainGroup));
+  _host->juggler().removeTweens(static_cast<engine::DisplayObject*>(_mainGroup));
   _mainGroup->setX(-float(_index) * pageWidth());
 }
 
@@ -214,7 +214,7 @@ void Welcome::nextPage() {
 void Welcome::movePage(int page) {
   _index = page;
   // Also when a bound kept the page: the strip goes on to it from wherever it stands.
-  engine::juggler().tween(*_mainGroup, pageSeconds, {{"x", -double(_index) * pageWidth()}});
+  _host->juggler().tween(*_mainGroup, pageSeconds, {{"x", -double(_index) * pageWidth()}});
 }
 
 void Welcome::chooseLevel(const std::string& name, const char* event) {

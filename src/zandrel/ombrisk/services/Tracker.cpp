@@ -29,12 +29,10 @@ std::string playerUid(const nlohmann::json& record) {
 
 }  // namespace
 
-Tracker::Identity Tracker::deviceIdentity() {
-  return {Ombrisk::VERSION(), platform::Device::languageCode(), platform::Device::osText(),
+Tracker::Identity Tracker::deviceIdentity(std::string languageCode) {
+  return {Ombrisk::VERSION(), std::move(languageCode), platform::Device::osText(),
           platform::Device::manufacturer()};
 }
-
-Tracker::Tracker(const Settings& settings) : Tracker(settings, deviceIdentity()) {}
 
 Tracker::Tracker(const Settings& settings, Identity identity)
     : _trackingUrl(settings.trackingUrl()),

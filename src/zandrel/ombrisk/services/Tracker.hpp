@@ -30,8 +30,6 @@ class Tracker {
   static constexpr std::size_t maxActive = 4;
   static constexpr std::size_t maxQueued = 16;
 
-  // The identity of this build and device.
-  explicit Tracker(const Settings& settings);
   Tracker(const Settings& settings, Identity identity);
 
   // Posts player_uid, version, language, os, manufacturer and event, in this order, to the
@@ -51,7 +49,8 @@ class Tracker {
   platform::HttpClient::Fields reportFields(const std::string& event,
                                             const nlohmann::json& record) const;
 
-  static Identity deviceIdentity();
+  // The identity of this build and device, with the language the game speaks.
+  static Identity deviceIdentity(std::string languageCode);
 
  private:
   std::string _trackingUrl;

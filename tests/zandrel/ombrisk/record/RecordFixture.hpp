@@ -15,7 +15,8 @@
 
 namespace zandrel::ombrisk::testing {
 
-// A private storage folder of its own, the log lines captured, and a scrambler key set.
+// A private storage folder of its own, the log lines captured, and the scrambler key of a save
+// file.
 class RecordFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,11 +27,8 @@ class RecordFixture : public ::testing::Test {
     storage = platform::Storage(dir);
     previousSink =
         platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
-    previousKey = utils::XORcipher::key();
-    utils::XORcipher::setKey(key);
   }
   void TearDown() override {
-    utils::XORcipher::setKey(previousKey);
     platform::setLogSink(std::move(previousSink));
     std::filesystem::remove_all(dir);
   }
@@ -58,7 +56,6 @@ class RecordFixture : public ::testing::Test {
   platform::Storage storage{""};
   std::vector<std::string> logged;
   platform::LogSink previousSink;
-  std::string previousKey;
 };
 
 }  // namespace zandrel::ombrisk::testing

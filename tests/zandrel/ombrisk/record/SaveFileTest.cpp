@@ -50,8 +50,8 @@ struct StartUp {
   Record record;
   SaveFile::Read read;
 };
-StartUp startUp(const platform::Storage& storage, double draw = 0.5) {
-  SaveFile saveFile(storage);
+StartUp startUp(const platform::Storage& storage, const std::string& key, double draw = 0.5) {
+  SaveFile saveFile(storage, key);
   StartUp s{Record(), SaveFile::Read::Missing};
   s.read = saveFile.load(s.record);
   s.record.fillDefaults();
@@ -90,7 +90,7 @@ std::string nestedRecord(int levels) {
 }
 
 TEST_F(SaveFileTest, FirstStartWritesTheDefaultsAndMakesAnIdForTheNextSave) {
-  StartUp s = startUp(storage, 0.5);
+  StartUp s = startUp(storage, key, 0.5);
   const json defaults = {{"music", true},         {"sounds", true},  {"invert", false},
                          {"totalPoints", 0},      {"os", "android"}, {"score-crescendo", 0},
                          {"score-vovevazaruv", 0}};
@@ -100,14 +100,14 @@ TEST_F(SaveFileTest, FirstStartWritesTheDefaultsAndMakesAnIdForTheNextSave) {
   json withId = defaults;
   withId["playerUID"] = 1073741823;
   EXPECT_EQ(s.record.vars(), withId);
-  ASSERT_TRUE(SaveFile(storage).save(s.record));
+  ASSERT_TRUE(SaveFile(storage, key).save(s.record));
   EXPECT_EQ(json::parse(independentlyDecoded(fileContent(SaveFile::defaultName), key)), withId);
 }
 
 TEST_F(SaveFileTest, FileHoldsOnlyTheBase64OfTheScrambledJson) {
   Record record(
       json{{"music", false}, {"score-crescendo", 4200}, {"totalTime", 12.75}, {"os", "linux"}});
-  ASSERT_TRUE(SaveFile(storage).save(record));
+  ASSERT_TRUE(SaveFile(storage, key).save(record));
   const std::string file = fileContent(SaveFile::defaultName);
   EXPECT_EQ(
       file.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
@@ -124,39 +124,39 @@ TEST_F(SaveFileTest, RecordComesBackUnchangedWhateverItsCharacters) {
                      {"playerUID", "legacy-id"},
                      {"score-Duzevivaz", nullptr},
                      {"deaths", 12}});
-  ASSERT_TRUE(SaveFile(storage).save(record));
+  ASSERT_TRUE(SaveFile(storage, key).save(record));
   EXPECT_EQ(json::parse(independentlyDecoded(fileContent(SaveFile::defaultName), key)),
             record.vars());
 
   Record loaded;
-  EXPECT_EQ(SaveFile(storage).load(loaded), SaveFile::Read::Loaded);
+  EXPECT_EQ(SaveFile(storage, key).load(loaded), SaveFile::Read::Loaded);
   EXPECT_EQ(loaded.vars(), record.vars());
   EXPECT_EQ(loaded.get("activePlayerName"), json("Zo\u00eb \U0001F680"));
 }
 
 TEST_F(SaveFileTest, ReadsFilesOfOtherWriters) {
   const std::string text = "{\"music\":true,\"score-crescendo\":300}";
-  const std::string base64 = zandrel::utils::XORcipher::encode(text);
+  const std::string base64 = zandrel::utils::XORcipher::encode(text, key);
   std::string broken;
   for (std::size_t i = 0; i < base64.size(); i += 76) broken += base64.substr(i, 76) + "\r\n";
   writeFile(SaveFile::defaultName, broken);
   Record loaded;
-  EXPECT_EQ(SaveFile(storage).load(loaded), SaveFile::Read::Loaded);
+  EXPECT_EQ(SaveFile(storage, key).load(loaded), SaveFile::Read::Loaded);
   EXPECT_EQ(loaded.vars(), json::parse(text));
 
   // A writer that kept "é" as its own character code, one byte, gets it back as "é".
   std::string latin = "{\"activePlayerName\":\"Ren\xe9\"}";
   for (std::size_t i = 0; i < latin.size(); ++i) latin[i] = char(latin[i] ^ key[i % key.size()]);
   writeFile(SaveFile::defaultName, zandrel::utils::Base64::encode(latin));
-  EXPECT_EQ(SaveFile(storage).load(loaded), SaveFile::Read::Loaded);
+  EXPECT_EQ(SaveFile(storage, key).load(loaded), SaveFile::Read::Loaded);
   EXPECT_EQ(loaded.get("activePlayerName"), json("Ren\u00e9"));
 }
 
 TEST_F(SaveFileTest, LogsTheRecordAtSaveAndLoad) {
   Record record(json{{"music", true}, {"totalPoints", 10}});
-  SaveFile(storage).save(record);
+  SaveFile(storage, key).save(record);
   Record loaded;
-  SaveFile(storage).load(loaded);
+  SaveFile(storage, key).load(loaded);
   const std::string text = "{\"music\":true,\"totalPoints\":10}";
   EXPECT_EQ(logged, (std::vector<std::string>{"SAVE GAME TO: " + text, "DECODED:" + text,
                                               "LOAD GAME: " + text}));
@@ -175,7 +175,7 @@ TEST_F(SaveFileTest, DamagedFileIsSetAsideAndReplacedByTheNewRecord) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     writeFile(SaveFile::defaultName, content);
-    StartUp s = startUp(storage);
+    StartUp s = startUp(storage, key);
     EXPECT_EQ(s.read, SaveFile::Read::Damaged);
     EXPECT_EQ(s.record.get("music"), json(true));  // the empty record got its defaults
     ASSERT_FALSE(damagedCopies().empty());
@@ -183,7 +183,7 @@ TEST_F(SaveFileTest, DamagedFileIsSetAsideAndReplacedByTheNewRecord) {
 
     // The start-up save left a good file: the next start reads it without a word.
     Record next;
-    EXPECT_EQ(SaveFile(storage).load(next), SaveFile::Read::Loaded);
+    EXPECT_EQ(SaveFile(storage, key).load(next), SaveFile::Read::Loaded);
     EXPECT_EQ(next.get("os"), json("android"));
   }
 }
@@ -193,7 +193,7 @@ TEST_F(SaveFileTest, EachDamagedSaveKeepsACopyOfItsOwnTheTenNewestAtMost) {
   for (int i = 0; i < 12; ++i) {
     damaged.push_back("damaged save " + std::to_string(i));
     writeFile(SaveFile::defaultName, damaged.back());
-    EXPECT_EQ(startUp(storage).read, SaveFile::Read::Damaged);
+    EXPECT_EQ(startUp(storage, key).read, SaveFile::Read::Damaged);
   }
   EXPECT_EQ(damagedCopies(), std::vector<std::string>(damaged.begin() + 2, damaged.end()));
   EXPECT_EQ(
@@ -218,7 +218,7 @@ TEST_F(SaveFileTest, SavesNestedTooDeepOrTooLargeAreDamagedAndNeverReadWhole) {
     writeFile(SaveFile::defaultName, c.content);
     logged.clear();
     Record record;
-    EXPECT_EQ(SaveFile(storage).load(record), c.read);
+    EXPECT_EQ(SaveFile(storage, key).load(record), c.read);
     if (c.read == SaveFile::Read::Damaged) {
       EXPECT_EQ(
           linesStartingWith("SAVE FILE DAMAGED: " + (dir / SaveFile::defaultName).string()).size(),
@@ -234,7 +234,7 @@ TEST_F(SaveFileTest, SaveThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {
   platform::Storage nowhere(dir / "missing-folder");
   Record record(json{{"music", true}});
   bool written = true;
-  EXPECT_NO_THROW(written = SaveFile(nowhere).save(record));
+  EXPECT_NO_THROW(written = SaveFile(nowhere, key).save(record));
   EXPECT_FALSE(written);
   EXPECT_EQ(linesStartingWith("SAVE GAME TO: ").size(), 1u);
   EXPECT_EQ(linesStartingWith("SAVE FAILED: ").size(), 1u);
@@ -243,9 +243,9 @@ TEST_F(SaveFileTest, SaveThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {
 TEST_F(SaveFileTest, OldPlayerIdStoreIsReadButNeverWritten) {
   const std::string store = "{\"player_uid\": 987654321, \"other\": true}";
   writeFile(PlayerUidStore::name, store);
-  StartUp s = startUp(storage);
+  StartUp s = startUp(storage, key);
   EXPECT_EQ(s.record.get("playerUID"), json(987654321));
-  SaveFile(storage).save(s.record);
+  SaveFile(storage, key).save(s.record);
   EXPECT_EQ(fileContent(PlayerUidStore::name), store);
 
   const std::string cases[] = {
@@ -261,7 +261,7 @@ TEST_F(SaveFileTest, OldPlayerIdStoreIsReadButNeverWritten) {
     EXPECT_EQ(PlayerUidStore(storage).playerUid(), std::nullopt);
   }
   std::filesystem::remove(dir / PlayerUidStore::name);
-  startUp(storage);
+  startUp(storage, key);
   EXPECT_FALSE(storage.exists(PlayerUidStore::name));
 }
 

@@ -112,15 +112,19 @@ TEST(Sprite, DisposeCopesWithChildrenThatChangeTheListOnTheWay) {
   EXPECT_FALSE(added->disposed());
 
   // Many children (copied on the heap), each taking itself off on its way out.
-  engine::Sprite crowd;
+  engine::Stage stage;
+  auto& crowd = *stage.addChild(std::make_unique<engine::Sprite>());
   std::vector<std::weak_ptr<void>> lives;
   for (int i = 0; i < 12; ++i) {
     auto* child = crowd.addChild(std::make_unique<Hooked>());
-    child->onDispose = [&crowd, child] { engine::releaseLater(crowd.removeChild(child, false)); };
+    child->onDispose = [&crowd, child] {
+      engine::releaseLater(crowd, crowd.removeChild(child, false));
+    };
     lives.push_back(child->lifetime());
   }
   crowd.dispose();
   EXPECT_EQ(crowd.numChildren(), 0u);
   for (const auto& life : lives) EXPECT_TRUE(life.expired());
-  engine::flushReleases();
+  EXPECT_EQ(stage.context()->pendingReleases(), 12u);
+  stage.context()->flushReleases();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <vector>
 
 #include "WorldCrowd.hpp"
 
@@ -69,14 +70,25 @@ void DeathFrame(benchmark::State& state) {
   state.counters["enemies"] = count;
 }
 
+// Reads and writes a buffer larger than the machine's caches, so that what is timed next starts
+// from main memory whatever the size of the crowd that was just built.
+void evictCaches() {
+  static std::vector<unsigned char> wide(std::size_t(96) << 20);
+  for (std::size_t i = 0; i < wide.size(); i += 64)
+    wide[i] = static_cast<unsigned char>(wide[i] + 1);
+  benchmark::DoNotOptimize(wide.data());
+  benchmark::ClobberMemory();
+}
+
 // The update that takes `count` flagged enemies out of the world at once.
-void RemoveFlagged(benchmark::State& state) {
+void RemoveFlaggedFrom(benchmark::State& state, bool cold) {
   const int count = int(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     killAll(*crowd->world);
     crowd->advance(0.6);  // every kill fade ends: all are flagged
+    if (cold) evictCaches();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -85,6 +97,14 @@ void RemoveFlagged(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["enemies"] = count;
+}
+
+void RemoveFlagged(benchmark::State& state) {
+  RemoveFlaggedFrom(state, false);
+}
+// The same from cold caches: a crowd of 8,000 fits in them when just built, one of 32,000 not.
+void RemoveFlaggedCold(benchmark::State& state) {
+  RemoveFlaggedFrom(state, true);
 }
 
 // The same crowds with nobody flagged (the ship kept out of reach): the update's walk over the
@@ -104,11 +124,12 @@ void UpdateCrowd(benchmark::State& state) {
   state.counters["enemies"] = count;
 }
 
-void DisposeWorld(benchmark::State& state) {
+void DisposeWorldFrom(benchmark::State& state, bool cold) {
   const int count = int(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
+    if (cold) evictCaches();
     state.ResumeTiming();
     crowd->world->dispose();
     state.PauseTiming();
@@ -116,6 +137,13 @@ void DisposeWorld(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["enemies"] = count;
+}
+
+void DisposeWorld(benchmark::State& state) {
+  DisposeWorldFrom(state, false);
+}
+void DisposeWorldCold(benchmark::State& state) {
+  DisposeWorldFrom(state, true);
 }
 
 // Heap allocations per kill (burst and fade of the kill sequence), counted over 2,000 kills in a
@@ -169,6 +197,12 @@ BENCHMARK(RemoveFlagged)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->ComputeStatistics("max", worst);
+BENCHMARK(RemoveFlaggedCold)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("max", worst);
 BENCHMARK(UpdateCrowd)
     ->Arg(8000)
     ->Arg(32000)
@@ -176,6 +210,12 @@ BENCHMARK(UpdateCrowd)
     ->Iterations(5)
     ->ComputeStatistics("max", worst);
 BENCHMARK(DisposeWorld)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("max", worst);
+BENCHMARK(DisposeWorldCold)
     ->Arg(8000)
     ->Arg(32000)
     ->Unit(benchmark::kMillisecond)

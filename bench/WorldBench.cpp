@@ -40,6 +40,8 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   unsigned seed = 1;
   std::unique_ptr<Scene> scene;
   int used = updatesPerScene;
+  double held = 0;  // enemies in the world at the start of the timed updates, summed
+  long long timed = 0;
   for (auto _ : state) {
     if (used == updatesPerScene) {
       state.PauseTiming();
@@ -48,6 +50,8 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
       used = 0;
       state.ResumeTiming();
     }
+    held += double(scene->world->enemies().size());
+    ++timed;
     scene->world->update(frameTime);  // a check frame
     state.PauseTiming();
     scene->world->update(frameTime);  // the frame between two checks
@@ -55,7 +59,8 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
     ++used;
     state.ResumeTiming();
   }
-  state.counters["enemies"] = double(scene->world->enemies().size());
+  // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
+  state.counters["enemies"] = timed ? held / double(timed) : 0;
   scene.reset();
 }
 

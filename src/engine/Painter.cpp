@@ -50,10 +50,23 @@ void Painter::roundForSoftware(Batch& batch) const {
   }
 }
 
+void Painter::readTarget() {
+  _cull = false;
+  if (!_renderer) return;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(_renderer, &viewport);
+  if (viewport.w <= 0 || viewport.h <= 0) return;
+  _targetW = float(viewport.w);
+  _targetH = float(viewport.h);
+  _cull = true;
+}
+
 void Painter::begin(const Matrix& toScreen) {
   _toScreen = toScreen;
   _drawCalls = 0;
   _quads = 0;
+  _culled = 0;
+  readTarget();
   for (std::size_t i = 0; i < _pending; ++i) {
     _batches[i].vertices.clear();
     _batches[i].indices.clear();
@@ -107,6 +120,10 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
   const float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
   const float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
   const float y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+  if (offTarget(x0, y0, x1, y1)) {
+    ++_culled;
+    return;
+  }
 
   Batch* batch = _pending ? &_batches[_pending - 1] : nullptr;
   if (texture) {

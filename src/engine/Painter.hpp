@@ -58,6 +58,8 @@ class Painter {
   const Matrix& toScreen() const { return _toScreen; }
   SDL_Renderer* renderer() const { return _renderer; }
   int quads() const { return _quads; }
+  // Quads of the frame left out because they lie wholly off the render target.
+  int culled() const { return _culled; }
 
  private:
   struct Vertex {
@@ -98,6 +100,13 @@ class Painter {
   Clip rendererClip() const;
   void applyClip(const Clip& clip);
 
+  // The render target's rectangle in screen pixels, read at the start of a frame, and whether a
+  // quad lies wholly outside it (one pixel of margin, so nothing that reaches it is left out).
+  void readTarget();
+  bool offTarget(float x0, float y0, float x1, float y1) const {
+    return _cull && (x1 < -1 || y1 < -1 || x0 > _targetW + 1 || y0 > _targetH + 1);
+  }
+
   SDL_Renderer* _renderer;  // borrowed
   bool _software = false;
   Matrix _toScreen;
@@ -109,6 +118,9 @@ class Painter {
   bool _clippedOut = false;  // the clip in force is empty
   int _drawCalls = 0;
   int _quads = 0;
+  bool _cull = false;  // only with a renderer: a painter that only counts sees every quad
+  float _targetW = 0, _targetH = 0;
+  int _culled = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ void Sprite::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
   }
   child->_parent = this;
   index = std::min(index, _children.size());
+  ++_edits;
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
 }
 
@@ -32,6 +33,7 @@ std::unique_ptr<DisplayObject> Sprite::removeChildAt(std::size_t index, bool dis
   if (index >= _children.size()) return nullptr;
   std::unique_ptr<DisplayObject> child = std::move(_children[index]);
   _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+  ++_edits;
   child->_parent = nullptr;
   if (!dispose) return child;
   child->dispose();
@@ -59,6 +61,7 @@ std::size_t Sprite::removeDisposedChildren() {
       ++kept;
     }
   }
+  if (kept != count) ++_edits;
   _children.resize(kept);
   return count - kept;
 }
@@ -117,24 +120,26 @@ void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
 }
 
 void Sprite::dispose() {
-  // A child's dispose may take itself or a sibling off this sprite (a screen closing its alert on
-  // the stage): walk a copy, and skip the children that are already gone or moved elsewhere. A
+  // A child's dispose may take itself or a sibling off this sprite, or add one (a screen closing
+  // its alert on the stage). The children are walked from a copy of their addresses; while the
+  // list is unchanged each of them is still here, once it has changed only those still found in
+  // it are disposed (a node that left may be gone already, so it is looked for, never read). A
   // few children (an enemy's image) are copied without touching the heap.
-  using Entry = std::pair<DisplayObject*, std::weak_ptr<void>>;
   constexpr std::size_t few = 4;
-  std::array<Entry, few> local;
-  std::vector<Entry> many;
+  std::array<DisplayObject*, few> local;
+  std::vector<DisplayObject*> many;
   const std::size_t count = _children.size();
-  Entry* children = local.data();
+  DisplayObject** children = local.data();
   if (count > few) {
     many.resize(count);
     children = many.data();
   }
-  for (std::size_t i = 0; i < count; ++i)
-    children[i] = {_children[i].get(), _children[i]->lifetime()};
+  for (std::size_t i = 0; i < count; ++i) children[i] = _children[i].get();
+  const unsigned edits = _edits;
   for (std::size_t i = 0; i < count; ++i) {
-    auto& [child, life] = children[i];
-    if (!life.expired() && child->parent() == this) child->dispose();
+    DisplayObject* child = children[i];
+    if (_edits != edits && childIndex(child) < 0) continue;
+    if (!child->disposed()) child->dispose();
   }
   DisplayObject::dispose();
 }

@@ -51,6 +51,7 @@ class Sprite : public DisplayObject {
   void adopt(std::unique_ptr<DisplayObject> child, std::size_t index);
 
   std::vector<std::unique_ptr<DisplayObject>> _children;
+  unsigned _edits = 0;  // changes of the list of children, for a dispose walking it
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/Context.hpp"
 #include "engine/Image.hpp"
@@ -70,4 +73,58 @@ TEST(Sprite, OrdersAndRemovesChildren) {
   ASSERT_TRUE(kept);
   EXPECT_FALSE(kept->disposed());
   EXPECT_EQ(kept->parent(), nullptr);
+}
+
+namespace {
+// A node whose dispose runs a piece of code first, as a screen closing its alert does.
+class Hooked : public engine::Quad {
+ public:
+  Hooked() : engine::Quad(1, 1) {}
+  std::function<void()> onDispose;
+  void dispose() override {
+    if (auto hook = std::exchange(onDispose, nullptr)) hook();
+    engine::Quad::dispose();
+  }
+};
+}  // namespace
+
+TEST(Sprite, DisposeCopesWithChildrenThatChangeTheListOnTheWay) {
+  // The first child takes the second one away and frees it at once, moves the third to another
+  // sprite and adds a fourth: the freed one is never touched (ASan), the moved one and the newcomer
+  // stay undisposed, the last original is disposed.
+  engine::Sprite root, elsewhere;
+  auto* first = root.addChild(std::make_unique<Hooked>());
+  auto* freed = root.addChild(std::make_unique<Hooked>());
+  auto* moved = root.addChild(std::make_unique<Hooked>());
+  auto* last = root.addChild(std::make_unique<Hooked>());
+  engine::DisplayObject* added = nullptr;
+  first->onDispose = [&] {
+    root.removeChild(freed, false).reset();
+    elsewhere.addChild(root.removeChild(moved, false));
+    added = root.addChildAt(std::make_unique<engine::Quad>(1, 1), 0);
+  };
+  root.dispose();
+  EXPECT_TRUE(first->disposed());
+  EXPECT_FALSE(moved->disposed());
+  EXPECT_EQ(moved->parent(), &elsewhere);
+  EXPECT_TRUE(last->disposed());
+  ASSERT_NE(added, nullptr);
+  EXPECT_FALSE(added->disposed());
+
+  // Many children (copied on the heap), each taking itself off on its way out.
+  engine::Stage stage;
+  auto& crowd = *stage.addChild(std::make_unique<engine::Sprite>());
+  std::vector<std::weak_ptr<void>> lives;
+  for (int i = 0; i < 12; ++i) {
+    auto* child = crowd.addChild(std::make_unique<Hooked>());
+    child->onDispose = [&crowd, child] {
+      engine::releaseLater(crowd, crowd.removeChild(child, false));
+    };
+    lives.push_back(child->lifetime());
+  }
+  crowd.dispose();
+  EXPECT_EQ(crowd.numChildren(), 0u);
+  for (const auto& life : lives) EXPECT_TRUE(life.expired());
+  EXPECT_EQ(stage.context()->pendingReleases(), 12u);
+  stage.context()->flushReleases();
 }

@@ -1,6 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/Atlas.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
@@ -132,4 +137,62 @@ TEST(Painter, AFloorOfTilesAtFractionalPlacesShowsNoSeamOnTheSoftwareRenderer) {
     // Every pixel of the screen is covered by some tile: no black line between two of them.
     EXPECT_EQ(canvas.inked(0, 0, 1280, 720, 0xFFFFFF), 0);
   }
+}
+
+TEST(Painter, LeavesOutWhatLiesWhollyOffScreenAndDrawsTheSamePicture) {
+  // A crowd of rotated quads around and across the edges of a small screen; each quad is tagged
+  // with whether any corner of its turned rectangle reaches the screen, worked out here by hand.
+  Canvas canvas(200, 100);
+  engine::Engine e(canvas.renderer.get(), nullptr, 200, 100);
+  e.setViewport(engine::Stage::fitViewport(200, 100, 200, 100));
+  auto pixels = [&] {
+    std::vector<unsigned> all;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) all.push_back(canvas.rgb(x, y));
+    }
+    return all;
+  };
+  struct Placed {
+    engine::Quad* quad;
+    bool reaches;
+  };
+  std::vector<Placed> placed;
+  for (int i = 0; i < 400; ++i) {
+    const float x = float(i % 20) * 16 - 60, y = float(i / 20) * 9 - 40;
+    const float turn = float(i) * 0.37f;
+    auto* quad = e.stage().addChild(std::make_unique<engine::Quad>(
+        12, 5, 0x102030u * unsigned(i % 7 + 1) + 0x0F0000u * unsigned(i % 3)));
+    quad->setPosition(x, y);
+    quad->setRotation(turn);
+    quad->setAlpha(0.6f);
+    const float c = std::cos(quad->rotation()), s = std::sin(quad->rotation());
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (auto [u, v] : {std::pair{0.f, 0.f}, {12.f, 0.f}, {12.f, 5.f}, {0.f, 5.f}}) {
+      x0 = std::min(x0, x + c * u - s * v), x1 = std::max(x1, x + c * u - s * v);
+      y0 = std::min(y0, y + s * u + c * v), y1 = std::max(y1, y + s * u + c * v);
+    }
+    placed.push_back({quad, x1 > 0 && x0 < 200 && y1 > 0 && y0 < 100});
+  }
+  SDL_SetRenderDrawColor(canvas.renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(canvas.renderer.get());
+  e.draw();
+  const std::vector<unsigned> crowd = pixels();
+  const int drawn = e.painter().quads();
+  const int culled = e.painter().culled();
+  EXPECT_EQ(drawn + culled, 400);
+  EXPECT_GT(culled, 100);
+  const int reaching =
+      int(std::count_if(placed.begin(), placed.end(), [](const Placed& p) { return p.reaches; }));
+  // Only quads that miss the screen by more than the pixel of margin are left out.
+  EXPECT_GE(drawn, reaching);
+  EXPECT_LE(drawn, reaching + 40);
+
+  // Without every quad that cannot reach the screen, the picture is the same to the pixel.
+  for (const Placed& p : placed) {
+    if (!p.reaches) p.quad->removeFromParent();
+  }
+  SDL_RenderClear(canvas.renderer.get());
+  e.draw();
+  EXPECT_EQ(e.painter().quads(), reaching);
+  EXPECT_EQ(pixels(), crowd);
 }

@@ -210,3 +210,48 @@ TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
   EXPECT_TRUE(marks[0] && marks[2]);
   EXPECT_FALSE(marks[1] || marks[3]);
 }
+
+TEST(ShotGrid, GivesTheFirstShotInReachThatTheScanOfTheWholeListGives) {
+  constexpr double reach = core::ShotGrid::reach;
+  auto scan = [&](const std::vector<double>& xs, const std::vector<double>& ys, double x,
+                  double y) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const double dx = xs[i] - x, dy = ys[i] - y;
+      if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
+      if (std::hypot(dx, dy) < reach) return int(i);
+    }
+    return -1;
+  };
+  core::ShotGrid grid;
+  std::mt19937 dice(17);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int scene = 0; scene < 40; ++scene) {
+    // Shots on a whole-point lattice (so that many lie exactly `reach` away on an axis or in
+    // distance), spread over the arena or far beyond it, some doubled up, a few not at a place.
+    const double spread = scene % 3 == 0 ? 20000 : 1400;
+    std::vector<double> xs, ys;
+    for (int i = 0, n = 1 + scene * 13; i < n; ++i) {
+      xs.push_back(std::round(unit(dice) * spread - spread / 4));
+      ys.push_back(std::round(unit(dice) * spread * 0.6 - spread / 6));
+      if (i % 17 == 3) xs.push_back(xs.back()), ys.push_back(ys.back());
+    }
+    if (scene % 5 == 1) xs[0] = std::nan(""), ys[1] = INFINITY;
+    grid.build(xs, ys);
+    for (int probe = 0; probe < 400; ++probe) {
+      double x = std::round(unit(dice) * spread - spread / 4);
+      double y = std::round(unit(dice) * spread * 0.6 - spread / 6);
+      if (probe % 4 == 0) {  // right on a shot's reach
+        const std::size_t k = std::size_t(probe) % xs.size();
+        x = xs[k] + (probe % 8 == 0 ? reach : 0), y = ys[k] + (probe % 8 == 0 ? 0 : -reach);
+      }
+      ASSERT_EQ(grid.firstWithin(x, y), scan(xs, ys, x, y))
+          << "scene " << scene << " at " << x << ", " << y;
+    }
+  }
+  grid.build({}, {});
+  EXPECT_EQ(grid.firstWithin(0, 0), -1);
+  grid.build({10, 10}, {10, 10});
+  EXPECT_EQ(grid.firstWithin(std::nan(""), 0), -1);
+  EXPECT_EQ(grid.firstWithin(150, 150), 0);
+  EXPECT_EQ(grid.firstWithin(10 + reach, 10), -1);  // exactly `reach` away: out
+}

@@ -122,6 +122,7 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
 
   core::Mode* world = game->mode();
   if (world && world != _world) beginGame(*world);
+  _cpu.note(world ? world->enemies().size() : 0);
 
   if (_options.chaos) makeTrouble();
   if (_awayFor > 0) {
@@ -391,6 +392,7 @@ nlohmann::json Autoplay::report(double wallSeconds) const {
             {"maxEnemiesAtDeath", _maxEnemiesAtDeath},
             {"worldUpdateMs", timesOf(_updateMs)},
             {"frameMs", timesOf(_frameMs)},
+            {"mainThreadCpuMsByCrowd", _cpu.report()},
             {"chaosEvents", _chaosEvents},
             {"peakResidentMB", platform::Process::peakResidentMegabytes()}}}};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Signal.hpp"
+#include "zandrel/ombrisk/bot/CrowdCpu.hpp"
 
 namespace zandrel::ombrisk::core {
 class Mode;
@@ -112,6 +113,7 @@ class Autoplay {
   void sample(Samples& samples, double value);
   Samples _updateMs;
   Samples _frameMs;
+  CrowdCpu _cpu;
   double _dodgeTurn = 1;
   // The bot's own dice (the game's random source stays the game's): a person's aim wavers and
   // their eyes are not on every enemy at once.

@@ -159,4 +159,75 @@ void Broadphase::markCentresNear(double x, double y, double radius,
   }
 }
 
+void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& ys) {
+  _built = true;
+  _xs = xs;
+  _ys = ys;
+  _cols = _rows = 0;
+  _shots.clear();
+  _start.assign(1, 0);
+  // A shot that is not at a finite place is never within reach: it is left out.
+  double x0 = std::numeric_limits<double>::max(), y0 = x0;
+  double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+    x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
+    y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
+  }
+  if (x0 > x1) return;
+  _x0 = x0, _y0 = y0;
+  // Far-flung shots share the edge cells rather than stretching the grid.
+  _cols = int(std::min(std::floor((x1 - x0) / reach), double(maxCellsPerAxis - 1))) + 1;
+  _rows = int(std::min(std::floor((y1 - y0) / reach), double(maxCellsPerAxis - 1))) + 1;
+  const std::size_t cells = std::size_t(_cols) * std::size_t(_rows);
+  _start.assign(cells + 1, 0);
+  _cellOf.assign(xs.size(), std::uint32_t(cells));
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+    const int c = std::min(int(std::floor((xs[i] - _x0) / reach)), _cols - 1);
+    const int r = std::min(int(std::floor((ys[i] - _y0) / reach)), _rows - 1);
+    _cellOf[i] = std::uint32_t(r * _cols + c);
+    ++_start[_cellOf[i] + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) _start[c + 1] += _start[c];
+  _shots.resize(_start[cells]);
+  std::vector<std::uint32_t> fill(_start.begin(), _start.end() - 1);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (_cellOf[i] < cells) _shots[fill[_cellOf[i]]++] = std::uint32_t(i);
+  }
+}
+
+int ShotGrid::firstWithin(double x, double y) const {
+  if (!_built || _cols == 0 || !std::isfinite(x) || !std::isfinite(y)) return -1;
+  // Every shot under `reach` away on both axes lies in these cells: the cell of a coordinate
+  // never decreases as the coordinate grows, rounding included.
+  auto range = [](double v, double origin, int count, int& lo, int& hi) {
+    const double a = std::floor((v - reach - origin) / reach);
+    const double b = std::floor((v + reach - origin) / reach);
+    if (b < 0 || a > count - 1) return false;
+    lo = int(std::max(a, 0.0));
+    hi = int(std::min(b, double(count - 1)));
+    return true;
+  };
+  int c0, c1, r0, r1;
+  if (!range(x, _x0, _cols, c0, c1) || !range(y, _y0, _rows, r0, r1)) return -1;
+  std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
+      for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
+        const std::uint32_t i = _shots[k];
+        if (i >= best) break;  // ascending in the cell: nothing earlier follows
+        const double dx = _xs[i] - x, dy = _ys[i] - y;
+        if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
+        if (std::hypot(dx, dy) < reach) {
+          best = i;
+          break;
+        }
+      }
+    }
+  }
+  return best == std::numeric_limits<std::uint32_t>::max() ? -1 : int(best);
+}
+
 }  // namespace zandrel::ombrisk::core

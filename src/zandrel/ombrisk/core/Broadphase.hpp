@@ -83,6 +83,31 @@ class Broadphase {
   std::vector<std::uint32_t> _scratch;
 };
 
+// The shots of one moment in square cells of `reach` points, for enemies that look for the first
+// shot in list order lying within `reach` of them (under `reach` on both axes, then closer than
+// `reach`). It gives the same shot as that scan of the whole list, looking only at the cells
+// around the enemy. Valid while no shot moves and the list stays as it was at the build.
+class ShotGrid {
+ public:
+  static constexpr double reach = 200;
+
+  // `xs` and `ys`: the shots' positions, in list order.
+  void build(const std::vector<double>& xs, const std::vector<double>& ys);
+  void clear() { _built = false; }
+  bool built() const { return _built; }
+  // The list index of the first shot within reach of (x, y), or -1.
+  int firstWithin(double x, double y) const;
+
+ private:
+  bool _built = false;
+  double _x0 = 0, _y0 = 0;
+  int _cols = 0, _rows = 0;
+  std::vector<double> _xs, _ys;
+  std::vector<std::uint32_t> _start;  // per cell, into _shots; one more at the end
+  std::vector<std::uint32_t> _shots;  // list indices, cell by cell, ascending in each cell
+  std::vector<std::uint32_t> _cellOf;
+};
+
 template <class Fn>
 void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {
   if (!_built) return;

@@ -238,6 +238,7 @@ bool Mode::_moveShip(double passedTime, const Stick& left, const Stick& right) {
 bool Mode::_enemyPass(double passedTime) {
   const bool test = !_exitUpdatePlayer && _checkBounds;
   const double px = _player->x(), py = _player->y();
+  _inEnemyPass = true;
   const bool alive = pass(_enemis, _dropped, [&](Enemy& enemy) {
     enemy.update(*this, passedTime);
     if (enemy.disposeOnUpdate()) return Visit::Drop;
@@ -245,9 +246,37 @@ bool Mode::_enemyPass(double passedTime) {
       return Visit::Stop;
     return Visit::Keep;
   });
+  _inEnemyPass = false;
+  _shotGrid.clear();
   if (alive) return true;
   _deathSequence();
   return false;
+}
+
+const objects::PlayerAmmo* Mode::firstShotWithin(double x, double y) {
+  constexpr double reach = ShotGrid::reach;
+  // A few shots are quicker to look through than to lay out.
+  constexpr std::size_t fewShots = 24;
+  if (!_useBroadphase || !_inEnemyPass || _ammos.size() <= fewShots) {
+    for (const auto* shot : _ammos) {
+      const double dx = double(shot->x()) - x, dy = double(shot->y()) - y;
+      // A shot `reach` away on either axis is out of reach; only near ones need the distance.
+      if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
+      if (std::hypot(dx, dy) < reach) return shot;
+    }
+    return nullptr;
+  }
+  if (!_shotGrid.built()) {
+    _shotXs.clear();
+    _shotYs.clear();
+    for (const auto* shot : _ammos) {
+      _shotXs.push_back(double(shot->x()));
+      _shotYs.push_back(double(shot->y()));
+    }
+    _shotGrid.build(_shotXs, _shotYs);
+  }
+  const int first = _shotGrid.firstWithin(x, y);
+  return first < 0 ? nullptr : _ammos[std::size_t(first)];
 }
 
 void Mode::_spawn(double passedTime) {

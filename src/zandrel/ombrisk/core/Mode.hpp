@@ -82,6 +82,9 @@ class Mode : public engine::Sprite {
   bool exitUpdatePlayer() const { return _exitUpdatePlayer; }
   players::Player* player() const { return _player; }
   const std::vector<objects::PlayerAmmo*>& ammos() const { return _ammos; }
+  // The first shot in the list within ShotGrid::reach of (x, y), or nullptr: what an enemy that
+  // dodges shots looks for. During the enemy pass the shots stand still and a grid answers.
+  const objects::PlayerAmmo* firstShotWithin(double x, double y);
   const std::vector<Enemy*>& enemies() const { return _enemis; }
   const std::vector<objects::Bomb*>& bombs() const { return _bombs; }
   const std::vector<Item*>& items() const { return _items; }
@@ -91,8 +94,9 @@ class Mode : public engine::Sprite {
   // Enemy touches and shot hits are tested in this update.
   bool checkBounds() const { return _checkBounds; }
   const std::string& music() const { return _music; }
-  // Shot hits and bomb blasts look up enemies in a grid (on by default) or scan the whole list;
-  // both give the same outcomes, the grid only sooner in a crowded arena.
+  // Shot hits and bomb blasts look up enemies in a grid (on by default) or scan the whole list,
+  // and dodging enemies look up shots in one; both give the same outcomes, the grids only sooner
+  // in a crowded arena.
   bool broadphase() const { return _useBroadphase; }
   void setBroadphase(bool on) { _useBroadphase = on; }
   // Raised once with the score when the game ends; listeners may dispose the world.
@@ -162,6 +166,10 @@ class Mode : public engine::Sprite {
   // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
   Broadphase _grid;
   std::vector<std::uint8_t> _marks;
+  // Laid out at the first look for a shot in an enemy pass, dropped at its end.
+  ShotGrid _shotGrid;
+  bool _inEnemyPass = false;
+  std::vector<double> _shotXs, _shotYs;
   ParticleSystem _bursts;
   struct KillFade {
     Enemy* enemy;

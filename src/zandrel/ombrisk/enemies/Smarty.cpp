@@ -26,16 +26,7 @@ void Smarty::update(core::Mode& world, double passedTime) {
   setRotation(float(_headingTo(world)));
   if (_canHurt) {
     // Only the first shot within reach counts, wherever it is going.
-    const objects::PlayerAmmo* threat = nullptr;
-    for (const auto* shot : world.ammos()) {
-      const double dx = double(shot->x()) - x(), dy = double(shot->y()) - y();
-      // A shot 200 points away on either axis is out of reach; only near ones need the distance.
-      if (std::abs(dx) >= 200 || std::abs(dy) >= 200) continue;
-      if (std::hypot(dx, dy) < 200) {
-        threat = shot;
-        break;
-      }
-    }
+    const objects::PlayerAmmo* threat = world.firstShotWithin(x(), y());
     if (threat) {
       const double d = rotation();
       const double side = d - threat->rotation() > 0 ? pi / 4 : -pi / 4;

@@ -111,6 +111,7 @@ void Replayer::afterFrame() {
     case State::Playing:
       if (_stepTaken) ++_next;
       _stepTaken = false;
+      _cpu.note(game && game->mode() ? game->mode()->enemies().size() : 0);
       if (_world && _world->totalTime() >= _nextShotAt) {
         takeShot("play");
         _nextShotAt += 30;
@@ -197,7 +198,8 @@ nlohmann::json Replayer::report(double wallSeconds) const {
                         {"simulatedSeconds", simulated},
                         {"wallSeconds", wallSeconds},
                         {"playWallSeconds", playWall},
-                        {"speed", playWall > 0 ? simulated / playWall : 0.0}};
+                        {"speed", playWall > 0 ? simulated / playWall : 0.0},
+                        {"mainThreadCpuMsByCrowd", _cpu.report()}};
   if (_endedEarly) out["note"] = "the replayed game ended before its recording did";
   if (_ranOver) out["note"] = "the recording ended before the replayed game did";
   return out;

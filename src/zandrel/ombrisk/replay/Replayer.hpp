@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Signal.hpp"
+#include "zandrel/ombrisk/bot/CrowdCpu.hpp"
 #include "zandrel/ombrisk/replay/Recording.hpp"
 #include "zandrel/ombrisk/replay/Tally.hpp"
 
@@ -75,6 +76,7 @@ class Replayer {
   core::Mode* _world = nullptr;
   platform::Connection _gameOver;  // to the world being played
   Tally _tally;
+  bot::CrowdCpu _cpu;  // the main thread's time per frame while the game plays
   std::optional<Results> _replayed;
   bool _endedEarly = false;  // the replayed game ended before its recording did
   bool _ranOver = false;     // the recording ended, the replayed game had not

@@ -27,9 +27,9 @@ const std::shared_ptr<std::vector<Alert*>>& openOn(const engine::Stage& stage) {
 
 }  // namespace
 
-Alert* Alert::show(engine::Stage& stage, const std::string& message,
+Alert* Alert::show(engine::Stage& stage, const Theme* theme, const std::string& message,
                    const std::vector<std::string>& buttons) {
-  std::unique_ptr<Alert> alert(new Alert(message, buttons));
+  std::unique_ptr<Alert> alert(new Alert(theme, message, buttons));
   alert->setSize(stage.stageWidth(), stage.stageHeight());
   Alert* raw = stage.addChild(std::move(alert));
   const auto& list = openOn(stage);
@@ -43,7 +43,9 @@ std::vector<Alert*> Alert::openAlerts(const engine::Stage& stage) {
   return *openOn(stage);
 }
 
-Alert::Alert(const std::string& message, const std::vector<std::string>& buttons) {
+Alert::Alert(const Theme* theme, const std::string& message,
+             const std::vector<std::string>& buttons)
+    : Control(theme) {
   setSize(engine::Stage::defaultWidth, engine::Stage::defaultHeight);
   setHitsOwnArea(true);  // the overlay swallows every touch meant for what lies below
   auto overlay = std::make_unique<engine::Quad>(1, 1, 0x000000);
@@ -55,7 +57,7 @@ Alert::Alert(const std::string& message, const std::vector<std::string>& buttons
   _panel->setGap(28);
   _panel->setPadding({32, 40, 32, 40});
   _panel->setMinSize(360, 0);
-  _message = _panel->addChild(std::make_unique<Label>(message));
+  _message = _panel->addChild(std::make_unique<Label>(theme, message));
   _message->setMaxWidth(560);
   engine::TextFormat format = _message->textFormat();
   format.align = engine::TextAlign::Center;
@@ -65,12 +67,12 @@ Alert::Alert(const std::string& message, const std::vector<std::string>& buttons
   _row->setGap(24);
   _row->setVerticalAlign(LayoutGroup::VerticalAlign::Middle);
   for (const std::string& label : buttons) {
-    Button* button = _row->addChild(std::make_unique<Button>(label));
+    Button* button = _row->addChild(std::make_unique<Button>(theme, label));
     button->setMinSize(std::max(button->minWidth(), 160.0f), button->minHeight());
     hold(button->onTriggered.connect([this, label] { closeWith(label); }));
     _buttons.push_back(button);
   }
-  if (Theme* theme = Theme::current()) theme->styleAlert(*this);
+  if (theme) theme->styleAlert(*this);
 }
 
 Alert::~Alert() {

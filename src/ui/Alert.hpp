@@ -23,9 +23,9 @@ class LayoutGroup;
 // first. Each stage keeps its open alerts in its context.
 class Alert : public Control {
  public:
-  // Opens an alert on `stage`; it stays open until one of its buttons is pressed or close() is
-  // called.
-  static Alert* show(engine::Stage& stage, const std::string& message,
+  // Opens an alert on `stage`, styled by `theme` (nullptr: bare); it stays open until one of its
+  // buttons is pressed or close() is called.
+  static Alert* show(engine::Stage& stage, const Theme* theme, const std::string& message,
                      const std::vector<std::string>& buttons);
   // The alerts open on `stage`, bottom to top.
   static std::vector<Alert*> openAlerts(const engine::Stage& stage);
@@ -55,7 +55,7 @@ class Alert : public Control {
   void layoutChildren() override;
 
  private:
-  Alert(const std::string& message, const std::vector<std::string>& buttons);
+  Alert(const Theme* theme, const std::string& message, const std::vector<std::string>& buttons);
   void closeWith(const std::string& label);
   void forget();
 

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-Button::Button(std::string label, std::string styleName) {
+Button::Button(const Theme* theme, std::string label, std::string styleName) : Control(theme) {
   _label = addChild(std::make_unique<engine::TextField>(std::move(label)));
   _label->setTouchable(false);
   setHitsOwnArea(true);
@@ -16,7 +16,7 @@ Button::Button(std::string label, std::string styleName) {
 }
 
 void Button::applyStyle() {
-  if (Theme* theme = Theme::current()) theme->styleButton(*this);
+  if (const Theme* look = theme()) look->styleButton(*this);
 }
 
 void Button::setSkin(State state, std::unique_ptr<engine::DisplayObject> skin) {

@@ -18,7 +18,8 @@ class Button : public Control {
  public:
   enum class State { Up, Down };
 
-  explicit Button(std::string label = {}, std::string styleName = {});
+  // `theme` styles it (nullptr: bare).
+  explicit Button(const Theme* theme, std::string label = {}, std::string styleName = {});
 
   const std::string& label() const { return _label->text(); }
   void setLabel(std::string text) { _label->setText(std::move(text)); }

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-Check::Check(bool selected) : _selected(selected) {
+Check::Check(const Theme* theme, bool selected) : Control(theme), _selected(selected) {
   setHitsOwnArea(true);
   setMinSize(48, 48);
   hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
@@ -15,7 +15,7 @@ Check::Check(bool selected) : _selected(selected) {
 }
 
 void Check::applyStyle() {
-  if (Theme* theme = Theme::current()) theme->styleCheck(*this);
+  if (const Theme* look = theme()) look->styleCheck(*this);
 }
 
 void Check::setSelected(bool selected) {

@@ -11,7 +11,8 @@ namespace ui {
 // the new state whenever the state changes, by touch or by code.
 class Check : public Control {
  public:
-  explicit Check(bool selected = false);
+  // `theme` styles it (nullptr: bare).
+  explicit Check(const Theme* theme, bool selected = false);
 
   bool isSelected() const { return _selected; }
   void setSelected(bool selected);

@@ -12,7 +12,8 @@ namespace {
 constexpr float unset = std::numeric_limits<float>::quiet_NaN();
 }
 
-Control::Control() : _explicitWidth(unset), _explicitHeight(unset) {}
+Control::Control(const Theme* theme)
+    : _explicitWidth(unset), _explicitHeight(unset), _theme(theme) {}
 Control::~Control() = default;
 
 void Control::setWidth(float width) {

@@ -7,6 +7,8 @@
 
 namespace ui {
 
+class Theme;
+
 // The base of the UI controls: a container with a size of its own, a style name that the theme
 // reads, and an optional background skin stretched over it.
 //
@@ -16,7 +18,8 @@ namespace ui {
 // at once.
 class Control : public engine::Sprite {
  public:
-  Control();
+  // `theme` styles it (borrowed; nullptr: bare). A control keeps the theme it was made with.
+  explicit Control(const Theme* theme = nullptr);
   ~Control() override;
 
   void setWidth(float width) override;
@@ -34,6 +37,7 @@ class Control : public engine::Sprite {
   float localHeight() const;
 
   const std::string& styleName() const { return _styleName; }
+  const Theme* theme() const { return _theme; }
   // Asks the theme again for the look of this style (what was set by hand is replaced).
   void setStyleName(std::string name);
 
@@ -70,6 +74,7 @@ class Control : public engine::Sprite {
   float _explicitHeight;
   float _minWidth = 0, _minHeight = 0;
   std::string _styleName;
+  const Theme* _theme;
   engine::DisplayObject* _backgroundSkin = nullptr;  // a child
   bool _hitsOwnArea = false;
   bool _validating = false;

@@ -29,7 +29,7 @@ void clampToUnit(double& x, double& y) {
 
 }  // namespace
 
-Joystick::Joystick() {
+Joystick::Joystick(const Theme* theme) : Control(theme) {
   setSize(size, size);
   // The position is the centre of the stick.
   setPivot(size / 2, size / 2);
@@ -45,7 +45,7 @@ Joystick::Joystick() {
 }
 
 void Joystick::applyStyle() {
-  if (Theme* theme = Theme::current()) theme->styleJoystick(*this);
+  if (const Theme* look = theme()) look->styleJoystick(*this);
 }
 
 double Joystick::velocityX() const {

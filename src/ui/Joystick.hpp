@@ -13,7 +13,8 @@ class Joystick : public Control {
  public:
   static constexpr float size = 200;
 
-  Joystick();
+  // `theme` styles it (nullptr: a plain square and knob).
+  explicit Joystick(const Theme* theme);
 
   double velocityX() const;
   double velocityY() const;

@@ -6,14 +6,14 @@
 
 namespace ui {
 
-Label::Label(std::string text, std::string styleName) {
+Label::Label(const Theme* theme, std::string text, std::string styleName) : Control(theme) {
   _field = addChild(std::make_unique<engine::TextField>(std::move(text)));
   _field->setTouchable(false);
   setStyleName(std::move(styleName));
 }
 
 void Label::applyStyle() {
-  if (Theme* theme = Theme::current()) theme->styleLabel(*this);
+  if (const Theme* look = theme()) look->styleLabel(*this);
 }
 
 void Label::setPadding(float horizontal, float vertical) {

@@ -12,7 +12,8 @@ namespace ui {
 // inside that width by the format's alignment.
 class Label : public Control {
  public:
-  explicit Label(std::string text = {}, std::string styleName = {});
+  // `theme` styles it (nullptr: bare).
+  explicit Label(const Theme* theme, std::string text = {}, std::string styleName = {});
 
   const std::string& text() const { return _field->text(); }
   void setText(std::string text) { _field->setText(std::move(text)); }

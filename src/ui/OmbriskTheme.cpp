@@ -48,7 +48,7 @@ std::unique_ptr<engine::DisplayObject> OmbriskTheme::frame(const char* texture,
   return std::make_unique<engine::Quad>(2 * corner, 2 * corner, fallbackRgb);
 }
 
-void OmbriskTheme::styleButton(Button& button) {
+void OmbriskTheme::styleButton(Button& button) const {
   const std::string& style = button.styleName();
   if (style == labelStyle) {
     // Text with no frame: titles and read-outs.
@@ -76,7 +76,7 @@ void OmbriskTheme::styleButton(Button& button) {
   button.setTextFormat(format(24, true, textLight, engine::TextAlign::Center));
 }
 
-void OmbriskTheme::styleLabel(Label& label) {
+void OmbriskTheme::styleLabel(Label& label) const {
   const std::string& style = label.styleName();
   if (style == bigStyle) {
     label.setBackgroundSkin(nullptr);
@@ -96,7 +96,7 @@ void OmbriskTheme::styleLabel(Label& label) {
   label.setTextFormat(format(24, false, textLight, label.textFormat().align));
 }
 
-void OmbriskTheme::styleCheck(Check& check) {
+void OmbriskTheme::styleCheck(Check& check) const {
   std::unique_ptr<engine::DisplayObject> off, on;
   if (has("check-off") && has("check-on")) {
     off = std::make_unique<engine::Image>(_assets.texture("check-off"));
@@ -113,14 +113,14 @@ std::unique_ptr<engine::DisplayObject> OmbriskTheme::panelSkin() const {
   return frame("panel", 0x141A2A, panelCorner);
 }
 
-void OmbriskTheme::styleAlert(Alert& alert) {
+void OmbriskTheme::styleAlert(Alert& alert) const {
   alert.setOverlay(0x000000, 0.65f);
   alert.panel().setBackgroundSkin(frame("panel", 0x141A2A, panelCorner));
   Label& message = alert.messageLabel();
   message.setTextFormat(format(28, false, textLight, engine::TextAlign::Center));
 }
 
-void OmbriskTheme::styleJoystick(Joystick& joystick) {
+void OmbriskTheme::styleJoystick(Joystick& joystick) const {
   std::unique_ptr<engine::DisplayObject> base, knob;
   if (has("stick-base") && has("stick-knob")) {
     base = std::make_unique<engine::Image>(_assets.texture("stick-base"));

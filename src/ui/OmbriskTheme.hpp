@@ -12,9 +12,9 @@ class DisplayObject;
 namespace ui {
 
 // The game's look: neon-edged dark panels and buttons with white bold text, a brighter skin
-// while pressed, and every touch target at least 48 points on the 960x540 stage. Creating it
-// makes it the current theme. Textures come from the asset loader (ui folder) once loaded; a
-// control styled before that gets a bare but usable look of solid colours.
+// while pressed, and every touch target at least 48 points on the 960x540 stage. Textures come from
+// the asset loader (ui folder) once loaded; a control styled before that gets a bare but usable
+// look of solid colours.
 class OmbriskTheme : public Theme {
  public:
   // Touch targets are never smaller than this (points).
@@ -23,11 +23,11 @@ class OmbriskTheme : public Theme {
   // The assets are borrowed; they outlive the theme.
   explicit OmbriskTheme(engine::AssetManager& assets);
 
-  void styleButton(Button& button) override;
-  void styleLabel(Label& label) override;
-  void styleCheck(Check& check) override;
-  void styleAlert(Alert& alert) override;
-  void styleJoystick(Joystick& joystick) override;
+  void styleButton(Button& button) const override;
+  void styleLabel(Label& label) const override;
+  void styleCheck(Check& check) const override;
+  void styleAlert(Alert& alert) const override;
+  void styleJoystick(Joystick& joystick) const override;
   std::unique_ptr<engine::DisplayObject> panelSkin() const override;
 
  private:

@@ -14,11 +14,10 @@ class Check;
 class Joystick;
 class Label;
 
-// The look of the controls. Creating a theme makes it the current one until it is destroyed,
-// when the theme made before it is current again: every control made meanwhile asks it for its
-// look when it is made and again whenever its style name changes.
-// Without a theme controls work the same, only bare. A theme must outlive the controls that
-// were styled by it only as far as the textures it handed them (they belong to the assets).
+// The look of the controls. A control is handed the theme to style it by when it is made (nullptr:
+// bare) and asks it for its look then and again whenever its style name changes, so the theme
+// must outlive the controls made with it while their style may still change. Without a theme
+// controls work the same, only bare. The textures a theme hands out belong to the assets.
 class Theme {
  public:
   // Style variants shared by every theme.
@@ -26,20 +25,16 @@ class Theme {
   static constexpr const char* blackStyle = "black";  // captions on a chip of their own
   static constexpr const char* bigStyle = "big";      // large numbers
 
-  Theme();
-  virtual ~Theme();
+  Theme() = default;
+  virtual ~Theme() = default;
   Theme(const Theme&) = delete;
   Theme& operator=(const Theme&) = delete;
 
-  // The newest theme alive. Process-wide because controls take their look when they are made,
-  // before they join a stage whose context could hold it.
-  static Theme* current();
-
-  virtual void styleButton(Button&) {}
-  virtual void styleLabel(Label&) {}
-  virtual void styleCheck(Check&) {}
-  virtual void styleAlert(Alert&) {}
-  virtual void styleJoystick(Joystick&) {}
+  virtual void styleButton(Button&) const {}
+  virtual void styleLabel(Label&) const {}
+  virtual void styleCheck(Check&) const {}
+  virtual void styleAlert(Alert&) const {}
+  virtual void styleJoystick(Joystick&) const {}
   // The frame of a panel of any size (set its width and height); nullptr: panels stay bare.
   virtual std::unique_ptr<engine::DisplayObject> panelSkin() const;
 };

@@ -27,7 +27,7 @@ struct Alerts : ::testing::Test {
 };
 
 TEST_F(Alerts, ATappedButtonClosesTheAlertNamingItsLabel) {
-  ui::Alert* alert = ui::Alert::show(stage, "En pause", {"Continuer", "Quitter"});
+  ui::Alert* alert = ui::Alert::show(stage, nullptr, "En pause", {"Continuer", "Quitter"});
   EXPECT_EQ(alert->message(), "En pause");
   EXPECT_EQ(alert->buttonLabels(), (std::vector<std::string>{"Continuer", "Quitter"}));
   std::vector<std::string> closed;
@@ -42,7 +42,7 @@ TEST_F(Alerts, ATappedButtonClosesTheAlertNamingItsLabel) {
 }
 
 TEST_F(Alerts, PressActsAsATapOnTheButtonOfThatLabel) {
-  ui::Alert* alert = ui::Alert::show(stage, "En pause", {"Continuer", "Quitter"});
+  ui::Alert* alert = ui::Alert::show(stage, nullptr, "En pause", {"Continuer", "Quitter"});
   std::string closed;
   auto hook48 = alert->onClose.connect([&](const std::string& label) { closed = label; });
   EXPECT_FALSE(alert->press("Reprendre"));
@@ -53,8 +53,8 @@ TEST_F(Alerts, PressActsAsATapOnTheButtonOfThatLabel) {
 }
 
 TEST_F(Alerts, ASecondAlertStacksAboveTheFirst) {
-  ui::Alert* first = ui::Alert::show(stage, "Sauvegarde illisible", {"OK"});
-  ui::Alert* second = ui::Alert::show(stage, "En pause", {"Continuer"});
+  ui::Alert* first = ui::Alert::show(stage, nullptr, "Sauvegarde illisible", {"OK"});
+  ui::Alert* second = ui::Alert::show(stage, nullptr, "En pause", {"Continuer"});
   EXPECT_EQ(ui::Alert::openAlerts(stage), (std::vector<ui::Alert*>{first, second}));
   EXPECT_GT(stage.childIndex(second), stage.childIndex(first));
 
@@ -68,11 +68,11 @@ TEST_F(Alerts, ASecondAlertStacksAboveTheFirst) {
 }
 
 TEST_F(Alerts, TouchesBelowAnOpenAlertReachNothing) {
-  auto* below = stage.addChild(std::make_unique<ui::Button>("Lancer"));
+  auto* below = stage.addChild(std::make_unique<ui::Button>(nullptr, "Lancer"));
   below->setSize(120, 60);
   int triggered = 0;
   auto hook75 = below->onTriggered.connect([&] { ++triggered; });
-  ui::Alert* alert = ui::Alert::show(stage, "En pause", {"Continuer"});
+  ui::Alert* alert = ui::Alert::show(stage, nullptr, "En pause", {"Continuer"});
   tap({30, 30});
   EXPECT_EQ(triggered, 0);
   alert->close();
@@ -81,7 +81,7 @@ TEST_F(Alerts, TouchesBelowAnOpenAlertReachNothing) {
 }
 
 TEST_F(Alerts, CloseByCodeRemovesItWithoutACloseEvent) {
-  ui::Alert* alert = ui::Alert::show(stage, "En pause", {"Continuer", "Quitter"});
+  ui::Alert* alert = ui::Alert::show(stage, nullptr, "En pause", {"Continuer", "Quitter"});
   int closed = 0;
   auto hook87 = alert->onClose.connect([&](const std::string&) { ++closed; });
   alert->close();
@@ -94,11 +94,11 @@ TEST_F(Alerts, CloseByCodeRemovesItWithoutACloseEvent) {
 
 TEST_F(Alerts, ALabelTheListenerComparesSurvivesTheAlert) {
   // A listener that opens the next alert from inside the close event (a help, then a pause).
-  ui::Alert* alert = ui::Alert::show(stage, "Aide", {"Compris"});
+  ui::Alert* alert = ui::Alert::show(stage, nullptr, "Aide", {"Compris"});
   ui::Alert* next = nullptr;
   auto hook100 = alert->onClose.connect([&](const std::string& label) {
     EXPECT_EQ(label, "Compris");
-    next = ui::Alert::show(stage, "En pause", {label});
+    next = ui::Alert::show(stage, nullptr, "En pause", {label});
   });
   alert->press("Compris");
   stage.context()->flushReleases();
@@ -108,8 +108,8 @@ TEST_F(Alerts, ALabelTheListenerComparesSurvivesTheAlert) {
 
 TEST_F(Alerts, EachStageKeepsItsOwnAlerts) {
   engine::Stage other(480, 270);
-  ui::Alert* here = ui::Alert::show(stage, "En pause", {"Continuer"});
-  ui::Alert* there = ui::Alert::show(other, "Aide", {"Compris"});
+  ui::Alert* here = ui::Alert::show(stage, nullptr, "En pause", {"Continuer"});
+  ui::Alert* there = ui::Alert::show(other, nullptr, "Aide", {"Compris"});
   EXPECT_EQ(ui::Alert::openAlerts(stage), std::vector<ui::Alert*>{here});
   EXPECT_EQ(ui::Alert::openAlerts(other), std::vector<ui::Alert*>{there});
   EXPECT_EQ(there->width(), 480) << "it covers the stage it opens on";
@@ -123,7 +123,7 @@ TEST_F(Alerts, AnAlertTakenOffItsStageOutlivesTheStage) {
   std::unique_ptr<engine::DisplayObject> kept;
   {
     engine::Stage gone;
-    ui::Alert* alert = ui::Alert::show(gone, "En pause", {"Continuer"});
+    ui::Alert* alert = ui::Alert::show(gone, nullptr, "En pause", {"Continuer"});
     kept = gone.removeChild(alert, false);
   }
   kept.reset();  // its stage's list of open alerts went with the stage

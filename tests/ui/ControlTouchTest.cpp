@@ -34,7 +34,7 @@ struct TurnedButton : ::testing::Test {
     outer->setScale(2);
     auto* inner = outer->addChild(std::make_unique<engine::Sprite>());
     inner->setScale(0.5f);
-    button = inner->addChild(std::make_unique<ui::Button>("Jouer"));
+    button = inner->addChild(std::make_unique<ui::Button>(nullptr, "Jouer"));
     button->setSize(100, 40);
     hooks.push_back(button->onTriggered.connect([this] { ++triggered; }));
   }
@@ -73,7 +73,7 @@ TEST_F(TurnedButton, TriggersOnATouchThatEndsOnIt) {
 }
 
 TEST(Button, ASkinOnlyButtonIsAsBigAsItsSkin) {
-  ui::Button arrow;
+  ui::Button arrow(nullptr);
   arrow.setMinSize(200, 64);  // what a theme gives every button
   arrow.setSkin(ui::Button::State::Up, std::make_unique<engine::Quad>(68, 68));
   EXPECT_FLOAT_EQ(arrow.width(), 68);
@@ -84,7 +84,7 @@ TEST(Button, ASkinOnlyButtonIsAsBigAsItsSkin) {
 
 TEST(Check, ACompletedTapTogglesItAndReportsTheNewState) {
   engine::Stage stage;
-  auto* check = stage.addChild(std::make_unique<ui::Check>());
+  auto* check = stage.addChild(std::make_unique<ui::Check>(nullptr));
   check->setPosition(100, 100);
   std::vector<bool> changes;
   auto hook87 = check->onChange.connect([&](bool on) { changes.push_back(on); });
@@ -105,7 +105,7 @@ struct Scroller : ::testing::Test {
   void SetUp() override {
     scroll = stage.addChild(std::make_unique<ui::ScrollContainer>());
     scroll->setSize(300, 200);
-    first = scroll->addItem(std::make_unique<ui::Button>("Retour"));
+    first = scroll->addItem(std::make_unique<ui::Button>(nullptr, "Retour"));
     first->setSize(300, 100);
     hooks.push_back(first->onTriggered.connect([this] { ++triggered; }));
     scroll->addItem(std::make_unique<engine::Quad>(300, 400));  // 500 points of content

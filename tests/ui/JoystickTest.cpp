@@ -15,8 +15,8 @@ struct Sticks : ::testing::Test {
   ui::Joystick* left = nullptr;
   ui::Joystick* right = nullptr;
   void SetUp() override {
-    left = stage.addChild(std::make_unique<ui::Joystick>());
-    right = stage.addChild(std::make_unique<ui::Joystick>());
+    left = stage.addChild(std::make_unique<ui::Joystick>(nullptr));
+    right = stage.addChild(std::make_unique<ui::Joystick>(nullptr));
     // Where the game puts them: the position is the centre.
     left->setPosition(150, 390);
     right->setPosition(810, 390);
@@ -109,7 +109,7 @@ TEST_F(Sticks, ALostFocusLetsGoOfTheSticks) {
 
 TEST(StickKnob, StaysInsideTheRingAtFullDeflection) {
   engine::Stage stage;
-  auto* stick = stage.addChild(std::make_unique<ui::Joystick>());
+  auto* stick = stage.addChild(std::make_unique<ui::Joystick>(nullptr));
   auto knob = std::make_unique<engine::Quad>(90, 90);
   engine::DisplayObject* disc = knob.get();
   stick->setSkins(std::make_unique<engine::Quad>(200, 200), std::move(knob));

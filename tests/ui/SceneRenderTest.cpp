@@ -52,7 +52,8 @@ struct Scene : ::testing::Test {
   }
 
   ui::Button* readout(engine::Sprite& parent, const char* icon, const char* text, float y) {
-    auto* b = parent.addChild(std::make_unique<ui::Button>(text, ui::Theme::labelStyle));
+    auto* b =
+        parent.addChild(std::make_unique<ui::Button>(theme.get(), text, ui::Theme::labelStyle));
     b->setIcon(std::make_unique<engine::Image>(assets.texture(icon)));
     b->setPosition(10, y);
     b->setTouchable(false);
@@ -60,12 +61,12 @@ struct Scene : ::testing::Test {
     return b;
   }
   ui::Label* label(engine::Sprite& parent, const char* text, const char* style = "") {
-    auto* l = parent.addChild(std::make_unique<ui::Label>(text, style));
+    auto* l = parent.addChild(std::make_unique<ui::Label>(theme.get(), text, style));
     texts.push_back(&l->textField());
     return l;
   }
   ui::Button* button(engine::Sprite& parent, const char* text, const char* style = "") {
-    auto* b = parent.addChild(std::make_unique<ui::Button>(text, style));
+    auto* b = parent.addChild(std::make_unique<ui::Button>(theme.get(), text, style));
     texts.push_back(&b->labelField());
     return b;
   }
@@ -73,7 +74,7 @@ struct Scene : ::testing::Test {
     auto* row = parent.addChild(std::make_unique<LayoutGroup>(LayoutGroup::Direction::Horizontal));
     row->setGap(20);
     row->setVerticalAlign(LayoutGroup::VerticalAlign::Middle);
-    row->addChild(std::make_unique<ui::Check>(on));
+    row->addChild(std::make_unique<ui::Check>(theme.get(), on));
     label(*row, text, ui::Theme::blackStyle);
   }
 
@@ -125,10 +126,10 @@ struct Scene : ::testing::Test {
     button(scroll->content(), "Retour aux modes");
     scroll->setVerticalScrollPosition(40);
 
-    auto* left = stage.addChild(std::make_unique<ui::Joystick>());
+    auto* left = stage.addChild(std::make_unique<ui::Joystick>(theme.get()));
     left->setPosition(150, 430);
     left->setAlpha(0.25f);  // as in play
-    right = stage.addChild(std::make_unique<ui::Joystick>());
+    right = stage.addChild(std::make_unique<ui::Joystick>(theme.get()));
     right->setPosition(810, 430);
     right->setAlpha(0.6f);
   }
@@ -163,8 +164,8 @@ TEST_F(Scene, EveryControlDrawsInTheThemeWithFrenchText) {
   auto brightness = [](unsigned c) { return (c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF); };
   EXPECT_GT(brightness(held), brightness(rest) + 20);
 
-  ui::Alert* alert = ui::Alert::show(engine.stage(), "Partie en pause… Prêt à reprendre ?",
-                                     {"Continuer", "Quitter"});
+  ui::Alert* alert = ui::Alert::show(
+      engine.stage(), theme.get(), "Partie en pause… Prêt à reprendre ?", {"Continuer", "Quitter"});
   for (ui::Button* button : alert->buttons()) EXPECT_GE(button->height(), 48);
   EXPECT_TRUE(alert->messageLabel().textField().missingGlyphs().empty());
   engine.stage().handleTouch(1, TouchPhase::Began, onJouer);

@@ -70,7 +70,7 @@ TEST_F(Swipes, ASecondFingerSpoilsTheSwipe) {
 }
 
 TEST_F(Swipes, ASwipeThatBeganOnAButtonDoesNotTriggerIt) {
-  auto* button = screen->addChild(std::make_unique<ui::Button>("Jouer"));
+  auto* button = screen->addChild(std::make_unique<ui::Button>(nullptr, "Jouer"));
   button->setPosition(400, 250);
   button->setSize(200, 80);
   int triggered = 0;

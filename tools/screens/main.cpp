@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/AssetManager.hpp"
+#include "engine/Engine.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"

@@ -129,7 +129,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   }));
   engine.context().fonts().useInstallDir(_context.installDir);
 
-  // 4. The look of every control made from now on.
+  // 4. The look of the game's controls, handed to the screens, alerts and views that make them.
   _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
 
   // 5. Screens.
@@ -140,9 +140,10 @@ Game::Game(GameContext context, engine::Engine& engine)
   buildCatalogue();
 
   // 7. Game services: handlers first, then the service starts.
-  _impl->services = _context.gameServices ? _context.gameServices()
-                                          : services::makeGameServices(
-                                                _context.storageDir, _context.app, &engine.stage());
+  _impl->services =
+      _context.gameServices
+          ? _context.gameServices()
+          : services::makeGameServices(_context.storageDir, _context.app, &engine.stage(), theme());
   hold(_impl->services->onInitialized.connect(
       [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
   hold(_impl->services->onSignInFailed.connect(
@@ -246,6 +247,10 @@ ui::ScreenNavigator& Game::navigator() {
 }
 engine::Juggler& Game::juggler() {
   return _engineContext.juggler();
+}
+
+const ui::Theme* Game::theme() const {
+  return _impl->theme.get();
 }
 
 engine::AssetManager& Game::assetsManager() {
@@ -371,8 +376,8 @@ void Game::playWorld(
   world->setScale(float(worldScale));
   _world = addChildAt(std::move(world), 0);
 
-  auto left = std::make_unique<ui::Joystick>();
-  auto right = std::make_unique<ui::Joystick>();
+  auto left = std::make_unique<ui::Joystick>(theme());
+  auto right = std::make_unique<ui::Joystick>(theme());
   placeSticks(*left, *right);
   left->setAlpha(stickAlpha);
   right->setAlpha(stickAlpha);
@@ -412,7 +417,7 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  hold(ui::Alert::show(_engineStage, message, {"OK"})
+  hold(ui::Alert::show(_engineStage, theme(), message, {"OK"})
            ->onClose.connect([onClosed](const std::string&) {
              if (onClosed) onClosed();
            }));

@@ -28,6 +28,7 @@ class Stage;
 namespace ui {
 class ScreenNavigator;
 class Joystick;
+class Theme;
 }  // namespace ui
 
 namespace zandrel::lang {
@@ -106,6 +107,8 @@ class Game : public engine::Sprite {
   engine::Stage& engineStage() const { return _engineStage; }
   // The tweens of the engine the game runs in.
   engine::Juggler& juggler();
+  // The look of the game's controls, alerts and views; it lives as long as the game.
+  const ui::Theme* theme() const;
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   core::Mode* mode() const { return _world; }

@@ -23,6 +23,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   std::optional<engine::Rect> stage = engine::Rect{0, 0, 960, 540};
   engine::Juggler tweens;             // the screens' tweens, advanced by the test
   engine::Stage* alertsOn = nullptr;  // where the screens' alerts open
+  const ui::Theme* look = nullptr;    // what the screens' controls wear (none: bare)
   bool signedIn = false;
   bool musicOn = false;
   int saves = 0, musicStarts = 0, musicStops = 0, resumes = 0, quits = 0;
@@ -46,6 +47,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   std::optional<engine::Rect> viewport() const override { return stage; }
   engine::Juggler& juggler() override { return tweens; }
   engine::Stage* alertStage() override { return alertsOn; }
+  const ui::Theme* theme() const override { return look; }
   bool menuMusicPlaying() const override { return musicOn; }
   void startMenuMusic() override {
     ++musicStarts;

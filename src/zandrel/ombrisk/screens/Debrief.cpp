@@ -29,7 +29,7 @@ Debrief::Debrief() : Debrief(std::make_shared<GameHost>()) {}
 
 Debrief::Debrief(std::shared_ptr<ScreenHost> host)
     : _host(std::move(host)),
-      _returnOwned(std::make_unique<ui::Button>(_host->text("back_to_modes"))),
+      _returnOwned(std::make_unique<ui::Button>(_host->theme(), _host->text("back_to_modes"))),
       _return(_returnOwned.get()) {
   std::optional<engine::Rect> viewport = _host->viewport();
   const float w = viewport ? viewport->width : engine::Stage::defaultWidth;
@@ -75,14 +75,14 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
     _mainGroup->setBackgroundSkin(std::move(gradient));
   }
 
-  auto title = std::make_unique<ui::Button>(entry ? modeTitle(entry->name) : std::string(),
-                                            ui::Theme::labelStyle);
+  auto title = std::make_unique<ui::Button>(
+      _host->theme(), entry ? modeTitle(entry->name) : std::string(), ui::Theme::labelStyle);
   title->setTouchable(false);
   _mainGroup->addItem(std::move(title));
 
   const float textWidth = _mainGroup->localWidth() - 4 * margin;
-  auto line = [textWidth](ui::LayoutGroup& block, std::string text, const char* style = "") {
-    auto label = std::make_unique<ui::Label>(std::move(text), style);
+  auto line = [this, textWidth](ui::LayoutGroup& block, std::string text, const char* style = "") {
+    auto label = std::make_unique<ui::Label>(_host->theme(), std::move(text), style);
     label->setMaxWidth(textWidth);
     engine::TextFormat format = label->textFormat();
     format.align = engine::TextAlign::Center;

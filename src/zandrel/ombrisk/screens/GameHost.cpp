@@ -54,6 +54,11 @@ engine::Stage* GameHost::alertStage() {
   return game ? &game->engineStage() : nullptr;
 }
 
+const ui::Theme* GameHost::theme() const {
+  Game* game = Game::instance();
+  return game ? game->theme() : nullptr;
+}
+
 bool GameHost::menuMusicPlaying() const {
   Game* game = Game::instance();
   return game && game->music().has_value();

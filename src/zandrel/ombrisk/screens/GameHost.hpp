@@ -19,6 +19,7 @@ class GameHost : public ScreenHost {
   std::optional<engine::Rect> viewport() const override;
   engine::Juggler& juggler() override;
   engine::Stage* alertStage() override;
+  const ui::Theme* theme() const override;
   bool menuMusicPlaying() const override;
   void startMenuMusic() override;
   void stopMenuMusic() override;

@@ -20,7 +20,7 @@ Loading::Loading() : Loading(std::make_shared<GameHost>()) {}
 
 Loading::Loading(std::shared_ptr<ScreenHost> host)
     : _host(std::move(host)),
-      _labelOwned(std::make_unique<ui::Label>(_host->text("loading"))),
+      _labelOwned(std::make_unique<ui::Label>(_host->theme(), _host->text("loading"))),
       _barOwned(std::make_unique<engine::Quad>(1, 3, 0xFFFFFF)),
       _label(_labelOwned.get()),
       _progressDisplay(_barOwned.get()) {

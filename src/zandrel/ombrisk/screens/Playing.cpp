@@ -37,7 +37,7 @@ Playing::~Playing() {
 }
 
 ui::Button* Playing::makeReadOut(const std::string& icon, float y) {
-  auto readOut = std::make_unique<ui::Button>("0", ui::Theme::labelStyle);
+  auto readOut = std::make_unique<ui::Button>(_host->theme(), "0", ui::Theme::labelStyle);
   readOut->setIcon(std::make_unique<engine::Image>(_host->texture(icon)));
   readOut->setPosition(readOutX, y);
   readOut->setTouchable(false);
@@ -70,7 +70,7 @@ void Playing::setTimeDisplayed(bool displayed) {
 void Playing::showPause() {
   engine::Stage* stage = _host->alertStage();
   if (_pauseAlert || !stage) return;
-  _pauseAlert = ui::Alert::show(*stage, _host->text("paused"),
+  _pauseAlert = ui::Alert::show(*stage, _host->theme(), _host->text("paused"),
                                 {_host->text("continue"), _host->text("cancel")});
   hold(_pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); }));
 }

@@ -15,6 +15,10 @@ class Stage;
 class Texture;
 }  // namespace engine
 
+namespace ui {
+class Theme;
+}
+
 namespace zandrel::ombrisk::screens {
 
 // What the screens need of the game root. GameHost serves it from the running game; tests hand
@@ -42,6 +46,8 @@ class ScreenHost {
   virtual engine::Juggler& juggler() = 0;
   // The stage the screens' alerts open on (the engine's, in the game); nullptr: none opens.
   virtual engine::Stage* alertStage() = 0;
+  // The look of the screens' controls and alerts (the game root's); nullptr: bare.
+  virtual const ui::Theme* theme() const = 0;
 
   // The menu music channel of the game root.
   virtual bool menuMusicPlaying() const = 0;

@@ -64,7 +64,7 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
 
   auto arrow = [this](const char* textureName, float x) {
     const engine::Texture* texture = _host->texture(textureName);
-    auto button = std::make_unique<ui::Button>();
+    auto button = std::make_unique<ui::Button>(_host->theme());
     button->setSkin(ui::Button::State::Up, std::make_unique<engine::Image>(texture));
     button->setSkin(ui::Button::State::Down, nullptr);
     button->setSize(texture ? texture->width() : arrowSize,
@@ -114,11 +114,12 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
   auto page = makePage(float(i) * pageWidth());
   page->setBackgroundSkin(stillImage(_host->texture(entry.gradientTextureName)));
 
-  auto title = std::make_unique<ui::Button>(modeTitle(entry.name), ui::Theme::labelStyle);
+  auto title =
+      std::make_unique<ui::Button>(_host->theme(), modeTitle(entry.name), ui::Theme::labelStyle);
   title->setTouchable(false);
   page->addChild(std::move(title));
 
-  auto score = std::make_unique<ui::Label>(scoreText(entry));
+  auto score = std::make_unique<ui::Label>(_host->theme(), scoreText(entry));
   score->setMaxWidth(textWidth);
   centreLines(*score);
   score->setTouchable(false);
@@ -137,7 +138,7 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
 
 ui::Button* Welcome::addChoiceButton(ui::LayoutGroup& page, const std::string& level,
                                      const std::string& textKey, const char* event) {
-  auto made = std::make_unique<ui::Button>(_host->text(textKey));
+  auto made = std::make_unique<ui::Button>(_host->theme(), _host->text(textKey));
   made->setName(level);
   made->setMaxLabelWidth(textWidth);
   ui::Button* button = page.addChild(std::move(made));
@@ -148,7 +149,8 @@ ui::Button* Welcome::addChoiceButton(ui::LayoutGroup& page, const std::string& l
 void Welcome::addOptionsPage(std::size_t n) {
   // No background of its own: the tiles show through.
   auto page = makePage(float(n) * pageWidth());
-  auto title = std::make_unique<ui::Button>(_host->text("options"), ui::Theme::labelStyle);
+  auto title =
+      std::make_unique<ui::Button>(_host->theme(), _host->text("options"), ui::Theme::labelStyle);
   title->setTouchable(false);
   page->addChild(std::move(title));
   // The rows stand in one column, their boxes one above the other, centred as a whole.
@@ -167,9 +169,10 @@ ui::Check* Welcome::addOptionRow(ui::LayoutGroup& page, const std::string& textK
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(itemGap);
   row->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Middle);
-  ui::Check* check =
-      row->addChild(std::make_unique<ui::Check>(isOn(_host->getGlobalVar(recordKey))));
-  auto text = std::make_unique<ui::Label>(_host->text(textKey), ui::Theme::blackStyle);
+  ui::Check* check = row->addChild(
+      std::make_unique<ui::Check>(_host->theme(), isOn(_host->getGlobalVar(recordKey))));
+  auto text =
+      std::make_unique<ui::Label>(_host->theme(), _host->text(textKey), ui::Theme::blackStyle);
   text->setMaxWidth(textWidth - 80);
   label = row->addChild(std::move(text));
   hold(check->onChange.connect([this, recordKey](bool on) { optionChanged(recordKey, on); }));

@@ -46,16 +46,19 @@ void GameServices::deliverQueued() {
 }
 
 std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
-                                               platform::App* app, engine::Stage* stage) {
+                                               platform::App* app, engine::Stage* stage,
+                                               const ui::Theme* theme) {
 #ifdef OMBRISK_ANDROID
   (void)storageDir;
   (void)app;
   (void)stage;
+  (void)theme;
   return std::make_unique<AndroidGameServices>();
 #else
   LocalGameServices::Options options;
   options.app = app;
   options.stage = stage;
+  options.theme = theme;
   return std::make_unique<LocalGameServices>(storageDir, std::move(options));
 #endif
 }

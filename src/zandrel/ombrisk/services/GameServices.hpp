@@ -15,6 +15,9 @@ class App;
 namespace engine {
 class Stage;
 }
+namespace ui {
+class Theme;
+}
 
 namespace zandrel::ombrisk::services {
 
@@ -72,9 +75,10 @@ class GameServices {
 
 // The service of this platform: on Android the Play Games services, elsewhere the local one,
 // which keeps its scores and achievements in a file of `storageDir`, shows its leaderboard view
-// on `stage` and takes the back key of `app` while the view is open (both borrowed, may be
-// nullptr).
+// on `stage` in the look of `theme` and takes the back key of `app` while the view is open (all
+// borrowed, may be nullptr).
 std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
-                                               platform::App* app, engine::Stage* stage);
+                                               platform::App* app, engine::Stage* stage,
+                                               const ui::Theme* theme);
 
 }  // namespace zandrel::ombrisk::services

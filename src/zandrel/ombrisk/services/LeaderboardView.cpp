@@ -19,10 +19,10 @@ constexpr unsigned textColor = 0xFFFFFF;
 constexpr unsigned quietColor = 0x9AA3C7;
 constexpr float dateWidth = 100;
 
-std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned color,
-                                bool bold = false, float width = 0,
+std::unique_ptr<ui::Label> text(const ui::Theme* theme, const std::string& content, float size,
+                                unsigned color, bool bold = false, float width = 0,
                                 engine::TextAlign align = engine::TextAlign::Left) {
-  auto label = std::make_unique<ui::Label>(content, ui::Theme::labelStyle);
+  auto label = std::make_unique<ui::Label>(theme, content, ui::Theme::labelStyle);
   engine::TextFormat format;
   format.size = size;
   format.bold = bold;
@@ -35,9 +35,9 @@ std::unique_ptr<ui::Label> text(const std::string& content, float size, unsigned
 }
 
 // The theme's panel frame at that size, or a flat block without a theme.
-std::unique_ptr<engine::DisplayObject> panel(float width, float height) {
+std::unique_ptr<engine::DisplayObject> panel(const ui::Theme* theme, float width, float height) {
   std::unique_ptr<engine::DisplayObject> skin;
-  if (ui::Theme* theme = ui::Theme::current()) skin = theme->panelSkin();
+  if (theme) skin = theme->panelSkin();
   if (!skin) skin = std::make_unique<engine::Quad>(width, height, panelColor);
   skin->setWidth(width);
   skin->setHeight(height);
@@ -52,10 +52,11 @@ std::string day(const std::string& date) {
 
 }  // namespace
 
-LeaderboardView::LeaderboardView(const std::string& title,
+LeaderboardView::LeaderboardView(const ui::Theme* theme, const std::string& title,
                                  const std::vector<LocalServicesStore::Score>& scores,
                                  const std::vector<LocalServicesStore::Achievement>& achievements,
-                                 const BoardWording& wording, float stageWidth, float stageHeight) {
+                                 const BoardWording& wording, float stageWidth, float stageHeight)
+    : _theme(theme) {
   setName("leaderboardView");
   auto dim = std::make_unique<engine::Quad>(stageWidth, stageHeight, dimColor);
   dim->setAlpha(0.94f);
@@ -65,12 +66,12 @@ LeaderboardView::LeaderboardView(const std::string& title,
   const float panelWidth = (stageWidth - 2 * margin - gap) / 2;
   const float panelTop = 100, panelHeight = stageHeight - panelTop - 70;
 
-  auto heading = text(title, 34, textColor, true, stageWidth, engine::TextAlign::Center);
+  auto heading = text(_theme, title, 34, textColor, true, stageWidth, engine::TextAlign::Center);
   heading->setY(32);
   addChild(std::move(heading));
 
   for (int column = 0; column < 2; ++column) {
-    addChild(panel(panelWidth, panelHeight))
+    addChild(panel(_theme, panelWidth, panelHeight))
         ->setPosition(margin + float(column) * (panelWidth + gap), panelTop);
   }
 
@@ -78,8 +79,8 @@ LeaderboardView::LeaderboardView(const std::string& title,
   left->setGap(6);
   left->setPadding(22);
   left->setPosition(margin, panelTop);
-  left->addChild(text(wording.topScores, 22, headingColor, true));
-  if (scores.empty()) left->addChild(text(wording.noScore, 18, quietColor));
+  left->addChild(text(_theme, wording.topScores, 22, headingColor, true));
+  if (scores.empty()) left->addChild(text(_theme, wording.noScore, 18, quietColor));
   for (std::size_t i = 0; i < scores.size(); ++i) addScoreRow(*left, i + 1, scores[i]);
   addChild(std::move(left));
 
@@ -87,13 +88,14 @@ LeaderboardView::LeaderboardView(const std::string& title,
   right->setGap(3);
   right->setPadding(22);
   right->setPosition(margin + panelWidth + gap, panelTop);
-  right->addChild(text(wording.achievements, 22, headingColor, true));
-  if (achievements.empty()) right->addChild(text(wording.noAchievement, 18, quietColor));
+  right->addChild(text(_theme, wording.achievements, 22, headingColor, true));
+  if (achievements.empty()) right->addChild(text(_theme, wording.noAchievement, 18, quietColor));
   for (const auto& a : achievements)
     addAchievementRow(*right, a, wording, panelWidth - 44 - dateWidth - 12);
   addChild(std::move(right));
 
-  auto hint = text(wording.closeHint, 16, quietColor, false, stageWidth, engine::TextAlign::Center);
+  auto hint =
+      text(_theme, wording.closeHint, 16, quietColor, false, stageWidth, engine::TextAlign::Center);
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
@@ -104,11 +106,12 @@ void LeaderboardView::addScoreRow(ui::LayoutGroup& list, std::size_t rank,
                                   const LocalServicesStore::Score& s) {
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(12);
+  row->addChild(text(_theme, std::to_string(rank) + ".", 18, quietColor, false, 34,
+                     engine::TextAlign::Right));
   row->addChild(
-      text(std::to_string(rank) + ".", 18, quietColor, false, 34, engine::TextAlign::Right));
-  row->addChild(text(std::to_string(s.score), 18, textColor, true, 100, engine::TextAlign::Right));
-  row->addChild(text(s.player, 18, textColor, false, 124));
-  row->addChild(text(day(s.date), 16, quietColor, false, dateWidth));
+      text(_theme, std::to_string(s.score), 18, textColor, true, 100, engine::TextAlign::Right));
+  row->addChild(text(_theme, s.player, 18, textColor, false, 124));
+  row->addChild(text(_theme, day(s.date), 16, quietColor, false, dateWidth));
   list.addChild(std::move(row));
   _scoreRows.push_back(std::to_string(rank) + ". " + std::to_string(s.score) + " " + s.player +
                        " " + day(s.date));
@@ -120,8 +123,8 @@ void LeaderboardView::addAchievementRow(ui::LayoutGroup& list,
   const std::string name = wording.achievementName(a.id);
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(12);
-  row->addChild(text(name, 15, textColor, false, width));
-  row->addChild(text(day(a.date), 15, quietColor, false, dateWidth));
+  row->addChild(text(_theme, name, 15, textColor, false, width));
+  row->addChild(text(_theme, day(a.date), 15, quietColor, false, dateWidth));
   list.addChild(std::move(row));
   _achievementRows.push_back(name + " " + day(a.date));
 }
@@ -153,7 +156,7 @@ void LeaderboardView::addWatchEntries(const std::vector<Watch>& games,
   row->setGap(24);
   for (const Watch& game : games) {
     std::string label = "watch  " + game.mode + "  " + std::to_string(game.score);
-    auto button = std::make_unique<ui::Button>("\u25B6 " + label, ui::Theme::labelStyle);
+    auto button = std::make_unique<ui::Button>(_theme, "\u25B6 " + label, ui::Theme::labelStyle);
     engine::TextFormat format = button->textFormat();
     format.size = 18;
     format.bold = true;

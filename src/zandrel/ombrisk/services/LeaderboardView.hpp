@@ -13,6 +13,7 @@
 namespace ui {
 class Label;
 class LayoutGroup;
+class Theme;
 }  // namespace ui
 
 namespace zandrel::ombrisk::services {
@@ -20,10 +21,11 @@ namespace zandrel::ombrisk::services {
 // The desktop service's own view of a leaderboard, laid over the whole stage: the board's title,
 // its top scores (rank, score, player, date) beside the player's unlocked achievements, each
 // named in words, on two framed panels. It swallows every touch while open; a tap anywhere
-// closes it.
+// closes it. Its texts, buttons and panels wear `theme` (borrowed; nullptr: bare).
 class LeaderboardView : public engine::Sprite {
  public:
-  LeaderboardView(const std::string& title, const std::vector<LocalServicesStore::Score>& scores,
+  LeaderboardView(const ui::Theme* theme, const std::string& title,
+                  const std::vector<LocalServicesStore::Score>& scores,
                   const std::vector<LocalServicesStore::Achievement>& achievements,
                   const BoardWording& wording, float stageWidth, float stageHeight);
 
@@ -58,6 +60,7 @@ class LeaderboardView : public engine::Sprite {
   void addAchievementRow(ui::LayoutGroup& list, const LocalServicesStore::Achievement& achievement,
                          const BoardWording& wording, float width);
 
+  const ui::Theme* _theme;
   std::vector<std::string> _scoreRows;
   std::vector<std::string> _achievementRows;
   std::vector<std::string> _watchRows;

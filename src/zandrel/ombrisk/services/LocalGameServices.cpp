@@ -22,7 +22,8 @@ LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options o
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
       _clock(std::move(options.clock)),
       _app(options.app),
-      _stage(options.stage) {
+      _stage(options.stage),
+      _theme(options.theme) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
   if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
@@ -119,7 +120,7 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
   }
   closeLeaderboard();
   engine::Stage& stage = *_stage;
-  auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId),
+  auto view = std::make_unique<LeaderboardView>(_theme, _wording.boardTitle(leaderboardId),
                                                 _store.scores(leaderboardId), _store.achievements(),
                                                 _wording, stage.stageWidth(), stage.stageHeight());
   std::vector<LeaderboardView::Watch> games;

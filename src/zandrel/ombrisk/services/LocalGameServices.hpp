@@ -15,6 +15,9 @@ class App;
 namespace engine {
 class Stage;
 }
+namespace ui {
+class Theme;
+}
 
 namespace zandrel::ombrisk::services {
 
@@ -39,6 +42,8 @@ class LocalGameServices : public GameServices {
     platform::App* app = nullptr;
     // The stage the view is laid over (borrowed; it outlives the service); nullptr: no view.
     engine::Stage* stage = nullptr;
+    // The look of the view (borrowed; it outlives the service); nullptr: bare.
+    const ui::Theme* theme = nullptr;
   };
 
   explicit LocalGameServices(std::filesystem::path storageDir);
@@ -88,6 +93,7 @@ class LocalGameServices : public GameServices {
   std::weak_ptr<void> _viewLife;
   platform::App* _app;            // borrowed, may be nullptr
   engine::Stage* _stage;          // borrowed, may be nullptr
+  const ui::Theme* _theme;        // borrowed, may be nullptr
   platform::Connection _backKey;  // the app's back key closes the open view
 };
 

@@ -267,6 +267,24 @@ TEST_F(GameFlow, AGameWithoutAPointOrAQuitStoresNoResultAndReturnsToItsPage) {
   }
 }
 
+TEST_F(GameFlow, TheMenusTheSticksAndTheDialogsWearTheGamesTheme) {
+  worlds(0, 100);
+  boot();
+  const ui::Theme* theme = game().theme();
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(screen<Welcome>().launchButton("Duzevivaz")->theme(), theme);
+  launch("Duzevivaz");
+  frames(1);
+  EXPECT_EQ(game().joystickL()->theme(), theme);
+  EXPECT_EQ(game().joystickR()->theme(), theme);
+  ASSERT_EQ(openAlerts().size(), 1u);  // the first-play help
+  EXPECT_EQ(openAlerts()[0]->theme(), theme);
+  EXPECT_EQ(openAlerts()[0]->buttons()[0]->theme(), theme);
+  pressOK();
+  game().pauseWorld(true);
+  EXPECT_EQ(screen<Playing>().pauseDialog()->theme(), theme);
+}
+
 TEST_F(GameFlow, ThePauseDialogsContinueResumesTheGameInFrench) {
   worlds(0, 100);
   boot("fr");

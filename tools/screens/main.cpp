@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   context.storageDir = storage;
   context.languageCode = platform::Device::languageOf(argv[4]);
   context.assets = &assets;
+  context.app = &app;  // its back key closes the leaderboard view
   zandrel::ombrisk::Ombrisk host(
       app, audio,
       [&context](engine::Engine& engine) { return std::make_unique<Game>(context, engine); }, {});

@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     context.languageCode =
         o.lang.empty() ? platform::Device::languageCode() : platform::Device::languageOf(o.lang);
     context.assets = &assets;
+    context.app = &app;
     context.firstSeed = o.seed;
     std::unique_ptr<zandrel::ombrisk::replay::Recorder> recorder;
     std::unique_ptr<zandrel::ombrisk::replay::Replayer> replayer;

@@ -4,29 +4,18 @@
 
 namespace engine {
 
-namespace {
-Engine* currentEngine = nullptr;
-}
-
 Engine::Engine(SDL_Renderer* renderer, RootFactory rootFactory, float stageWidth, float stageHeight,
                platform::Timers* timers)
     : _renderer(renderer),
       _rootFactory(std::move(rootFactory)),
       _context(renderer, timers),
       _stage(std::make_unique<Stage>(stageWidth, stageHeight, &_context)),
-      _painter(renderer) {
-  currentEngine = this;
-}
+      _painter(renderer) {}
 
 Engine::~Engine() {
   _stage->dispose();
   _stage.reset();
   _context.flushReleases();
-  if (currentEngine == this) currentEngine = nullptr;
-}
-
-Engine* Engine::current() {
-  return currentEngine;
 }
 
 void Engine::start() {

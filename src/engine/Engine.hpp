@@ -27,10 +27,6 @@ class Engine {
          float stageHeight = Stage::defaultHeight, platform::Timers* timers = nullptr);
   ~Engine();
 
-  // The newest engine alive. Process-wide only for the alerts' default layer and the local
-  // leaderboard view, which open without a node to find a stage through; nodes use their stage.
-  static Engine* current();
-
   void start();
   void stop();
   bool isStarted() const { return _started; }

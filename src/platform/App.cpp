@@ -20,8 +20,6 @@
 namespace platform {
 
 namespace {
-App* currentApp = nullptr;
-
 // The frame's catch-and-log: an error thrown by an input handler, a timer, a tween or the game is
 // logged with its stack, and the rest of the frame, and the next frame, run as usual.
 template <class Part>
@@ -145,21 +143,15 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
   if (!_renderer)
     throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
   SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_BLEND);
-  currentApp = this;
 }
 
 App::~App() {
-  if (currentApp == this) currentApp = nullptr;
   if (_haptic) SDL_HapticClose(_haptic);
   _renderer.reset();
   _surface.reset();
   _window.reset();
   IMG_Quit();
   SDL_Quit();
-}
-
-App* App::current() {
-  return currentApp;
 }
 
 namespace {

@@ -79,10 +79,6 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The app alive. Process-wide for the few callers with no app handed in (the world's rumble,
-  // the local leaderboard's back key, the browser's state hook); SDL's own state is global too.
-  static App* current();
-
   SDL_Renderer* renderer() const { return _renderer.get(); }
   bool headless() const { return _options.headless; }
   // The drawable's size in pixels (HiDPI aware).

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.hpp"
+#include "engine/Context.hpp"
 #include "engine/Image.hpp"
+#include "engine/Stage.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
@@ -14,48 +15,32 @@ namespace ui {
 
 namespace {
 
-std::vector<Alert*>& open() {
-  static std::vector<Alert*> list;
-  return list;
-}
+// The alerts open on one stage, bottom to top, kept in its context; an alert holds on to the
+// list weakly, as it may outlive the context that kept it.
+struct OpenAlerts {
+  std::shared_ptr<std::vector<Alert*>> list = std::make_shared<std::vector<Alert*>>();
+};
 
-engine::Sprite*& chosenLayer() {
-  static engine::Sprite* layer = nullptr;
-  return layer;
-}
-
-// Holds alerts opened while no engine runs (tools, tests without a stage).
-engine::Sprite& offStageLayer() {
-  static engine::Sprite layer;
-  return layer;
-}
-
-engine::Sprite& layer() {
-  if (chosenLayer()) return *chosenLayer();
-  if (engine::Engine* e = engine::Engine::current()) return e->stage();
-  return offStageLayer();
+const std::shared_ptr<std::vector<Alert*>>& openOn(const engine::Stage& stage) {
+  return stage.context()->share<OpenAlerts>().list;
 }
 
 }  // namespace
 
-Alert* Alert::show(const std::string& message, const std::vector<std::string>& buttons) {
-  engine::Sprite& parent = layer();
+Alert* Alert::show(engine::Stage& stage, const std::string& message,
+                   const std::vector<std::string>& buttons) {
   std::unique_ptr<Alert> alert(new Alert(message, buttons));
-  if (auto* stage = dynamic_cast<engine::Stage*>(&parent)) {
-    alert->setSize(stage->stageWidth(), stage->stageHeight());
-  }
-  Alert* raw = parent.addChild(std::move(alert));
-  open().push_back(raw);
+  alert->setSize(stage.stageWidth(), stage.stageHeight());
+  Alert* raw = stage.addChild(std::move(alert));
+  const auto& list = openOn(stage);
+  list->push_back(raw);
+  raw->_openOnStage = list;
   raw->validate();
   return raw;
 }
 
-std::vector<Alert*> Alert::openAlerts() {
-  return open();
-}
-
-void Alert::setLayer(engine::Sprite* layer) {
-  chosenLayer() = layer;
+std::vector<Alert*> Alert::openAlerts(const engine::Stage& stage) {
+  return *openOn(stage);
 }
 
 Alert::Alert(const std::string& message, const std::vector<std::string>& buttons) {
@@ -137,8 +122,9 @@ void Alert::closeWith(const std::string& label) {
 }
 
 void Alert::forget() {
-  auto& list = open();
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (auto list = _openOnStage.lock())
+    list->erase(std::remove(list->begin(), list->end(), this), list->end());
+  _openOnStage.reset();
 }
 
 void Alert::dispose() {

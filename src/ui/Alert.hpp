@@ -8,7 +8,7 @@
 #include "ui/Control.hpp"
 
 namespace engine {
-class Sprite;
+class Stage;
 }
 
 namespace ui {
@@ -19,17 +19,16 @@ class LayoutGroup;
 
 // A modal alert above everything: a dimmed overlay over the whole stage that takes every touch
 // landing on it, and a panel with a message (no title) and a row of labelled buttons. It is
-// added on top of the current engine's stage, above the game root; a second alert stacks above
-// the first.
+// added on top of the stage it opens on, above the game root; a second alert stacks above the
+// first. Each stage keeps its open alerts in its context.
 class Alert : public Control {
  public:
-  // Opens an alert; it stays open until one of its buttons is pressed or close() is called.
-  static Alert* show(const std::string& message, const std::vector<std::string>& buttons);
-  // The open alerts, bottom to top. Process-wide, as show() is: code with no node at hand (a
-  // failed load, a replay) opens and closes them.
-  static std::vector<Alert*> openAlerts();
-  // Where alerts go (nullptr: the current engine's stage, or an off-stage layer without one).
-  static void setLayer(engine::Sprite* layer);
+  // Opens an alert on `stage`; it stays open until one of its buttons is pressed or close() is
+  // called.
+  static Alert* show(engine::Stage& stage, const std::string& message,
+                     const std::vector<std::string>& buttons);
+  // The alerts open on `stage`, bottom to top.
+  static std::vector<Alert*> openAlerts(const engine::Stage& stage);
 
   ~Alert() override;
 
@@ -66,6 +65,7 @@ class Alert : public Control {
   LayoutGroup* _row;                // in the panel
   std::vector<Button*> _buttons;    // in the row
   bool _open = true;
+  std::weak_ptr<std::vector<Alert*>> _openOnStage;  // its stage's open alerts
 };
 
 }  // namespace ui

@@ -39,7 +39,7 @@ struct Scene : ::testing::Test {
     theme = std::make_unique<ui::OmbriskTheme>(assets);
   }
   void TearDown() override {
-    for (ui::Alert* a : ui::Alert::openAlerts()) a->close();
+    for (ui::Alert* a : ui::Alert::openAlerts(engine.stage())) a->close();
     engine.stage().removeChildren();
     engine.context().flushReleases();
   }
@@ -163,8 +163,8 @@ TEST_F(Scene, EveryControlDrawsInTheThemeWithFrenchText) {
   auto brightness = [](unsigned c) { return (c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF); };
   EXPECT_GT(brightness(held), brightness(rest) + 20);
 
-  ui::Alert* alert =
-      ui::Alert::show("Partie en pause… Prêt à reprendre ?", {"Continuer", "Quitter"});
+  ui::Alert* alert = ui::Alert::show(engine.stage(), "Partie en pause… Prêt à reprendre ?",
+                                     {"Continuer", "Quitter"});
   for (ui::Button* button : alert->buttons()) EXPECT_GE(button->height(), 48);
   EXPECT_TRUE(alert->messageLabel().textField().missingGlyphs().empty());
   engine.stage().handleTouch(1, TouchPhase::Began, onJouer);

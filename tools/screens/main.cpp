@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
       {0.5, "08-pause",
        [&] {
          // Quit the game for the mode pages, where the bot takes over.
-         for (ui::Alert* alert : ui::Alert::openAlerts()) {
+         for (ui::Alert* alert : ui::Alert::openAlerts(host.engine()->stage())) {
            std::vector<std::string> labels = alert->buttonLabels();
            if (labels.size() == 2) alert->press(labels[1]);
          }

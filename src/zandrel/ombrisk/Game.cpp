@@ -107,6 +107,7 @@ struct Game::Impl {
 Game::Game(GameContext context, engine::Engine& engine)
     : _context(std::move(context)),
       _engineContext(engine.context()),
+      _engineStage(engine.stage()),
       _nextSeed(_context.firstSeed) {
   // 1. The single instance; a construction that fails leaves none behind.
   gameInstance = this;
@@ -140,7 +141,8 @@ Game::Game(GameContext context, engine::Engine& engine)
 
   // 7. Game services: handlers first, then the service starts.
   _impl->services = _context.gameServices ? _context.gameServices()
-                                          : services::makeGameServices(_context.storageDir);
+                                          : services::makeGameServices(
+                                                _context.storageDir, _context.app, &engine.stage());
   hold(_impl->services->onInitialized.connect(
       [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
   hold(_impl->services->onSignInFailed.connect(
@@ -410,9 +412,10 @@ void Game::showHelpIfDue() {
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  hold(ui::Alert::show(message, {"OK"})->onClose.connect([onClosed](const std::string&) {
-    if (onClosed) onClosed();
-  }));
+  hold(ui::Alert::show(_engineStage, message, {"OK"})
+           ->onClose.connect([onClosed](const std::string&) {
+             if (onClosed) onClosed();
+           }));
 }
 
 int Game::entryIndex(const std::string& name) const {
@@ -539,7 +542,7 @@ void Game::removeWorldAndSticks() {
 // ---- menus from the keyboard and pads
 
 bool Game::menuKey(MenuKey key) {
-  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts();
+  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(_engineStage);
   if (!alerts.empty()) {
     if (key != MenuKey::Confirm) return false;
     std::vector<std::string> labels = alerts.back()->buttonLabels();

@@ -14,10 +14,15 @@
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
 
+namespace platform {
+class App;
+}
+
 namespace engine {
 class Context;
 class Engine;
 class Juggler;
+class Stage;
 }  // namespace engine
 
 namespace ui {
@@ -63,6 +68,8 @@ struct GameContext {
   std::shared_ptr<const Settings> settings;  // read already (at start-up); empty: read settingsFile
   std::string languageCode = "en";
   engine::AssetManager* assets = nullptr;  // borrowed; the host owns it and it outlives the root
+  // The app the game runs in (borrowed; it outlives the root); nullptr: no rumble, no back key.
+  platform::App* app = nullptr;
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
   std::function<std::unique_ptr<services::GameServices>()> gameServices;
   std::function<std::unique_ptr<core::Mode>(const ModeEntry&, core::WorldServices&)> worldFactory;
@@ -93,6 +100,10 @@ class Game : public engine::Sprite {
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();
   engine::AssetManager& assetsManager();
+  // The app the game runs in, or nullptr (a test's game with no app).
+  platform::App* app() const { return _context.app; }
+  // The stage of the engine the game runs in (the one it joins), where its alerts open.
+  engine::Stage& engineStage() const { return _engineStage; }
   // The tweens of the engine the game runs in.
   engine::Juggler& juggler();
   ui::Joystick* joystickL() const { return _joystickL; }
@@ -178,6 +189,7 @@ class Game : public engine::Sprite {
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game
+  engine::Stage& _engineStage;      // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
   core::Mode* _world = nullptr;
   ui::Joystick* _joystickL = nullptr;

@@ -53,7 +53,7 @@ void GameWorldServices::playSound(const std::string& name) {
 }
 
 void GameWorldServices::rumble(float strength, int milliseconds) {
-  platform::App* app = platform::App::current();
+  platform::App* app = _game.app();
   if (app && _game.option("sounds")) app->rumble(strength, milliseconds);
 }
 

@@ -22,13 +22,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   using zandrel::ombrisk::Game;
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
-  if (auto* app = platform::App::current()) {
-    state["frames"] = app->frameCount();
-    state["width"] = app->outputWidth();
-    state["height"] = app->outputHeight();
-    state["frameMs"] = platform::web::meanFrameMs();
-  }
   if (Game* game = Game::instance()) {
+    if (platform::App* app = game->app()) {
+      state["frames"] = app->frameCount();
+      state["width"] = app->outputWidth();
+      state["height"] = app->outputHeight();
+    }
+    state["frameMs"] = platform::web::meanFrameMs();
     state["screen"] = game->navigator().activeScreenID();
     state["record"] = game->record().vars();
     if (auto* world = game->mode()) {

@@ -72,7 +72,7 @@ TEST_F(DesktopPlay, LosingFocusPausesTheGameAndComingBackLeavesItPaused) {
   app.onActivate.emit();
   frames(3);
   EXPECT_TRUE(game().mode()->paused());
-  EXPECT_EQ(ui::Alert::openAlerts().size(), 1u);
+  EXPECT_EQ(openAlerts().size(), 1u);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ class GameFixture : public testing::Test {
     context.settingsFile = settingsFile;
     context.languageCode = language;
     context.assets = assets.get();
+    context.app = &app;
     context.gameServices = [this] {
       auto made = std::make_unique<RecordingServices>();
       made->signInSucceeds = signInSucceeds;
@@ -129,6 +130,7 @@ class GameFixture : public testing::Test {
   void seconds(double s) { frames(int(s * 60 + 0.5)); }
 
   Game& game() { return *Game::instance(); }
+  std::vector<ui::Alert*> openAlerts() { return ui::Alert::openAlerts(game().engineStage()); }
   std::string activeID() { return Game::instance() ? game().navigator().activeScreenID() : ""; }
   template <class Screen>
   Screen& screen() {
@@ -148,7 +150,7 @@ class GameFixture : public testing::Test {
   }
   // Closes every alert with its OK button, as the player would.
   void pressOK() {
-    for (auto* alert : ui::Alert::openAlerts()) alert->press("OK");
+    for (auto* alert : openAlerts()) alert->press("OK");
   }
 
   platform::App app{{true, 960, 540, "test"}};

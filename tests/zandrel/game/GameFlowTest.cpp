@@ -100,8 +100,8 @@ TEST_F(GameFlow, FirstStartSavesTheFirstRecordAndASecondStartKeepsIt) {
 TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
   { std::ofstream(storage / "hviuqnzafinessye") << "this is not a save file"; }
   boot();
-  ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
-  EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("error-save"));
+  ASSERT_EQ(openAlerts().size(), 1u);
+  EXPECT_EQ(openAlerts()[0]->message(), game().lang().getLang("error-save"));
   std::vector<std::string> copies = platform::Storage(storage).damagedCopies("hviuqnzafinessye");
   ASSERT_EQ(copies.size(), 1u);
   std::ifstream aside(storage / copies[0]);
@@ -110,7 +110,7 @@ TEST_F(GameFlow, ADamagedSaveIsSetAsideReportedOnceAndReplaced) {
   EXPECT_EQ(savedRecord()["music"], true);
   pressOK();
   frames(1);
-  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+  EXPECT_TRUE(openAlerts().empty());
 }
 
 TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFile) {
@@ -148,6 +148,7 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
     context.storageDir = storage;
     context.languageCode = c.language;
     context.assets = assets.get();
+    context.app = &app;
     context.gameServices = [] { return std::make_unique<RecordingServices>(); };
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
         app, audio,
@@ -157,16 +158,15 @@ TEST_F(GameFlow, TheDamagedSaveAlertWaitsForTheThemeAndHasItsTextInAnyLanguageFi
     int framesWithAlert = 0;
     for (int i = 0; i < 600 && framesWithAlert < 2; ++i) {
       frames(1);
-      if (ui::Alert::openAlerts().empty()) continue;
+      if (openAlerts().empty()) continue;
       ++framesWithAlert;
       EXPECT_TRUE(assets->hasTexture("panel"))
           << "the alert opened before the theme's textures were in";
       EXPECT_EQ(activeID(), "Welcome");
     }
-    ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
-    EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), c.text);
-    EXPECT_NE(dynamic_cast<ui::Scale9Image*>(ui::Alert::openAlerts()[0]->panel().backgroundSkin()),
-              nullptr);
+    ASSERT_EQ(openAlerts().size(), 1u);
+    EXPECT_EQ(openAlerts()[0]->message(), c.text);
+    EXPECT_NE(dynamic_cast<ui::Scale9Image*>(openAlerts()[0]->panel().backgroundSkin()), nullptr);
     pressOK();
     frames(1);
   }
@@ -288,8 +288,8 @@ TEST_F(GameFlow, TheFirstPlayHelpPausesUntilOKAndStopsOnceAHighscoreIsStored) {
   boot();
   launch("Duzevivaz");
   frames(1);
-  ASSERT_EQ(ui::Alert::openAlerts().size(), 1u);
-  EXPECT_EQ(ui::Alert::openAlerts()[0]->message(), game().lang().getLang("Duzevivaz-help"));
+  ASSERT_EQ(openAlerts().size(), 1u);
+  EXPECT_EQ(openAlerts()[0]->message(), game().lang().getLang("Duzevivaz-help"));
   EXPECT_TRUE(game().mode()->paused());
   seconds(2);
   ASSERT_NE(game().mode(), nullptr);
@@ -301,7 +301,7 @@ TEST_F(GameFlow, TheFirstPlayHelpPausesUntilOKAndStopsOnceAHighscoreIsStored) {
   frames(1);
   launch("Duzevivaz");
   frames(1);
-  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+  EXPECT_TRUE(openAlerts().empty());
   EXPECT_FALSE(game().mode()->paused());
 }
 

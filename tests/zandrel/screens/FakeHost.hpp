@@ -21,7 +21,8 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   std::vector<ModeEntry> catalogue;
   nlohmann::json record = nlohmann::json::object();
   std::optional<engine::Rect> stage = engine::Rect{0, 0, 960, 540};
-  engine::Juggler tweens;  // the screens' tweens, advanced by the test
+  engine::Juggler tweens;             // the screens' tweens, advanced by the test
+  engine::Stage* alertsOn = nullptr;  // where the screens' alerts open
   bool signedIn = false;
   bool musicOn = false;
   int saves = 0, musicStarts = 0, musicStops = 0, resumes = 0, quits = 0;
@@ -44,6 +45,7 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   bool gameServicesEnabled() const override { return signedIn; }
   std::optional<engine::Rect> viewport() const override { return stage; }
   engine::Juggler& juggler() override { return tweens; }
+  engine::Stage* alertStage() override { return alertsOn; }
   bool menuMusicPlaying() const override { return musicOn; }
   void startMenuMusic() override {
     ++musicStarts;

@@ -16,11 +16,10 @@ using zandrel::ombrisk::screens::Playing;
 
 class PlayingTest : public testing::Test {
  protected:
-  void SetUp() override { ui::Alert::setLayer(&layer); }
+  void SetUp() override { host->alertsOn = &layer; }
   void TearDown() override {
     hud.reset();
     layer.removeChildren();
-    ui::Alert::setLayer(nullptr);
     layer.context()->flushReleases();
   }
   Playing& make() {
@@ -94,7 +93,7 @@ TEST_F(PlayingTest, FrenchPauseDialogResumesOrQuitsByItsOwnTexts) {
     EXPECT_EQ(host->resumes, c.resumes);
     EXPECT_EQ(host->quits, c.quits);
     EXPECT_FALSE(screen.pauseShown());
-    EXPECT_TRUE(ui::Alert::openAlerts().empty());
+    EXPECT_TRUE(ui::Alert::openAlerts(layer).empty());
   }
 }
 
@@ -126,10 +125,10 @@ TEST_F(PlayingTest, OneDialogAtMostAndHidingAnswersNothing) {
   ui::Alert* first = screen.pauseDialog();
   screen.showPause();
   EXPECT_EQ(screen.pauseDialog(), first);
-  EXPECT_EQ(ui::Alert::openAlerts().size(), 1u);
+  EXPECT_EQ(ui::Alert::openAlerts(layer).size(), 1u);
   screen.hidePause();
   EXPECT_FALSE(screen.pauseShown());
-  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+  EXPECT_TRUE(ui::Alert::openAlerts(layer).empty());
   EXPECT_EQ(host->resumes + host->quits, 0);
   screen.showPause();
   EXPECT_TRUE(screen.pauseShown()) << "a new dialog after hiding";
@@ -140,7 +139,7 @@ TEST_F(PlayingTest, DisposingTheScreenTakesTheDialogAway) {
   Playing& screen = make();
   screen.showPause();
   screen.dispose();
-  EXPECT_TRUE(ui::Alert::openAlerts().empty());
+  EXPECT_TRUE(ui::Alert::openAlerts(layer).empty());
   EXPECT_EQ(host->resumes + host->quits, 0);
 }
 

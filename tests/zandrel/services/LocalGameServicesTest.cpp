@@ -39,9 +39,15 @@ class LocalGameServicesTest : public testing::Test {
     fs::remove_all(dir);
   }
 
+  // The app whose back key the services made by make() listen to, and the stage they show their
+  // view on, if any.
+  platform::App* backKeyApp = nullptr;
+  engine::Stage* viewStage = nullptr;
+
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
     return std::make_unique<LocalGameServices>(
-        dir, LocalGameServices::Options{"ann", [now] { return now; }, nullptr});
+        dir,
+        LocalGameServices::Options{"ann", [now] { return now; }, nullptr, backKeyApp, viewStage});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {
@@ -226,7 +232,9 @@ class LeaderboardViewTest : public LocalGameServicesTest {
   void SetUp() override {
     LocalGameServicesTest::SetUp();
     app.emplace(platform::AppOptions{true, 960, 540, "test"});
+    backKeyApp = &*app;
     engine.emplace(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
+    viewStage = &engine->stage();
     engine->setViewport({0, 0, 960, 540});
     engine->start();
     engine->advanceTime(1 / 60.0);  // the root comes into being
@@ -308,7 +316,8 @@ TEST_F(LeaderboardViewTest, OffersToWatchEachKeptBestGameAgain) {
   std::vector<fs::path> watched;
   auto services = std::make_unique<LocalGameServices>(
       dir, LocalGameServices::Options{"ann", [] { return std::time_t(0); },
-                                      [&](const fs::path& file) { watched.push_back(file); }});
+                                      [&](const fs::path& file) { watched.push_back(file); },
+                                      backKeyApp, viewStage});
   services->showLeaderboard("board-a");
   auto* view = services->leaderboardView();
   ASSERT_NE(view, nullptr);

@@ -127,7 +127,8 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   if (_options.chaos) makeTrouble();
   if (_awayFor > 0) {
     // In the background nothing is pressed; the frames go on.
-  } else if (std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(); !alerts.empty()) {
+  } else if (std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(game->engineStage());
+             !alerts.empty()) {
     if (_screenSeconds >= alertDelay) answerAlert(*alerts.back());
   } else if (world && id == "Playing") {
     onPlaying(*world);

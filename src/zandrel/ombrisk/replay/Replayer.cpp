@@ -166,7 +166,7 @@ void Replayer::launch() {
     return;
   }
   // The first-play help is not part of the game: the recording holds its pauses itself.
-  for (ui::Alert* alert : ui::Alert::openAlerts()) alert->press("OK");
+  for (ui::Alert* alert : ui::Alert::openAlerts(game->engineStage())) alert->press("OK");
   _app.setNow(_recording.startMs);
   _state = State::Playing;
   _next = 0;

@@ -49,6 +49,11 @@ engine::Juggler& GameHost::juggler() {
   return game ? game->juggler() : _idle;
 }
 
+engine::Stage* GameHost::alertStage() {
+  Game* game = Game::instance();
+  return game ? &game->engineStage() : nullptr;
+}
+
 bool GameHost::menuMusicPlaying() const {
   Game* game = Game::instance();
   return game && game->music().has_value();

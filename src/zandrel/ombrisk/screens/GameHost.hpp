@@ -18,6 +18,7 @@ class GameHost : public ScreenHost {
   bool gameServicesEnabled() const override;
   std::optional<engine::Rect> viewport() const override;
   engine::Juggler& juggler() override;
+  engine::Stage* alertStage() override;
   bool menuMusicPlaying() const override;
   void startMenuMusic() override;
   void stopMenuMusic() override;

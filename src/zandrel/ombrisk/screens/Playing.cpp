@@ -68,9 +68,10 @@ void Playing::setTimeDisplayed(bool displayed) {
 }
 
 void Playing::showPause() {
-  if (_pauseAlert) return;
-  _pauseAlert =
-      ui::Alert::show(_host->text("paused"), {_host->text("continue"), _host->text("cancel")});
+  engine::Stage* stage = _host->alertStage();
+  if (_pauseAlert || !stage) return;
+  _pauseAlert = ui::Alert::show(*stage, _host->text("paused"),
+                                {_host->text("continue"), _host->text("cancel")});
   hold(_pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); }));
 }
 

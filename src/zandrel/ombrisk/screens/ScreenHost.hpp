@@ -11,6 +11,7 @@
 
 namespace engine {
 class Juggler;
+class Stage;
 class Texture;
 }  // namespace engine
 
@@ -39,6 +40,8 @@ class ScreenHost {
   virtual std::optional<engine::Rect> viewport() const = 0;
   // The juggler that runs the screens' tweens (the engine's, in the game).
   virtual engine::Juggler& juggler() = 0;
+  // The stage the screens' alerts open on (the engine's, in the game); nullptr: none opens.
+  virtual engine::Stage* alertStage() = 0;
 
   // The menu music channel of the game root.
   virtual bool menuMusicPlaying() const = 0;

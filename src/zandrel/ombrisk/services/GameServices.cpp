@@ -45,12 +45,18 @@ void GameServices::deliverQueued() {
   }
 }
 
-std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir) {
+std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
+                                               platform::App* app, engine::Stage* stage) {
 #ifdef OMBRISK_ANDROID
   (void)storageDir;
+  (void)app;
+  (void)stage;
   return std::make_unique<AndroidGameServices>();
 #else
-  return std::make_unique<LocalGameServices>(storageDir);
+  LocalGameServices::Options options;
+  options.app = app;
+  options.stage = stage;
+  return std::make_unique<LocalGameServices>(storageDir, std::move(options));
 #endif
 }
 

@@ -9,6 +9,13 @@
 #include "engine/Signal.hpp"
 #include "zandrel/ombrisk/services/BoardWording.hpp"
 
+namespace platform {
+class App;
+}
+namespace engine {
+class Stage;
+}
+
 namespace zandrel::ombrisk::services {
 
 // The game-services account of the player: sign-in, leaderboards and achievements. Apart from
@@ -64,7 +71,10 @@ class GameServices {
 };
 
 // The service of this platform: on Android the Play Games services, elsewhere the local one,
-// which keeps its scores and achievements in a file of `storageDir`.
-std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir);
+// which keeps its scores and achievements in a file of `storageDir`, shows its leaderboard view
+// on `stage` and takes the back key of `app` while the view is open (both borrowed, may be
+// nullptr).
+std::unique_ptr<GameServices> makeGameServices(const std::filesystem::path& storageDir,
+                                               platform::App* app, engine::Stage* stage);
 
 }  // namespace zandrel::ombrisk::services

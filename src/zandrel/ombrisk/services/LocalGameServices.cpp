@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Engine.hpp"
+#include "engine/Stage.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -12,12 +12,17 @@
 
 namespace zandrel::ombrisk::services {
 
+LocalGameServices::LocalGameServices(std::filesystem::path storageDir)
+    : LocalGameServices(std::move(storageDir), Options{}) {}
+
 LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options options)
     : _storageDir(storageDir),
       _store(std::move(storageDir)),
       _watch(std::move(options.watch)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
-      _clock(std::move(options.clock)) {
+      _clock(std::move(options.clock)),
+      _app(options.app),
+      _stage(options.stage) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
   if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
   _store.load();
@@ -108,13 +113,12 @@ bool LocalGameServices::closeLeaderboard() {
 }
 
 void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) {
+  if (!_stage) {
     platform::log("leaderboard " + leaderboardId + ": no stage to show it on");
     return;
   }
   closeLeaderboard();
-  engine::Stage& stage = engine->stage();
+  engine::Stage& stage = *_stage;
   auto view = std::make_unique<LeaderboardView>(_wording.boardTitle(leaderboardId),
                                                 _store.scores(leaderboardId), _store.achievements(),
                                                 _wording, stage.stageWidth(), stage.stageHeight());
@@ -140,10 +144,9 @@ void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
 
 void LocalGameServices::listenToBackKey() {
   if (_backKey.connected()) return;
-  platform::App* app = platform::App::current();
-  if (!app) return;
+  if (!_app) return;
   // Handlers run newest first, so this one sees the back key before the game's pause.
-  _backKey = app->addKeyHandler(
+  _backKey = _app->addKeyHandler(
       [this](const platform::KeyEvent& key) { return key.isBack() && closeLeaderboard(); });
 }
 

@@ -9,6 +9,13 @@
 #include "zandrel/ombrisk/services/GameServices.hpp"
 #include "zandrel/ombrisk/services/LocalServicesStore.hpp"
 
+namespace platform {
+class App;
+}
+namespace engine {
+class Stage;
+}
+
 namespace zandrel::ombrisk::services {
 
 class LeaderboardView;
@@ -18,7 +25,7 @@ class LeaderboardView;
 // service is initialised. Scores and unlocks are kept whatever the sign-in state, and written
 // to the file at the next update() (and when the service is destroyed).
 //
-// showLeaderboard lays a LeaderboardView over the whole stage of the running engine; a tap or
+// showLeaderboard lays a LeaderboardView over the whole stage it is given; a tap or
 // the back key closes it, and nothing below it gets a touch meanwhile.
 class LocalGameServices : public GameServices {
  public:
@@ -27,9 +34,15 @@ class LocalGameServices : public GameServices {
     std::function<std::time_t()> clock;  // empty: the system clock; dates of scores and unlocks
     // Plays a kept recording chosen in the view; empty: this program, started again on it.
     std::function<void(const std::filesystem::path&)> watch;
+    // The app whose back key closes the open view (borrowed; it outlives the service); nullptr:
+    // only a tap closes it.
+    platform::App* app = nullptr;
+    // The stage the view is laid over (borrowed; it outlives the service); nullptr: no view.
+    engine::Stage* stage = nullptr;
   };
 
-  explicit LocalGameServices(std::filesystem::path storageDir, Options options = {});
+  explicit LocalGameServices(std::filesystem::path storageDir);
+  LocalGameServices(std::filesystem::path storageDir, Options options);
   ~LocalGameServices() override;
 
   void initialize(const std::string& clientId) override;
@@ -73,6 +86,8 @@ class LocalGameServices : public GameServices {
   bool _dirty = false;
   LeaderboardView* _view = nullptr;  // a child of the stage while open
   std::weak_ptr<void> _viewLife;
+  platform::App* _app;            // borrowed, may be nullptr
+  engine::Stage* _stage;          // borrowed, may be nullptr
   platform::Connection _backKey;  // the app's back key closes the open view
 };
 

@@ -72,4 +72,6 @@ TEST(GoldenGameSeek, ASoughtReplayDrawsTheRestAndComesToItsRecordedResults) {
     timed += crowd["frames"].get<long long>();
   const double played = expected["time"].get<double>();
   EXPECT_NEAR(double(timed), (played - 40) * 60, 120) << result.dump(2);
+  // The play's wall time is the time it took, not the game time skipped.
+  EXPECT_LE(result["playWallSeconds"].get<double>(), result["wallSeconds"].get<double>());
 }

@@ -171,7 +171,7 @@ void Replayer::launch() {
   _state = State::Playing;
   _next = 0;
   _played = 0;
-  _paceStart = std::chrono::steady_clock::now();
+  _paceStart = _launchedAt = std::chrono::steady_clock::now();
   if (_options.seekSeconds > 0) {
     _seeking = true;
     _host.setDrawing(false);
@@ -208,7 +208,7 @@ nlohmann::json Replayer::report(double wallSeconds) const {
   for (const Frame& f : _recording.frames) simulated += f.seconds;
   // The game's own part, from its launch to its end; the whole run also loads the assets.
   double playWall = _state == State::Ending || _state == State::Finished
-                        ? std::chrono::duration<double>(_endedAt - _paceStart).count()
+                        ? std::chrono::duration<double>(_endedAt - _launchedAt).count()
                         : 0.0;
   nlohmann::json out = {{"mode", _recording.mode},
                         {"seed", _recording.seed},

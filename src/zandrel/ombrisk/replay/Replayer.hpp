@@ -89,8 +89,9 @@ class Replayer {
   double _nextShotAt = 30;
   int _shotCount = 0;
   int _waitFrames = 0;
-  bool _seeking = false;  // playing the frames before `seekSeconds`
-  std::chrono::steady_clock::time_point _paceStart;
+  bool _seeking = false;                             // playing the frames before `seekSeconds`
+  std::chrono::steady_clock::time_point _paceStart;  // moved back by a seek's game time
+  std::chrono::steady_clock::time_point _launchedAt;
   std::chrono::steady_clock::time_point _endedAt;
 };
 

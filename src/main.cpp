@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ constexpr const char* usage =
     "  --seed N            the first game's random seed (each later game's follows from it)\n"
     "  --replay FILE       play a recorded game back and check its results (exit 3 when they "
     "differ)\n"
+    "  --replay-seek S     play the replay's first S seconds of game time undrawn and at full "
+    "speed\n"
     "  --version           print the version\n"
     "  --help              show this text\n";
 
@@ -78,6 +81,7 @@ struct Options {
   bool chaos = false;
   std::optional<std::uint64_t> seed;
   std::string replay;
+  double replaySeek = 0;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -117,7 +121,7 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" ||
                arg == "--storage" || arg == "--assets" || arg == "--settings" || arg == "--lang" ||
                arg == "--autoplay" || arg == "--games" || arg == "--seconds" || arg == "--report" ||
-               arg == "--shots" || arg == "--seed" || arg == "--replay") {
+               arg == "--shots" || arg == "--seed" || arg == "--replay" || arg == "--replay-seek") {
       const char* v = value();
       if (!v) return fail(arg + " needs a value");
       std::string text = v;
@@ -161,6 +165,11 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         o.seed = seed;
       } else if (arg == "--replay") {
         o.replay = text;
+      } else if (arg == "--replay-seek") {
+        char* end = nullptr;
+        o.replaySeek = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(o.replaySeek >= 0) || !std::isfinite(o.replaySeek))
+          return fail("--replay-seek needs a number of seconds, not '" + text + "'");
       } else {
         o.lang = text;
       }
@@ -170,6 +179,7 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
   }
   if (!o.replay.empty() && (!o.autoplay.empty() || o.seed))
     return fail("--replay plays the recorded game: it goes with neither --autoplay nor --seed");
+  if (o.replaySeek > 0 && o.replay.empty()) return fail("--replay-seek goes with --replay");
   if ((o.games != 1 || o.seconds > 0 || o.chaos) && o.autoplay.empty())
     return fail("--games, --seconds and --chaos go with --autoplay");
   if ((!o.report.empty() || !o.shots.empty()) && o.autoplay.empty() && o.replay.empty())
@@ -319,7 +329,7 @@ int main(int argc, char** argv) {
             host.drawNow();
             return app.saveScreenshot(path);
           },
-          zandrel::ombrisk::replay::Replayer::Options{o.headless, o.shots});
+          zandrel::ombrisk::replay::Replayer::Options{o.headless, o.shots, o.replaySeek});
       replayer->attach(context);
       if (o.headless && o.screenshot.empty()) host.setDrawing(false);
     }

@@ -78,6 +78,10 @@ class DisplayObject {
   virtual DisplayObject* hitTest(Point local);
   // Draws this node; `m` maps its local space to the stage, `alpha` is the parents' alpha.
   virtual void render(Painter& painter, const Matrix& m, float alpha) = 0;
+  // Asks the processor to fetch what render() reads beyond this node itself, ahead of a parent
+  // drawing a long list of children (a crowd's nodes lie all over the heap): the list of its
+  // children in step 0, then (once that has arrived) a single child's node in step 1.
+  virtual void prefetchForRender(int step) const { (void)step; }
 
   // Ends this node's tweens and delayed calls (without calling them back) and those of its
   // children. The node stays usable as a plain object; it is not drawn once removed.

@@ -111,8 +111,37 @@ DisplayObject* Sprite::hitTest(Point local) {
   return nullptr;
 }
 
+namespace {
+// Children ahead of the one drawn whose node, and then whose own children, are fetched.
+constexpr std::size_t nodesAhead = 9;
+constexpr std::size_t listsAhead = 6;
+constexpr std::size_t contentsAhead = 3;
+
+void prefetchNode(const DisplayObject* node) {
+  const char* at = reinterpret_cast<const char*>(node);
+  for (std::size_t line = 0; line < sizeof(Sprite); line += 64) __builtin_prefetch(at + line);
+}
+}  // namespace
+
+void Sprite::prefetchForRender(int step) const {
+  if (_children.empty()) return;
+  if (step == 0) {
+    __builtin_prefetch(_children.data());
+  } else if (_children.size() == 1) {
+    prefetchNode(_children.front().get());
+  }
+}
+
 void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
-  for (const auto& child : _children) {
+  const std::size_t count = _children.size();
+  const bool crowd = count > nodesAhead;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (crowd) {
+      if (i + nodesAhead < count) prefetchNode(_children[i + nodesAhead].get());
+      if (i + listsAhead < count) _children[i + listsAhead]->prefetchForRender(0);
+      if (i + contentsAhead < count) _children[i + contentsAhead]->prefetchForRender(1);
+    }
+    const auto& child = _children[i];
     if (!child->visible() || child->alpha() <= 0) continue;
     if (child->scaleX() == 0 || child->scaleY() == 0) continue;
     child->render(painter, m * child->transformationMatrix(), alpha * child->alpha());

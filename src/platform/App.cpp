@@ -273,9 +273,10 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     guarded([this] { pumpEvents(); });
     guarded([this] { _timers.fireDue(_now); });
     guarded([&] { frame(seconds); });
-    if (!_options.headless) SDL_RenderPresent(_renderer.get());
+    const bool shown = !_options.headless && _presenting;
+    if (shown) SDL_RenderPresent(_renderer.get());
     if (afterPresent) guarded([&] { afterPresent(); });
-    if (!_options.headless) pace(frameStart);
+    if (shown) pace(frameStart);
     ++_frames;
     ++ran;
   }

@@ -101,6 +101,8 @@ class App {
   void setFrameClock(std::function<double(double seconds)> clock) {
     _frameClock = std::move(clock);
   }
+  // While off, frames are neither shown nor paced (a replay skipping ahead runs flat out).
+  void setPresenting(bool presenting) { _presenting = presenting; }
   // Sets the app's clock (a replay starts where its recording did).
   void setNow(double milliseconds) { _now = milliseconds; }
   long long frameCount() const { return _frames; }
@@ -183,6 +185,7 @@ class App {
   double _now = 0;
   long long _frames = 0;
   bool _quitting = false;
+  bool _presenting = true;
   bool _active = true;
   bool _mouseDown = false;
   // Frame pacing: whether the loop sleeps to the refresh itself, and when the next frame starts.

@@ -106,4 +106,38 @@ TEST_F(Burst, EveryBurstIsDrawnInOneAdditiveBatch) {
   EXPECT_EQ(painter.quads(), sceneQuads + 30 * 25);
 }
 
+TEST_F(Burst, ACrowdsDeathSharesTheParticleBudgetAndEveryBurstKeepsOne) {
+  using zandrel::ombrisk::core::ParticleSystem;
+  start();
+  // One burst in play has all its particles; a crowd dying at once shares what is left.
+  auto* first = add<Target>(50, 50);
+  first->activate();
+  first->kill(true);
+  update();
+  ASSERT_EQ(world->bursts().burstsOf(*first).size(), 1u);  // drawn: laid out
+  const std::size_t crowd = ParticleSystem::mostParticles / 10;
+  std::vector<Target*> targets;
+  for (std::size_t i = 0; i < crowd; ++i)
+    targets.push_back(add<Target>(100 + double(i % 900), 300));
+  for (auto* t : targets) {
+    t->activate();
+    t->kill(true);
+  }
+  update();
+  engine::Painter painter(nullptr);
+  painter.begin({});
+  world->bursts().render(painter, {}, 1);
+  painter.end();
+  EXPECT_LE(std::size_t(painter.quads()), ParticleSystem::mostParticles);
+  EXPECT_GE(std::size_t(painter.quads()), ParticleSystem::mostParticles - crowd);
+  ASSERT_EQ(world->bursts().burstsOf(*first).size(), 1u);
+  EXPECT_EQ(world->bursts().burstsOf(*first)[0].size(), 25u);
+  for (auto* t : {targets.front(), targets.back()}) {
+    auto bursts = world->bursts().burstsOf(*t);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_GE(bursts[0].size(), 1u);
+    EXPECT_LT(bursts[0].size(), 25u);
+  }
+}
+
 }  // namespace

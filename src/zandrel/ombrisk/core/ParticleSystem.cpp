@@ -1,6 +1,7 @@
 #include "zandrel/ombrisk/core/ParticleSystem.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,24 @@ namespace zandrel::ombrisk::core {
 namespace {
 // Durations are drawn from [0, 1) seconds.
 constexpr double longestDuration = 1.0;
+
+// Headings come from a table of evenly spaced directions, fine enough that no two neighbours
+// can be told apart on screen.
+constexpr std::size_t headings = 4096;
+struct Heading {
+  float angle, cosA, sinA;
+};
+const std::array<Heading, headings>& headingTable() {
+  static const std::array<Heading, headings> table = [] {
+    std::array<Heading, headings> t{};
+    for (std::size_t i = 0; i < headings; ++i) {
+      const double a = 2 * std::numbers::pi * double(i) / double(headings);
+      t[i] = {engine::normalizeAngle(float(a)), float(std::cos(a)), float(std::sin(a))};
+    }
+    return t;
+  }();
+  return table;
+}
 }  // namespace
 
 void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, int count) {
@@ -30,8 +49,14 @@ void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, 
 
 void ParticleSystem::layOut() {
   auto& random = platform::looksRandom();
+  const auto& table = headingTable();
+  std::size_t room = _particles < mostParticles ? mostParticles - _particles : 0;
   for (; _laidOut < _bursts.size(); ++_laidOut) {
     Burst& burst = _bursts[_laidOut];
+    const std::size_t waiting = _bursts.size() - _laidOut;
+    burst.count = int(std::clamp<std::size_t>(room / waiting, 1, std::size_t(burst.count)));
+    room -= std::min(room, std::size_t(burst.count));
+    _particles += std::size_t(burst.count);
     if (_freeBlocks.empty()) {
       _freeBlocks.push_back(std::uint32_t(_blocks.size()));
       _blocks.emplace_back();
@@ -39,25 +64,25 @@ void ParticleSystem::layOut() {
     burst.block = _freeBlocks.back();
     _freeBlocks.pop_back();
     Block& block = _blocks[burst.block];
-    double longest = 0;
+    float longest = 0;
     for (int i = 0; i < burst.count; ++i) {
       Particle& p = block[std::size_t(i)];
-      const double a = random.next() * 2 * std::numbers::pi;
+      const Heading& h =
+          table[std::size_t(std::lround(random.next() * double(headings))) % headings];
       const double r1 = random.next();
       const double r2 = random.next();
       const double duration = std::clamp(random.next(), 0.0, longestDuration);
-      const double cosA = std::cos(a), sinA = std::sin(a);
-      p.rotation = engine::normalizeAngle(float(a));
-      p.cosA = float(cosA);
-      p.sinA = float(sinA);
-      p.fromX = float(cosA * (10 + 40 * r1));
-      p.fromY = float(sinA * (10 + 40 * r2));
-      p.toX = float(cosA * reach);
-      p.toY = float(sinA * reach);
+      p.rotation = h.angle;
+      p.cosA = h.cosA;
+      p.sinA = h.sinA;
+      p.fromX = h.cosA * float(10 + 40 * r1);
+      p.fromY = h.sinA * float(10 + 40 * r2);
+      p.toX = h.cosA * float(reach);
+      p.toY = h.sinA * float(reach);
       p.duration = float(duration);
-      longest = std::max(longest, double(p.duration));
+      longest = std::max(longest, p.duration);
     }
-    burst.end = burst.start + longest;
+    burst.end = burst.start + double(longest);
   }
 }
 
@@ -75,7 +100,10 @@ void ParticleSystem::advance(double seconds) {
   std::size_t kept = 0, laidOutKept = 0;
   for (std::size_t i = 0; i < _bursts.size(); ++i) {
     if (!running(i)) {
-      if (i < _laidOut) _freeBlocks.push_back(_bursts[i].block);
+      if (i < _laidOut) {
+        _freeBlocks.push_back(_bursts[i].block);
+        _particles -= std::size_t(_bursts[i].count);
+      }
       continue;
     }
     if (i < _laidOut) ++laidOutKept;
@@ -90,6 +118,7 @@ void ParticleSystem::clear() {
   for (std::size_t i = 0; i < _laidOut; ++i) _freeBlocks.push_back(_bursts[i].block);
   _bursts.clear();
   _laidOut = 0;
+  _particles = 0;
 }
 
 std::size_t ParticleSystem::size() const {

@@ -28,6 +28,10 @@ class ParticleSystem {
   static constexpr float particleHeight = 4;
   // Points from the centre where every particle ends, along its own heading.
   static constexpr double reach = 250;
+  // Particles alive at once at most. Bursts laid out while the crowd's death sends thousands at
+  // once share what is left of it evenly, each keeping at least one particle; in play a burst
+  // has all of its own.
+  static constexpr std::size_t mostParticles = 20000;
 
   // Where one particle is at the current clock, in its enemy's space.
   struct View {
@@ -80,6 +84,7 @@ class ParticleSystem {
   std::size_t _laidOut = 0;    // bursts [0, _laidOut) have their particles
   std::vector<Block> _blocks;  // the pool of particles
   std::vector<std::uint32_t> _freeBlocks;
+  std::size_t _particles = 0;  // in the laid-out bursts
   double _clock = 0;
 };
 

@@ -77,7 +77,7 @@ void Replayer::beforeHostFrame() {
   bool idle = _recording.frames[_next].kind == Frame::Kind::Idle;
   if (engine && idle && engine->isStarted()) _host.shutdown();
   if (engine && !idle && !engine->isStarted()) _host.logon();
-  if (!_options.headless) {
+  if (!_options.headless && !_seeking) {
     auto due = _paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                 std::chrono::duration<double>(_played));
     if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
@@ -111,7 +111,11 @@ void Replayer::afterFrame() {
     case State::Playing:
       if (_stepTaken) ++_next;
       _stepTaken = false;
-      _cpu.note(game && game->mode() ? game->mode()->enemies().size() : 0);
+      if (_seeking) {
+        if (_played >= _options.seekSeconds) endSeek();
+      } else {
+        _cpu.note(game && game->mode() ? game->mode()->enemies().size() : 0);
+      }
       if (_world && _world->totalTime() >= _nextShotAt) {
         takeShot("play");
         _nextShotAt += 30;
@@ -128,6 +132,7 @@ void Replayer::afterFrame() {
         }
       }
       if (_replayed) {
+        endSeek();
         takeShot("end");
         _state = State::Ending;
         _endedAt = std::chrono::steady_clock::now();
@@ -166,8 +171,24 @@ void Replayer::launch() {
   _state = State::Playing;
   _next = 0;
   _played = 0;
-  _paceStart = std::chrono::steady_clock::now();
+  _paceStart = _launchedAt = std::chrono::steady_clock::now();
+  if (_options.seekSeconds > 0) {
+    _seeking = true;
+    _host.setDrawing(false);
+    _app.setPresenting(false);
+  }
   takeShot("start");
+}
+
+void Replayer::endSeek() {
+  if (!_seeking) return;
+  _seeking = false;
+  _host.setDrawing(true);
+  _app.setPresenting(true);
+  // The pace picks up from here, as if the game had been played to this point in real time.
+  _paceStart = std::chrono::steady_clock::now() -
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(_played));
 }
 
 void Replayer::gameOver(core::Mode& world, int) {
@@ -187,7 +208,7 @@ nlohmann::json Replayer::report(double wallSeconds) const {
   for (const Frame& f : _recording.frames) simulated += f.seconds;
   // The game's own part, from its launch to its end; the whole run also loads the assets.
   double playWall = _state == State::Ending || _state == State::Finished
-                        ? std::chrono::duration<double>(_endedAt - _paceStart).count()
+                        ? std::chrono::duration<double>(_endedAt - _launchedAt).count()
                         : 0.0;
   nlohmann::json out = {{"mode", _recording.mode},
                         {"seed", _recording.seed},

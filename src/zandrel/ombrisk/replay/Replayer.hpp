@@ -38,6 +38,9 @@ class Replayer {
   struct Options {
     bool headless = false;  // as fast as possible; in a window, at the recording's own pace
     std::string shotsDir;   // empty: no screenshots
+    // The recorded frames up to this much game time are played without drawing or pacing; the
+    // rest is drawn (headless too) and, in a window, paced. Drawing never changes the game.
+    double seekSeconds = 0;
   };
   using Screenshot = std::function<std::string(const std::string& path)>;
 
@@ -64,6 +67,7 @@ class Replayer {
   void applyFrame(core::Mode& world);
   void gameOver(core::Mode& world, int score);
   void takeShot(const std::string& reason);
+  void endSeek();
 
   Recording _recording;
   platform::App& _app;
@@ -85,7 +89,9 @@ class Replayer {
   double _nextShotAt = 30;
   int _shotCount = 0;
   int _waitFrames = 0;
-  std::chrono::steady_clock::time_point _paceStart;
+  bool _seeking = false;                             // playing the frames before `seekSeconds`
+  std::chrono::steady_clock::time_point _paceStart;  // moved back by a seek's game time
+  std::chrono::steady_clock::time_point _launchedAt;
   std::chrono::steady_clock::time_point _endedAt;
 };
 

@@ -303,10 +303,14 @@ TEST(HostileServers, AHundredReportsAtOnceStayWithinTheBoundAndTheRestAreDropped
     expectedAccepted += int(Tracker::maxActive + Tracker::maxQueued);
     EXPECT_EQ(log.starting(dropped).size(), std::size_t(80 * burst)) << "burst " << burst;
     // Every request kept reaches the server in turn, four at a time, as the others time out.
-    ASSERT_TRUE(
-        runUntil([&] { clock.time([&] { tracker.update(); }); },
-                 [&] { return server.accepted() == expectedAccepted && server.open() == 0; },
-                 std::chrono::seconds(15)))
+    // The next burst waits until the client too has seen each one end: the server may close a
+    // connection a moment before the client's worker reports the request over.
+    ASSERT_TRUE(runUntil([&] { clock.time([&] { tracker.update(); }); },
+                         [&] {
+                           return server.accepted() == expectedAccepted && server.open() == 0 &&
+                                  tracker.idle();
+                         },
+                         std::chrono::seconds(15)))
         << "burst " << burst << ": " << server.accepted() << " accepted, " << server.open()
         << " open";
     for (int frame = 0; frame < 30; ++frame) clock.time([&] { tracker.update(); });

@@ -43,6 +43,8 @@ class Tracker {
   // When the program ends: gives the requests under way up to `maxWaitMs` to end, so that the
   // upload after the last game is not cut off. Returns whether all of them ended.
   bool finish(long maxWaitMs = 2000) { return _http.finish(maxWaitMs); }
+  // No request under way and none waiting: every one sent has been seen to its end here.
+  bool idle() const { return _http.active() == 0 && _http.queued() == 0; }
 
   const Identity& identity() const { return _identity; }
   // The form fields of a usage report, for the bot and the tests.

@@ -105,17 +105,7 @@ ombrisk_layer_root(ombrisk_platform platform)
 target_link_libraries(ombrisk_platform PUBLIC nlohmann_json::nlohmann_json PRIVATE ombrisk_sdl log)
 target_compile_definitions(ombrisk_platform PUBLIC OMBRISK_ANDROID)
 
-add_library(ombrisk_engine STATIC ${ENGINE_SOURCES})
-ombrisk_layer_root(ombrisk_engine engine)
-target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform PRIVATE ombrisk_sdl)
-add_library(ombrisk_ui STATIC ${UI_SOURCES})
-ombrisk_layer_root(ombrisk_ui ui)
-target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
-ombrisk_world_layer(GAME_SOURCES)
-add_library(ombrisk_game STATIC ${GAME_SOURCES})
-ombrisk_layer_root(ombrisk_game zandrel)
-target_link_libraries(ombrisk_game PUBLIC ombrisk_world ombrisk_ui pugixml::pugixml nlohmann_json::nlohmann_json z)
-target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${Ombrisk_VERSION}")
+ombrisk_upper_layers(ombrisk_sdl pugixml::pugixml nlohmann_json::nlohmann_json z)
 
 # SDL's Java side loads libmain.so and calls its SDL_main, which SDL.h makes of main().
 add_library(main SHARED ${CMAKE_SOURCE_DIR}/src/main.cpp)

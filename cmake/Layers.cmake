@@ -36,3 +36,26 @@ function(ombrisk_world_layer game_sources)
   ombrisk_layer_root(ombrisk_world ${OMBRISK_WORLD_FOLDERS})
   target_link_libraries(ombrisk_world PUBLIC ombrisk_engine ${ARGN})
 endfunction()
+
+# ombrisk_upper_layers(SDL [GAME_LINK...]): the engine, the ui, the world and the game root, built
+# alike on every system from ENGINE_SOURCES, UI_SOURCES and GAME_SOURCES on top of the
+# ombrisk_platform each build makes with its own links. SDL is the target of SDL's libraries,
+# private to the engine; GAME_LINK are the game root's own libraries.
+function(ombrisk_upper_layers sdl)
+  add_library(ombrisk_engine STATIC ${ENGINE_SOURCES})
+  ombrisk_layer_root(ombrisk_engine engine)
+  target_link_libraries(ombrisk_engine PUBLIC ombrisk_platform PRIVATE ${sdl})
+
+  add_library(ombrisk_ui STATIC ${UI_SOURCES})
+  ombrisk_layer_root(ombrisk_ui ui)
+  target_link_libraries(ombrisk_ui PUBLIC ombrisk_engine)
+
+  set(upper_game_sources ${GAME_SOURCES})
+  ombrisk_world_layer(upper_game_sources)
+
+  add_library(ombrisk_game STATIC ${upper_game_sources})
+  ombrisk_layer_root(ombrisk_game zandrel)
+  target_link_libraries(ombrisk_game PUBLIC ombrisk_world ombrisk_ui ${ARGN})
+  # The version is set once, by project() in the top CMakeLists.txt.
+  target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${PROJECT_VERSION}")
+endfunction()

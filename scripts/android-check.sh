@@ -46,17 +46,18 @@ trap 'rm -rf "$work"' EXIT
 # One JDK for the headers, the compiler and the JVM, whatever else is on the PATH.
 JDK=$(ls -d /usr/lib/jvm/java-17-openjdk-* | head -1)
 JAVAC=$JDK/bin/javac JAVAP=$JDK/bin/javap JAVA_RUN=$JDK/bin/java
-# The definitions the phone build gives the game (cmake/Android.cmake), as placeholders, and a
-# check that it gives every one the desktop build gives, but for the desktop's own paths.
+# The definitions the phone build gives the game (cmake/Android.cmake, and cmake/Layers.cmake for
+# the layers every build shares), as placeholders, and a check that it gives every one the desktop
+# build gives, but for the desktop's own paths.
 defines=(-D__ANDROID__)
 while read -r name quoted; do
   if [[ -n $quoted ]]; then defines+=("-D$name=\"android-check\""); else defines+=("-D$name"); fi
-done < <(grep -oE 'target_compile_definitions\([a-z_]+ (PUBLIC|PRIVATE) [A-Z0-9_]+(=")?' cmake/Android.cmake |
+done < <(grep -ohE 'target_compile_definitions\([a-z_]+ (PUBLIC|PRIVATE) [A-Z0-9_]+(=")?' cmake/Android.cmake cmake/Layers.cmake |
          sed -E 's/.* ([A-Z0-9_]+)(=")?$/\1 \2/')
 for name in $(grep -E 'target_compile_definitions\(ombrisk_' CMakeLists.txt | grep -oE '(PUBLIC|PRIVATE) [A-Z][A-Z0-9_]+' |
               awk '{print $2}' | sort -u); do
   case $name in OMBRISK_SOURCE_DIR | OMBRISK_BINARY_DIR | OMBRISK_X11) continue ;; esac
-  grep -q "$name" cmake/Android.cmake || fail "the desktop build defines $name for the game, cmake/Android.cmake does not"
+  grep -q "$name" cmake/Android.cmake cmake/Layers.cmake || fail "the desktop build defines $name for the game, cmake/Android.cmake does not"
 done
 # shellcheck disable=SC2207
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra "${defines[@]}" -Isrc -I"$JDK/include" -I"$JDK/include/linux"

@@ -9,16 +9,6 @@
 #include "zandrel/ombrisk/services/GameServices.hpp"
 #include "zandrel/ombrisk/services/LocalServicesStore.hpp"
 
-namespace platform {
-class App;
-}
-namespace engine {
-class Stage;
-}
-namespace ui {
-class Theme;
-}
-
 namespace zandrel::ombrisk::services {
 
 class LeaderboardView;

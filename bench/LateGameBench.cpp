@@ -2,6 +2,7 @@
 // (every one of them bursts), the update that removes thousands of flagged enemies at once, the
 // disposal of a crowded world, and the heap allocations of a kill once the pools have grown.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,9 @@ std::atomic<long long> allocations{0};
 }  // namespace
 
 // Every heap allocation of the process is counted, so that a kill can be shown to make none.
+// GCC takes the replaced operators for a mismatched pair of malloc and delete; they are a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -30,6 +34,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 using namespace zandrel::ombrisk;
 
@@ -50,6 +55,22 @@ struct Crowd : bench_world::WorldCrowd {
   }
 };
 
+// Building a crowd leaves a great many small freed blocks (the fade-ins' tweens), which glibc
+// coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game that
+// comes within a frame of the frees. It is made here before the timer starts, so that the timed
+// work does not pay for the set-up's frees.
+void settleHeap() {
+  void* block = std::malloc(4096);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
+double millisecondsSince(const timespec& from) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec - from.tv_sec) * 1e3 + double(now.tv_nsec - from.tv_nsec) / 1e6;
+}
+
 // The update in which an awake enemy on the ship kills it: every enemy in the arena is killed
 // and bursts, and the ship goes down.
 void DeathFrame(benchmark::State& state) {
@@ -60,6 +81,7 @@ void DeathFrame(benchmark::State& state) {
     auto* ship = crowd->world->player();
     crowd->world->addEnemy(enemies::Staty::create(crowd->services, ship->x(), ship->y(), {}));
     crowd->advance(1.0);
+    settleHeap();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -80,23 +102,35 @@ void evictCaches() {
   benchmark::ClobberMemory();
 }
 
-// The update that takes `count` flagged enemies out of the world at once.
+// The update that takes `count` flagged enemies out of the world at once. Its counters are the
+// heap allocations of the update and the time of the end of that frame, which frees them.
 void RemoveFlaggedFrom(benchmark::State& state, bool cold) {
   const int count = int(state.range(0));
+  long long made = 0;
+  double freeing = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     killAll(*crowd->world);
     crowd->advance(0.6);  // every kill fade ends: all are flagged
+    settleHeap();
     if (cold) evictCaches();
+    const long long before = allocations.load();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
+    made += allocations.load() - before;
     if (!crowd->world->enemies().empty()) state.SkipWithError("flagged enemies are left");
+    timespec end;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    crowd->endFrame();
+    freeing += millisecondsSince(end);
     crowd.reset();
     state.ResumeTiming();
   }
   state.counters["enemies"] = count;
+  state.counters["allocations"] = double(made) / double(state.iterations());
+  state.counters["endOfFrameMs"] = freeing / double(state.iterations());
 }
 
 void RemoveFlagged(benchmark::State& state) {
@@ -115,6 +149,7 @@ void UpdateCrowd(benchmark::State& state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     for (auto* enemy : crowd->world->enemies()) enemy->setPosition(-1e6f, -1e6f);
+    settleHeap();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -129,6 +164,7 @@ void DisposeWorldFrom(benchmark::State& state, bool cold) {
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
+    settleHeap();
     if (cold) evictCaches();
     state.ResumeTiming();
     crowd->world->dispose();

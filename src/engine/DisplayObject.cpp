@@ -31,11 +31,13 @@ namespace {
 // or a pop on a list of free slots. Each thread keeps its own list (a token may expire on any
 // thread that held the last reference); slabs are never given back, so a slot freed on one
 // thread and reused on another stays valid memory. The pool holds what the most nodes alive at
-// once needed.
-struct alignas(std::max_align_t) TokenSlot {
+// once needed. A slot is aligned to its size, so that it never straddles two cache lines: the
+// token's counts and its value (what a walk asks for ahead, see prefetchContents) share one.
+struct alignas(32) TokenSlot {
   TokenSlot* next;
   unsigned char room[32 - sizeof(TokenSlot*)];
 };
+static_assert(sizeof(TokenSlot) == 32 && alignof(TokenSlot) >= alignof(std::max_align_t));
 constexpr std::size_t slotsPerSlab = 4096;
 
 thread_local TokenSlot* freeTokens = nullptr;

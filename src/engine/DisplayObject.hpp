@@ -19,6 +19,15 @@ class Stage;
 // (-pi, pi], positive turning clockwise on screen. A node is owned by its parent (or by whoever
 // holds its unique_ptr); disposing it ends its tweens and delayed calls without calling them back.
 class DisplayObject {
+ protected:
+  friend class Sprite;
+  // First, beside the vtable pointer, so that taking a crowd of disposed nodes off their parent
+  // reads and writes one cache line of each.
+  Sprite* _parent = nullptr;
+
+ private:
+  std::shared_ptr<int> _life;
+
  public:
   DisplayObject();
   virtual ~DisplayObject();
@@ -78,10 +87,14 @@ class DisplayObject {
   virtual DisplayObject* hitTest(Point local);
   // Draws this node; `m` maps its local space to the stage, `alpha` is the parents' alpha.
   virtual void render(Painter& painter, const Matrix& m, float alpha) = 0;
-  // Asks the processor to fetch what render() reads beyond this node itself, ahead of a parent
-  // drawing a long list of children (a crowd's nodes lie all over the heap): the list of its
-  // children in step 0, then (once that has arrived) a single child's node in step 1.
-  virtual void prefetchForRender(int step) const { (void)step; }
+  // Asks the processor to fetch what a walk over this node reads beyond the node itself, ahead
+  // of a parent walking a long list of children (see engine/Prefetch.hpp): its list of children
+  // (and, for a walk that disposes, its lifetime token) in step 0, then (once those have
+  // arrived) a single child's node in step 1 and that child's step 0 in step 2.
+  virtual void prefetchContents(int step, bool disposing) const {
+    // Disposing writes the token (its count), so it is asked for to be written.
+    if (step == 0 && disposing) __builtin_prefetch(_life.get(), 1);
+  }
 
   // Ends this node's tweens and delayed calls (without calling them back) and those of its
   // children. The node stays usable as a plain object; it is not drawn once removed.
@@ -96,22 +109,22 @@ class DisplayObject {
 
   // Touches that hit this node or one of its children, bubbling from the deepest node up.
   Signal<const TouchEvent&> onTouch;
+
+ private:
+  bool _visible = true, _touchable = true;
+
+ public:
   // Mouse-wheel steps over this node or one of its children (positive: content moves down).
   Signal<const WheelEvent&> onWheel;
 
  protected:
-  friend class Sprite;
   // Keeps a listener of this node hooked for as long as the node lives.
   void hold(Connection connection);
-
-  Sprite* _parent = nullptr;
 
  private:
   float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0,
         _alpha = 1;
-  bool _visible = true, _touchable = true;
   std::string _name;
-  std::shared_ptr<int> _life;
   std::vector<Connection> _connections;
 };
 

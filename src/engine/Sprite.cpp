@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Context.hpp"
+#include "engine/Prefetch.hpp"
+
 namespace engine {
 
 Sprite::~Sprite() = default;
@@ -45,16 +48,27 @@ void Sprite::removeChildren(bool dispose) {
   while (!_children.empty()) removeChildAt(_children.size() - 1, dispose);
 }
 
+namespace {
+constexpr std::size_t removalLead = 32;
+}  // namespace
+
 std::size_t Sprite::removeDisposedChildren() {
   std::size_t kept = 0;
   const std::size_t count = _children.size();
-  reserveReleases(*this,
-                  std::size_t(std::count_if(_children.begin(), _children.end(),
-                                            [](const auto& child) { return child->disposed(); })));
+  // Room for every child, so that the walk below never grows the queue (and need not count
+  // first, which would read every child twice).
+  Context* context = this->context();
+  if (context) context->reserveReleases(count);
   for (std::size_t i = 0; i < count; ++i) {
+    // Only a child's first line is read here (its parent and token), and little is done with
+    // it: ask for it well ahead.
+    if (i + removalLead < count) __builtin_prefetch(_children[i + removalLead].get(), 1);
     if (_children[i]->disposed()) {
       _children[i]->_parent = nullptr;
-      releaseLater(*this, std::move(_children[i]));
+      if (context)
+        context->releaseLater(std::move(_children[i]));
+      else
+        _children[i].reset();
     } else if (kept != i) {
       _children[kept++] = std::move(_children[i]);
     } else {
@@ -111,36 +125,22 @@ DisplayObject* Sprite::hitTest(Point local) {
   return nullptr;
 }
 
-namespace {
-// Children ahead of the one drawn whose node, and then whose own children, are fetched.
-constexpr std::size_t nodesAhead = 9;
-constexpr std::size_t listsAhead = 6;
-constexpr std::size_t contentsAhead = 3;
-
-void prefetchNode(const DisplayObject* node) {
-  const char* at = reinterpret_cast<const char*>(node);
-  for (std::size_t line = 0; line < sizeof(Sprite); line += 64) __builtin_prefetch(at + line);
-}
-}  // namespace
-
-void Sprite::prefetchForRender(int step) const {
+void Sprite::prefetchContents(int step, bool disposing) const {
+  DisplayObject::prefetchContents(step, disposing);
   if (_children.empty()) return;
   if (step == 0) {
     __builtin_prefetch(_children.data());
   } else if (_children.size() == 1) {
-    prefetchNode(_children.front().get());
+    if (step == 1) prefetchLines(_children.front().get(), sizeof(Sprite));
+    if (step == 2) _children.front()->prefetchContents(0, disposing);
   }
 }
 
 void Sprite::render(Painter& painter, const Matrix& m, float alpha) {
   const std::size_t count = _children.size();
-  const bool crowd = count > nodesAhead;
+  const auto node = [this](std::size_t k) { return _children[k].get(); };
   for (std::size_t i = 0; i < count; ++i) {
-    if (crowd) {
-      if (i + nodesAhead < count) prefetchNode(_children[i + nodesAhead].get());
-      if (i + listsAhead < count) _children[i + listsAhead]->prefetchForRender(0);
-      if (i + contentsAhead < count) _children[i + contentsAhead]->prefetchForRender(1);
-    }
+    prefetchAhead(node, i, count, sizeof(Sprite), drawingLead, false);
     const auto& child = _children[i];
     if (!child->visible() || child->alpha() <= 0) continue;
     if (child->scaleX() == 0 || child->scaleY() == 0) continue;
@@ -168,6 +168,10 @@ void Sprite::dispose() {
   for (std::size_t i = 0; i < count; ++i) {
     DisplayObject* child = children[i];
     if (_edits != edits && childIndex(child) < 0) continue;
+    // Ahead of a child still here: while the list is unchanged, the copies are its children.
+    if (_edits == edits)
+      prefetchAhead([children](std::size_t k) { return children[k]; }, i, count, sizeof(Sprite),
+                    quickLead, true);
     if (!child->disposed()) child->dispose();
   }
   DisplayObject::dispose();

@@ -45,7 +45,7 @@ class Sprite : public DisplayObject {
   Rect bounds(const DisplayObject* space) const override;
   DisplayObject* hitTest(Point local) override;
   void render(Painter& painter, const Matrix& m, float alpha) override;
-  void prefetchForRender(int step) const override;
+  void prefetchContents(int step, bool disposing) const override;
   void dispose() override;
 
  private:

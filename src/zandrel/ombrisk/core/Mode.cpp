@@ -6,6 +6,7 @@
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/Prefetch.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
@@ -53,7 +54,9 @@ template <class T, class Fn>
 bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
   std::size_t kept = 0, i = 0;
   bool stopped = false;
+  const auto node = [&list](std::size_t k) { return list[k]; };
   for (; i < list.size(); ++i) {
+    engine::prefetchAhead(node, i, list.size(), sizeof(T), engine::quickLead, false);
     T* entity = list[i];
     const Visit v = visit(*entity);
     if (v == Visit::Drop) {
@@ -496,7 +499,11 @@ void Mode::_endGame() {
 
 void Mode::dispose() {
   auto drop = [](auto& list) {
-    for (auto* entity : list) entity->dispose();
+    const auto node = [&list](std::size_t k) { return list[k]; };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      engine::prefetchAhead(node, i, list.size(), sizeof(*list[i]), engine::quickLead, true);
+      list[i]->dispose();
+    }
     list.clear();
   };
   drop(_ammos);

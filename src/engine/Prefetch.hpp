@@ -1,0 +1,37 @@
+// A crowd's nodes lie all over the heap, so a walk over a long list of them waits on memory at
+// every node unless it asks for the ones ahead first: the node itself `lead` entries ahead, then
+// (once the node has arrived) what it points to, two thirds of the lead ahead, then a single
+// child's node a third ahead, and that child's own pointers a sixth ahead. A walk that does
+// little per node (taking a crowd off the field) needs a longer lead than one that draws.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/DisplayObject.hpp"
+
+namespace engine {
+
+inline void prefetchLines(const void* at, std::size_t size) {
+  const char* from = static_cast<const char*>(at);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(from + line);
+}
+
+// The leads of a walk that draws each node and of one that updates or disposes it, which does
+// less with each.
+constexpr std::size_t drawingLead = 9;
+constexpr std::size_t quickLead = 24;
+
+// Asks for what a walk at entry `i` of `count` reads a few entries on; `node(k)` gives entry k,
+// whose objects are about `size` bytes. A walk that disposes its nodes also writes their
+// lifetime tokens. Short walks find their nodes in the cache.
+template <class Node>
+inline void prefetchAhead(Node&& node, std::size_t i, std::size_t count, std::size_t size,
+                          std::size_t lead, bool disposing) {
+  if (count <= drawingLead) return;
+  if (i + lead < count) prefetchLines(node(i + lead), size);
+  if (i + lead * 2 / 3 < count) node(i + lead * 2 / 3)->prefetchContents(0, disposing);
+  if (i + lead / 3 < count) node(i + lead / 3)->prefetchContents(1, disposing);
+  if (i + lead / 6 < count) node(i + lead / 6)->prefetchContents(2, disposing);
+}
+
+}  // namespace engine

@@ -55,16 +55,6 @@ struct Crowd : bench_world::WorldCrowd {
   }
 };
 
-// Building a crowd leaves a great many small freed blocks (the fade-ins' tweens), which glibc
-// coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game that
-// comes within a frame of the frees. It is made here before the timer starts, so that the timed
-// work does not pay for the set-up's frees.
-void settleHeap() {
-  void* block = std::malloc(4096);
-  benchmark::DoNotOptimize(block);
-  std::free(block);
-}
-
 double millisecondsSince(const timespec& from) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -81,7 +71,7 @@ void DeathFrame(benchmark::State& state) {
     auto* ship = crowd->world->player();
     crowd->world->addEnemy(enemies::Staty::create(crowd->services, ship->x(), ship->y(), {}));
     crowd->advance(1.0);
-    settleHeap();
+    bench_world::settleHeap();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -113,7 +103,7 @@ void RemoveFlaggedFrom(benchmark::State& state, bool cold) {
     auto crowd = std::make_unique<Crowd>(count);
     killAll(*crowd->world);
     crowd->advance(0.6);  // every kill fade ends: all are flagged
-    settleHeap();
+    bench_world::settleHeap();
     if (cold) evictCaches();
     const long long before = allocations.load();
     state.ResumeTiming();
@@ -149,7 +139,7 @@ void UpdateCrowd(benchmark::State& state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
     for (auto* enemy : crowd->world->enemies()) enemy->setPosition(-1e6f, -1e6f);
-    settleHeap();
+    bench_world::settleHeap();
     state.ResumeTiming();
     crowd->world->update(frameTime);
     state.PauseTiming();
@@ -164,7 +154,7 @@ void DisposeWorldFrom(benchmark::State& state, bool cold) {
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
-    settleHeap();
+    bench_world::settleHeap();
     if (cold) evictCaches();
     state.ResumeTiming();
     crowd->world->dispose();

@@ -4,9 +4,12 @@
 // speed drifts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "WorldCrowd.hpp"
 #include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
@@ -47,6 +50,7 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
       state.PauseTiming();
       scene.reset();
       scene = std::make_unique<Scene>(enemies, shots, grid, inward, seed++);
+      bench_world::settleHeap();
       used = 0;
       state.ResumeTiming();
     }
@@ -62,6 +66,57 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
   state.counters["enemies"] = timed ? held / double(timed) : 0;
   scene.reset();
+}
+
+// One side of WorldUpdateRatio: a stream of scenes of one size, each timed for
+// `updatesPerScene` check frames, as WorldUpdate runs them.
+struct SceneStream {
+  SceneStream(int enemies, int shots) : enemies(enemies), shots(shots) {}
+  int enemies, shots;
+  unsigned seed = 1;
+  std::unique_ptr<Scene> scene;
+  int used = updatesPerScene;
+  double held = 0;
+  std::vector<double> times;  // milliseconds of each timed update
+
+  void step() {
+    if (used == updatesPerScene) {
+      scene.reset();
+      scene = std::make_unique<Scene>(enemies, shots, true, false, seed++);
+      bench_world::settleHeap();
+      used = 0;
+    }
+    held += double(scene->world->enemies().size());
+    const auto start = std::chrono::steady_clock::now();
+    scene->world->update(frameTime);  // a check frame
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    scene->world->update(frameTime);  // the frame between two checks
+    scene->endFrame();
+    ++used;
+  }
+  double median() {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+  }
+};
+
+// The 8,000 / 500 scenes against the 2,000 / 200 ones, one update of each in turn, so that both
+// sides meet the same drift of the machine's speed; the ratio is that of the medians.
+void WorldUpdateRatio(benchmark::State& state) {
+  SceneStream small(2000, 200), large(8000, 500);
+  for (auto _ : state) {
+    small.step();
+    large.step();
+  }
+  const double n = double(state.iterations());
+  state.counters["smallEnemies"] = small.held / n;
+  state.counters["largeEnemies"] = large.held / n;
+  const double smallMs = small.median(), largeMs = large.median();
+  state.counters["smallMs"] = smallMs;
+  state.counters["largeMs"] = largeMs;
+  state.counters["ratio"] = smallMs > 0 ? largeMs / smallMs : 0;
 }
 
 void WorldUpdateGrid(benchmark::State& state) {
@@ -85,6 +140,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(WorldUpdateGrid)->Apply(sizes);
+BENCHMARK(WorldUpdateRatio)->Unit(benchmark::kMillisecond)->Iterations(800);
 BENCHMARK(WorldUpdatePlain)->Apply(sizes);
 BENCHMARK(WorldUpdateGridNoKills)->Apply(sizes);
 BENCHMARK(WorldUpdatePlainNoKills)->Apply(sizes);

@@ -2,8 +2,11 @@
 // world benchmarks time their updates, removals and disposals on.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -73,6 +76,16 @@ struct WorldCrowd {
   // Lets `seconds` of tween time pass: 1 s ends every fade-in, so the kinds move.
   void advance(double seconds) { services.juggler().advance(seconds); }
 };
+
+// Building a crowd leaves a great many small freed blocks (the fade-ins' tweens), which glibc
+// coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game that
+// comes within a frame of the frees. It is made here before the timer starts, so that the timed
+// work does not pay for the set-up's frees.
+inline void settleHeap() {
+  void* block = std::malloc(4096);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
 
 inline double worst(const std::vector<double>& v) {
   return v.empty() ? 0 : *std::max_element(v.begin(), v.end());

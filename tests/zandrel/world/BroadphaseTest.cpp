@@ -227,8 +227,9 @@ TEST(ShotGrid, GivesTheFirstShotInReachThatTheScanOfTheWholeListGives) {
   std::uniform_real_distribution<double> unit(0, 1);
   for (int scene = 0; scene < 40; ++scene) {
     // Shots on a whole-point lattice (so that many lie exactly `reach` away on an axis or in
-    // distance), spread over the arena or far beyond it, some doubled up, a few not at a place.
-    const double spread = scene % 3 == 0 ? 20000 : 1400;
+    // distance), spread over the arena, far beyond it or so far that the edge cells are shared,
+    // some doubled up, a few not at a place.
+    const double spread = scene % 6 == 3 ? 90000 : scene % 3 == 0 ? 20000 : 1400;
     std::vector<double> xs, ys;
     for (int i = 0, n = 1 + scene * 13; i < n; ++i) {
       xs.push_back(std::round(unit(dice) * spread - spread / 4));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Prefetch.hpp"
 #include "zandrel/ombrisk/core/Enemy.hpp"
 
 namespace zandrel::ombrisk::core {
@@ -11,6 +12,7 @@ namespace zandrel::ombrisk::core {
 namespace {
 // Enough cells for a crowded arena; a scene spread wider gets larger cells instead.
 constexpr int maxCellsPerAxis = 256;
+constexpr std::size_t enemiesAhead = 16;
 }  // namespace
 
 int Broadphase::Axis::cellOf(double v) const {
@@ -50,6 +52,9 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   double boxLow[2] = {inf, inf}, boxHigh[2] = {-inf, -inf};
   _boxes.clear();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
+    // A crowd's enemies lie all over the heap: ask for the ones ahead.
+    if (i + enemiesAhead < enemies.size())
+      engine::prefetchLines(enemies[i + enemiesAhead], sizeof(Enemy));
     const Enemy& e = *enemies[i];
     if (!e.canBeKilled()) continue;
     // The same arithmetic as the plain point-in-box test.
@@ -175,52 +180,78 @@ void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& y
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
   if (x0 > x1) return;
-  _x0 = x0, _y0 = y0;
+  _x0 = x0, _y0 = y0, _x1 = x1, _y1 = y1;
   // Far-flung shots share the edge cells rather than stretching the grid.
-  _cols = int(std::min(std::floor((x1 - x0) / reach), double(maxCellsPerAxis - 1))) + 1;
-  _rows = int(std::min(std::floor((y1 - y0) / reach), double(maxCellsPerAxis - 1))) + 1;
+  _cols = int(std::min(std::floor((x1 - x0) / side), double(maxCellsPerAxis - 1))) + 1;
+  _rows = int(std::min(std::floor((y1 - y0) / side), double(maxCellsPerAxis - 1))) + 1;
   const std::size_t cells = std::size_t(_cols) * std::size_t(_rows);
   _start.assign(cells + 1, 0);
   _cellOf.assign(xs.size(), std::uint32_t(cells));
   for (std::size_t i = 0; i < xs.size(); ++i) {
     if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
-    const int c = std::min(int(std::floor((xs[i] - _x0) / reach)), _cols - 1);
-    const int r = std::min(int(std::floor((ys[i] - _y0) / reach)), _rows - 1);
+    const int c = std::min(int(std::floor((xs[i] - _x0) / side)), _cols - 1);
+    const int r = std::min(int(std::floor((ys[i] - _y0) / side)), _rows - 1);
     _cellOf[i] = std::uint32_t(r * _cols + c);
     ++_start[_cellOf[i] + 1];
   }
   for (std::size_t c = 0; c < cells; ++c) _start[c + 1] += _start[c];
   _shots.resize(_start[cells]);
-  std::vector<std::uint32_t> fill(_start.begin(), _start.end() - 1);
+  _fill.assign(_start.begin(), _start.end() - 1);
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    if (_cellOf[i] < cells) _shots[fill[_cellOf[i]]++] = std::uint32_t(i);
+    if (_cellOf[i] < cells) _shots[_fill[_cellOf[i]]++] = std::uint32_t(i);
   }
 }
 
 int ShotGrid::firstWithin(double x, double y) const {
   if (!_built || _cols == 0 || !std::isfinite(x) || !std::isfinite(y)) return -1;
   // Every shot under `reach` away on both axes lies in these cells: the cell of a coordinate
-  // never decreases as the coordinate grows, rounding included.
+  // never decreases as the coordinate grows, rounding included, and the last cell holds every
+  // shot beyond it.
   auto range = [](double v, double origin, int count, int& lo, int& hi) {
-    const double a = std::floor((v - reach - origin) / reach);
-    const double b = std::floor((v + reach - origin) / reach);
-    if (b < 0 || a > count - 1) return false;
-    lo = int(std::max(a, 0.0));
+    const double a = std::floor((v - reach - origin) / side);
+    const double b = std::floor((v + reach - origin) / side);
+    if (b < 0) return false;
+    lo = int(std::clamp(a, 0.0, double(count - 1)));
     hi = int(std::min(b, double(count - 1)));
     return true;
   };
   int c0, c1, r0, r1;
   if (!range(x, _x0, _cols, c0, c1) || !range(y, _y0, _rows, r0, r1)) return -1;
+  // How far from (x, y) the shots of a column or row can lie, at most: from its edges (the last
+  // one reaches the farthest shot), widened by far more than the rounding of the cell numbers.
+  constexpr double slack = 1.0 / 1024;
+  auto farthest = [](double v, double origin, double last, int index, int count) {
+    const double low = origin + index * side;
+    const double high = index == count - 1 ? last : origin + (index + 1) * side;
+    return std::max(std::abs(v - low), std::abs(v - high)) + slack;
+  };
+  // Squares of distances well inside and well outside the reach.
+  constexpr double inner = (reach - slack) * (reach - slack);
+  constexpr double outer = (reach + slack) * (reach + slack);
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
   for (int r = r0; r <= r1; ++r) {
+    const double fy = farthest(y, _y0, _y1, r, _rows);
     for (int c = c0; c <= c1; ++c) {
       const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
-      for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
+      std::uint32_t k = _start[cell];
+      const std::uint32_t end = _start[cell + 1];
+      if (k == end || _shots[k] >= best) continue;  // ascending in the cell
+      // A cell that lies well within reach all over: its first shot is the cell's answer.
+      const double fx = farthest(x, _x0, _x1, c, _cols);
+      if (fx * fx + fy * fy < inner) {
+        best = _shots[k];
+        continue;
+      }
+      for (; k < end; ++k) {
         const std::uint32_t i = _shots[k];
-        if (i >= best) break;  // ascending in the cell: nothing earlier follows
+        if (i >= best) break;  // nothing earlier follows
         const double dx = _xs[i] - x, dy = _ys[i] - y;
         if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
-        if (std::hypot(dx, dy) < reach) {
+        // The square of the distance settles all but the shots right at the edge of the reach,
+        // which the scan's own test decides.
+        const double square = dx * dx + dy * dy;
+        if (square >= outer) continue;
+        if (square < inner || std::hypot(dx, dy) < reach) {
           best = i;
           break;
         }

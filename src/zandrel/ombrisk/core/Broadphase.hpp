@@ -83,13 +83,16 @@ class Broadphase {
   std::vector<std::uint32_t> _scratch;
 };
 
-// The shots of one moment in square cells of `reach` points, for enemies that look for the first
+// The shots of one moment in square cells, for enemies that look for the first
 // shot in list order lying within `reach` of them (under `reach` on both axes, then closer than
 // `reach`). It gives the same shot as that scan of the whole list, looking only at the cells
 // around the enemy. Valid while no shot moves and the list stays as it was at the build.
 class ShotGrid {
  public:
   static constexpr double reach = 200;
+  // Points per cell side: a cell lying wholly within reach of an enemy answers with its first
+  // shot, so only the cells across the edge of the reach are looked through.
+  static constexpr double side = reach / 2;
 
   // `xs` and `ys`: the shots' positions, in list order.
   void build(const std::vector<double>& xs, const std::vector<double>& ys);
@@ -100,12 +103,13 @@ class ShotGrid {
 
  private:
   bool _built = false;
-  double _x0 = 0, _y0 = 0;
+  double _x0 = 0, _y0 = 0, _x1 = 0, _y1 = 0;  // the shots' extent
   int _cols = 0, _rows = 0;
   std::vector<double> _xs, _ys;
   std::vector<std::uint32_t> _start;  // per cell, into _shots; one more at the end
   std::vector<std::uint32_t> _shots;  // list indices, cell by cell, ascending in each cell
   std::vector<std::uint32_t> _cellOf;
+  std::vector<std::uint32_t> _fill;
 };
 
 template <class Fn>

@@ -131,6 +131,34 @@ void RemoveFlaggedCold(benchmark::State& state) {
   RemoveFlaggedFrom(state, true);
 }
 
+// The removal of 32,000 against that of 8,000, one of each in turn (each crowd just built), so
+// that both sides meet the same drift of the machine's speed; the ratio is that of the medians.
+void RemoveFlaggedRatio(benchmark::State& state) {
+  std::vector<double> small, large;
+  auto removal = [](int count) {
+    auto crowd = std::make_unique<Crowd>(count);
+    killAll(*crowd->world);
+    crowd->advance(0.6);
+    bench_world::settleHeap();
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    crowd->world->update(frameTime);
+    return millisecondsSince(start);
+  };
+  for (auto _ : state) {
+    small.push_back(removal(8000));
+    large.push_back(removal(32000));
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double smallMs = median(small), largeMs = median(large);
+  state.counters["ms8000"] = smallMs;
+  state.counters["ms32000"] = largeMs;
+  state.counters["ratio"] = largeMs / smallMs;
+}
+
 // The same crowds with nobody flagged (the ship kept out of reach): the update's walk over the
 // enemies alone, to set the removal's figures against.
 void UpdateCrowd(benchmark::State& state) {
@@ -229,6 +257,7 @@ BENCHMARK(RemoveFlaggedCold)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->ComputeStatistics("max", worst);
+BENCHMARK(RemoveFlaggedRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(UpdateCrowd)
     ->Arg(8000)
     ->Arg(32000)

@@ -1,8 +1,9 @@
 // A crowd's nodes lie all over the heap, so a walk over a long list of them waits on memory at
 // every node unless it asks for the ones ahead first: the node itself `lead` entries ahead, then
 // (once the node has arrived) what it points to, two thirds of the lead ahead, then a single
-// child's node a third ahead, and that child's own pointers a sixth ahead. A walk that does
-// little per node (taking a crowd off the field) needs a longer lead than one that draws.
+// child's node a third ahead, and, for a walk that disposes, that child's token a sixth ahead. A
+// walk that does little per node (taking a crowd off the field) needs a longer lead than one
+// that draws.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ inline void prefetchAhead(Node&& node, std::size_t i, std::size_t count, std::si
   if (i + lead < count) prefetchLines(node(i + lead), size);
   if (i + lead * 2 / 3 < count) node(i + lead * 2 / 3)->prefetchContents(0, disposing);
   if (i + lead / 3 < count) node(i + lead / 3)->prefetchContents(1, disposing);
-  if (i + lead / 6 < count) node(i + lead / 6)->prefetchContents(2, disposing);
+  if (disposing && i + lead / 6 < count) node(i + lead / 6)->prefetchContents(2, disposing);
 }
 
 }  // namespace engine

@@ -36,11 +36,6 @@ class Enemy : public engine::Sprite {
   const engine::Rect& collisionBounds() const { return _collisionBounds; }
   int score() const { return _score; }
 
-  // A flagged enemy is disposed by the world's next pass, which then writes its tokens too.
-  void prefetchContents(int step, bool disposing) const override {
-    engine::Sprite::prefetchContents(step, disposing || _disposeOnUpdate);
-  }
-
   // The world runs a kill fade on the tween service's time: this moves it on by `seconds` and
   // says whether it still runs (once over, the enemy is flagged).
   bool advanceKillFade(double seconds);

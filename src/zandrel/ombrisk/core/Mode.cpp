@@ -50,13 +50,30 @@ enum class Visit { Keep, Drop, Stop };
 // visited too. A dropped entity is disposed at once and leaves the list; it leaves the display
 // with the others at the end of the update. Stop keeps the entity and everything after it. The
 // list is closed up once, in order. Returns false when the pass was stopped.
+// A long list's entities lie all over the heap: each is asked for well ahead of its visit, and
+// one flagged to go in this pass has its picture and lifetime tokens asked for as well, which
+// its disposal writes.
+template <class T>
+void prefetchForPass(const std::vector<T*>& list, std::size_t i) {
+  constexpr std::size_t lead = engine::quickLead;
+  const std::size_t count = list.size();
+  if (count <= engine::drawingLead) return;
+  if (i + lead < count) engine::prefetchLines(list[i + lead], sizeof(T));
+  if constexpr (requires(const T& entity) { entity.disposeOnUpdate(); }) {
+    const std::size_t steps[] = {i + lead * 2 / 3, i + lead / 3, i + lead / 6};
+    for (int step = 0; step < 3; ++step) {
+      const std::size_t k = steps[step];
+      if (k < count && list[k]->disposeOnUpdate()) list[k]->prefetchContents(step, true);
+    }
+  }
+}
+
 template <class T, class Fn>
 bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
   std::size_t kept = 0, i = 0;
   bool stopped = false;
-  const auto node = [&list](std::size_t k) { return list[k]; };
   for (; i < list.size(); ++i) {
-    engine::prefetchAhead(node, i, list.size(), sizeof(T), engine::quickLead, false);
+    prefetchForPass(list, i);
     T* entity = list[i];
     const Visit v = visit(*entity);
     if (v == Visit::Drop) {

@@ -49,7 +49,7 @@ struct WorldCrowd {
     world->start();
   }
   ~WorldCrowd() { root.reset(); }
-  // The end of a frame: what the world removed is freed.
+  // The end of a frame, and of the frames after it: everything the world removed is freed.
   void endFrame() { root->context()->flushReleases(); }
 
   double unit() { return std::uniform_real_distribution<double>(0, 1)(layout); }

@@ -17,10 +17,6 @@ void releaseLater(const DisplayObject& from, std::unique_ptr<DisplayObject> obje
   if (Context* context = from.context()) context->releaseLater(std::move(object));
 }
 
-void reserveReleases(const DisplayObject& from, std::size_t more) {
-  if (Context* context = from.context()) context->reserveReleases(more);
-}
-
 Point TouchEvent::location(const DisplayObject& space) const {
   return space.globalToLocal(global);
 }

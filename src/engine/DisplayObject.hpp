@@ -132,7 +132,5 @@ class DisplayObject {
 // node can remove itself (or the world that is running it) from inside its own call. A tree on
 // no stage runs in no frame: there the node is freed at once.
 void releaseLater(const DisplayObject& from, std::unique_ptr<DisplayObject> object);
-// Makes room for `more` releases at once (a world removing thousands of enemies).
-void reserveReleases(const DisplayObject& from, std::size_t more);
 
 }  // namespace engine

@@ -35,7 +35,7 @@ void Engine::advanceTime(double seconds) {
     _context.juggler().advance(seconds);
     enterFrame.emit(seconds);
   }
-  _context.flushReleases();
+  _context.endFrame();
 }
 
 int Engine::draw() {

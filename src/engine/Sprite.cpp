@@ -58,7 +58,7 @@ std::size_t Sprite::removeDisposedChildren() {
   // Room for every child, so that the walk below never grows the queue (and need not count
   // first, which would read every child twice).
   Context* context = this->context();
-  if (context) context->reserveReleases(count);
+  if (context) context->reserveGradualReleases(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Only a child's first line is read here (its parent and token), and little is done with
     // it: ask for it well ahead.
@@ -66,7 +66,7 @@ std::size_t Sprite::removeDisposedChildren() {
     if (_children[i]->disposed()) {
       _children[i]->_parent = nullptr;
       if (context)
-        context->releaseLater(std::move(_children[i]));
+        context->releaseGradually(std::move(_children[i]));
       else
         _children[i].reset();
     } else if (kept != i) {

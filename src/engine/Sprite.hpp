@@ -32,7 +32,9 @@ class Sprite : public DisplayObject {
   std::unique_ptr<DisplayObject> removeChildAt(std::size_t index, bool dispose = true);
   void removeChildren(bool dispose = true);
   // Takes every child that has been disposed off this sprite in one pass, keeping the order of
-  // the others, and frees them at the end of the frame. Returns how many went.
+  // the others, and frees them from the end of the frame on, a slice a frame (see
+  // Context::releaseGradually: their destruction must reach nothing outside their own subtree).
+  // Returns how many went.
   std::size_t removeDisposedChildren();
 
   std::size_t numChildren() const { return _children.size(); }

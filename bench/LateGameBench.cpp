@@ -95,16 +95,23 @@ void evictCaches() {
 // The update that takes `count` flagged enemies out of the world at once. Its counters are the
 // heap allocations of the update and the time of the end of that frame, which frees the first
 // slice of them.
+// `count` enemies of a crowd just built, every one killed and its kill fade over: all flagged,
+// for the next update to take out.
+std::unique_ptr<Crowd> flaggedCrowd(int count) {
+  auto crowd = std::make_unique<Crowd>(count);
+  killAll(*crowd->world);
+  crowd->advance(0.6);
+  bench_world::settleHeap();
+  return crowd;
+}
+
 void RemoveFlaggedFrom(benchmark::State& state, bool cold) {
   const int count = int(state.range(0));
   long long made = 0;
   double freeing = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto crowd = std::make_unique<Crowd>(count);
-    killAll(*crowd->world);
-    crowd->advance(0.6);  // every kill fade ends: all are flagged
-    bench_world::settleHeap();
+    auto crowd = flaggedCrowd(count);
     if (cold) evictCaches();
     const long long before = allocations.load();
     state.ResumeTiming();
@@ -139,10 +146,7 @@ void RemoveFlaggedCold(benchmark::State& state) {
 void RemoveFlaggedRatio(benchmark::State& state) {
   std::vector<double> small, large;
   auto removal = [](int count) {
-    auto crowd = std::make_unique<Crowd>(count);
-    killAll(*crowd->world);
-    crowd->advance(0.6);
-    bench_world::settleHeap();
+    auto crowd = flaggedCrowd(count);
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     crowd->world->update(frameTime);

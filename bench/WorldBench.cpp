@@ -38,51 +38,24 @@ struct Scene : bench_world::WorldCrowd {
   }
 };
 
-void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
-  const int enemies = int(state.range(0)), shots = int(state.range(1));
-  unsigned seed = 1;
-  std::unique_ptr<Scene> scene;
-  int used = updatesPerScene;
-  double held = 0;  // enemies in the world at the start of the timed updates, summed
-  long long timed = 0;
-  for (auto _ : state) {
-    if (used == updatesPerScene) {
-      state.PauseTiming();
-      scene.reset();
-      scene = std::make_unique<Scene>(enemies, shots, grid, inward, seed++);
-      bench_world::settleHeap();
-      used = 0;
-      state.ResumeTiming();
-    }
-    held += double(scene->world->enemies().size());
-    ++timed;
-    scene->world->update(frameTime);  // a check frame
-    state.PauseTiming();
-    scene->world->update(frameTime);  // the frame between two checks
-    scene->endFrame();
-    ++used;
-    state.ResumeTiming();
-  }
-  // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
-  state.counters["enemies"] = timed ? held / double(timed) : 0;
-  scene.reset();
-}
-
-// One side of WorldUpdateRatio: a stream of scenes of one size, each timed for
-// `updatesPerScene` check frames, as WorldUpdate runs them.
+// A stream of scenes of one size, each timed for `updatesPerScene` check frames; the frame
+// between two checks, the end of the frame and the next scene's making are not timed.
 struct SceneStream {
-  SceneStream(int enemies, int shots) : enemies(enemies), shots(shots) {}
+  SceneStream(int enemies, int shots, bool grid, bool inward)
+      : enemies(enemies), shots(shots), grid(grid), inward(inward) {}
   int enemies, shots;
+  bool grid, inward;
   unsigned seed = 1;
   std::unique_ptr<Scene> scene;
   int used = updatesPerScene;
-  double held = 0;
+  double held = 0;            // enemies in the world at the start of the timed updates, summed
   std::vector<double> times;  // milliseconds of each timed update
 
-  void step() {
+  // One check frame, timed, and the frame after it; returns the check frame's milliseconds.
+  double step() {
     if (used == updatesPerScene) {
       scene.reset();
-      scene = std::make_unique<Scene>(enemies, shots, true, false, seed++);
+      scene = std::make_unique<Scene>(enemies, shots, grid, inward, seed++);
       bench_world::settleHeap();
       used = 0;
     }
@@ -95,24 +68,32 @@ struct SceneStream {
     scene->world->update(frameTime);  // the frame between two checks
     scene->endFrame();
     ++used;
+    return times.back();
   }
+  // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
+  double enemiesMet() const { return times.empty() ? 0 : held / double(times.size()); }
   double median() {
     std::sort(times.begin(), times.end());
     return times.empty() ? 0 : times[times.size() / 2];
   }
 };
 
+void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
+  SceneStream stream(int(state.range(0)), int(state.range(1)), grid, inward);
+  for (auto _ : state) state.SetIterationTime(stream.step() / 1000);
+  state.counters["enemies"] = stream.enemiesMet();
+}
+
 // The 8,000 / 500 scenes against the 2,000 / 200 ones, one update of each in turn, so that both
 // sides meet the same drift of the machine's speed; the ratio is that of the medians.
 void WorldUpdateRatio(benchmark::State& state) {
-  SceneStream small(2000, 200), large(8000, 500);
+  SceneStream small(2000, 200, true, false), large(8000, 500, true, false);
   for (auto _ : state) {
     small.step();
     large.step();
   }
-  const double n = double(state.iterations());
-  state.counters["smallEnemies"] = small.held / n;
-  state.counters["largeEnemies"] = large.held / n;
+  state.counters["smallEnemies"] = small.enemiesMet();
+  state.counters["largeEnemies"] = large.enemiesMet();
   const double smallMs = small.median(), largeMs = large.median();
   state.counters["smallMs"] = smallMs;
   state.counters["largeMs"] = largeMs;
@@ -134,6 +115,7 @@ void WorldUpdatePlainNoKills(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* b) {
   b->Args({500, 50})->Args({2000, 200})->Args({8000, 500})->Unit(benchmark::kMicrosecond);
+  b->UseManualTime();
   b->ComputeStatistics("max", worst);
 }
 

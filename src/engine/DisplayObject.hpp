@@ -22,7 +22,7 @@ class DisplayObject {
  protected:
   friend class Sprite;
   // First, beside the vtable pointer, so that taking a crowd of disposed nodes off their parent
-  // reads and writes one cache line of each.
+  // reads and writes only the start of each.
   Sprite* _parent = nullptr;
 
  private:
@@ -109,11 +109,6 @@ class DisplayObject {
 
   // Touches that hit this node or one of its children, bubbling from the deepest node up.
   Signal<const TouchEvent&> onTouch;
-
- private:
-  bool _visible = true, _touchable = true;
-
- public:
   // Mouse-wheel steps over this node or one of its children (positive: content moves down).
   Signal<const WheelEvent&> onWheel;
 
@@ -124,6 +119,7 @@ class DisplayObject {
  private:
   float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0,
         _alpha = 1;
+  bool _visible = true, _touchable = true;
   std::string _name;
   std::vector<Connection> _connections;
 };

@@ -60,7 +60,7 @@ std::size_t Sprite::removeDisposedChildren() {
   Context* context = this->context();
   if (context) context->reserveGradualReleases(count);
   for (std::size_t i = 0; i < count; ++i) {
-    // Only a child's first line is read here (its parent and token), and little is done with
+    // Only the start of a child is read here (its parent and token), and little is done with
     // it: ask for it well ahead.
     if (i + removalLead < count) __builtin_prefetch(_children[i + removalLead].get(), 1);
     if (_children[i]->disposed()) {

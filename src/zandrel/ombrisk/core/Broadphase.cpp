@@ -12,7 +12,6 @@ namespace zandrel::ombrisk::core {
 namespace {
 // Enough cells for a crowded arena; a scene spread wider gets larger cells instead.
 constexpr int maxCellsPerAxis = 256;
-constexpr std::size_t enemiesAhead = 16;
 }  // namespace
 
 int Broadphase::Axis::cellOf(double v) const {
@@ -53,8 +52,8 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   _boxes.clear();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     // A crowd's enemies lie all over the heap: ask for the ones ahead.
-    if (i + enemiesAhead < enemies.size())
-      engine::prefetchLines(enemies[i + enemiesAhead], sizeof(Enemy));
+    if (i + engine::quickLead < enemies.size())
+      engine::prefetchLines(enemies[i + engine::quickLead], sizeof(Enemy));
     const Enemy& e = *enemies[i];
     if (!e.canBeKilled()) continue;
     // The same arithmetic as the plain point-in-box test.

@@ -42,6 +42,26 @@ void Broadphase::clear() {
 }
 
 void Broadphase::build(const std::vector<Enemy*>& enemies) {
+  if (collect(enemies)) fillCells(nullptr);
+  _built = true;
+}
+
+void Broadphase::build(const std::vector<Enemy*>& enemies, const std::vector<double>& xs,
+                       const std::vector<double>& ys) {
+  if (collect(enemies)) {
+    // The cell of each point as forEachBoxAt finds it.
+    _wanted.assign(std::size_t(_bx.count) * std::size_t(_by.count), 0);
+    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+      const int cx = _bx.cellOf(xs[i]), cy = _by.cellOf(ys[i]);
+      if (cx < 0 || cy < 0 || cx >= _bx.count || cy >= _by.count) continue;
+      _wanted[std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx)] = 1;
+    }
+    fillCells(&_wanted);
+  }
+  _built = true;
+}
+
+bool Broadphase::collect(const std::vector<Enemy*>& enemies) {
   _built = false;
   _centresBuilt = false;
   _source = &enemies;
@@ -78,23 +98,37 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
     _cellBoxes.clear();
     _boxes.clear();
     _centresBuilt = true;
-    _built = true;
-    return;
+    return false;
   }
   fitAxis(_bx, boxLow[0], boxHigh[0]);
   fitAxis(_by, boxLow[1], boxHigh[1]);
+  return true;
+}
 
-  // Boxes: each one's covered cells worked out once, counted per cell, then the box numbers laid
-  // out cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
+void Broadphase::fillCells(const std::vector<std::uint8_t>* wanted) {
+  // Each box's covered cells worked out once, counted per cell, then the box numbers laid out
+  // cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
   const std::size_t cells = std::size_t(_bx.count) * std::size_t(_by.count);
+  const std::size_t columns = std::size_t(_bx.count);
   _boxStart.assign(cells + 1, 0);
   _spans.resize(_boxes.size());
   for (std::size_t k = 0; k < _boxes.size(); ++k) {
     const Box& b = _boxes[k];
     Span& s = _spans[k];
     s = {_bx.cellFrom(b.left), _bx.cellFrom(b.right), _by.cellFrom(b.top), _by.cellFrom(b.bottom)};
+    if (wanted) {
+      bool near = false;
+      for (int y = s.y0; y <= s.y1 && !near; ++y) {
+        const std::uint8_t* row = wanted->data() + std::size_t(y) * columns;
+        for (int x = s.x0; x <= s.x1; ++x) near |= row[x] != 0;
+      }
+      if (!near) {
+        s = {1, 0, 1, 0};
+        continue;
+      }
+    }
     for (int y = s.y0; y <= s.y1; ++y) {
-      std::uint32_t* row = &_boxStart[std::size_t(y) * std::size_t(_bx.count) + 1];
+      std::uint32_t* row = &_boxStart[std::size_t(y) * columns + 1];
       for (int x = s.x0; x <= s.x1; ++x) ++row[x];
     }
   }
@@ -104,12 +138,10 @@ void Broadphase::build(const std::vector<Enemy*>& enemies) {
   for (std::size_t k = 0; k < _boxes.size(); ++k) {
     const Span& s = _spans[k];
     for (int y = s.y0; y <= s.y1; ++y) {
-      std::uint32_t* row = &_fill[std::size_t(y) * std::size_t(_bx.count)];
+      std::uint32_t* row = &_fill[std::size_t(y) * columns];
       for (int x = s.x0; x <= s.x1; ++x) _cellBoxes[row[x]++] = std::uint32_t(k);
     }
   }
-
-  _built = true;
 }
 
 void Broadphase::buildCentres() {

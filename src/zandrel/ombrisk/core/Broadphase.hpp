@@ -24,6 +24,11 @@ class Broadphase {
   // Indexes the killable enemies of `enemies` by the cells their hit boxes cover and by the cell
   // of their centre.
   void build(const std::vector<Enemy*>& enemies);
+  // The same for a walk that will only ask for the points (xs[i], ys[i]): only the cells holding
+  // one of them are filled, so forEachBoxAt answers for points in those cells and finds nothing
+  // elsewhere. A crowd's boxes far from every shot cost a glance instead of a place in the cells.
+  void build(const std::vector<Enemy*>& enemies, const std::vector<double>& xs,
+             const std::vector<double>& ys);
   void clear();
   bool built() const { return _built; }
   // The length of the list at the build; later entries are not indexed. 0 when the grid could
@@ -61,6 +66,11 @@ class Broadphase {
     }
   };
   static void fitAxis(Axis& axis, double low, double high);
+  // Takes the killable enemies' boxes and lays out the grid over them; false when nothing is to
+  // be filled in (the grid is then complete, and empty).
+  bool collect(const std::vector<Enemy*>& enemies);
+  // Fills the cells from the boxes; with `wanted`, only the cells it marks.
+  void fillCells(const std::vector<std::uint8_t>* wanted);
   void buildCentres();
 
   bool _built = false;
@@ -78,7 +88,8 @@ class Broadphase {
   struct Span {
     std::uint16_t x0, x1, y0, y1;  // the cells a box covers
   };
-  std::vector<Span> _spans;
+  std::vector<Span> _spans;       // x0 > x1: a box that touches no wanted cell
+  std::vector<std::uint8_t> _wanted;  // per cell: a point will be asked there
   std::vector<std::uint32_t> _fill;
   std::vector<std::uint32_t> _scratch;
 };

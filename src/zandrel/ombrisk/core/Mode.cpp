@@ -260,8 +260,10 @@ bool Mode::_enemyPass(double passedTime) {
   const double px = _player->x(), py = _player->y();
   _inEnemyPass = true;
   const bool alive = pass(_enemis, _dropped, [&](Enemy& enemy) {
-    enemy.update(*this, passedTime);
+    // An enemy whose fade has ended leaves without a last step: nobody sees it again, and a
+    // kind's step changes nothing but the enemy itself.
     if (enemy.disposeOnUpdate()) return Visit::Drop;
+    enemy.update(*this, passedTime);
     if (test && enemy.canHurt() && inBox(enemy, enemy.collisionBounds(), px, py))
       return Visit::Stop;
     return Visit::Keep;
@@ -364,12 +366,20 @@ void Mode::_addScore(const Enemy& enemy) {
 
 void Mode::_shotPass(double passedTime) {
   _grid.clear();
+  // Every shot moves first, then those still flying look for hits in list order: a shot's hits
+  // change neither another shot nor its step, so this is the order of one walk doing both.
   pass(_ammos, _dropped, [&](objects::PlayerAmmo& shot) {
     shot.step(passedTime);
-    if (shot.lifetime >= config.ammoLifetime) return Visit::Drop;
-    if (_checkBounds) _shotHits(shot);
-    return Visit::Keep;
+    return shot.lifetime >= config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
+  if (!_checkBounds) return;
+  _shotXs.clear();
+  _shotYs.clear();
+  for (const auto* shot : _ammos) {
+    _shotXs.push_back(double(shot->x()));
+    _shotYs.push_back(double(shot->y()));
+  }
+  for (auto* shot : _ammos) _shotHits(*shot);
 }
 
 void Mode::_shotHits(objects::PlayerAmmo& shot) {
@@ -384,7 +394,8 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
   std::size_t tail = 0;
   if (_useBroadphase) {
     // Enemies stand still until the end of the bomb pass, so one grid serves every shot.
-    if (!_grid.built()) _grid.build(_enemis);
+    // Only the cells holding a shot are filled in.
+    if (!_grid.built()) _grid.build(_enemis, _shotXs, _shotYs);
     if (_grid.built()) {
       _grid.forEachBoxAt(px, py, [&](std::uint32_t j) {
         if (_enemis[j]->canBeKilled()) hit(*_enemis[j]);

@@ -169,6 +169,8 @@ class Mode : public engine::Sprite {
   // Laid out at the first look for a shot in an enemy pass, dropped at its end.
   ShotGrid _shotGrid;
   bool _inEnemyPass = false;
+  // The shots' places, in list order: for the shot grid in an enemy pass, then for the hit tests
+  // of the shot pass.
   std::vector<double> _shotXs, _shotYs;
   ParticleSystem _bursts;
   struct KillFade {

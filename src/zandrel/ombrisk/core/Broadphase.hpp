@@ -88,7 +88,7 @@ class Broadphase {
   struct Span {
     std::uint16_t x0, x1, y0, y1;  // the cells a box covers
   };
-  std::vector<Span> _spans;       // x0 > x1: a box that touches no wanted cell
+  std::vector<Span> _spans;           // x0 > x1: a box that touches no wanted cell
   std::vector<std::uint8_t> _wanted;  // per cell: a point will be asked there
   std::vector<std::uint32_t> _fill;
   std::vector<std::uint32_t> _scratch;

@@ -109,37 +109,60 @@ void Broadphase::fillCells(const std::vector<std::uint8_t>* wanted) {
   // Each box's covered cells worked out once, counted per cell, then the box numbers laid out
   // cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
   const std::size_t cells = std::size_t(_bx.count) * std::size_t(_by.count);
-  const std::size_t columns = std::size_t(_bx.count);
-  _boxStart.assign(cells + 1, 0);
-  _spans.resize(_boxes.size());
-  for (std::size_t k = 0; k < _boxes.size(); ++k) {
-    const Box& b = _boxes[k];
-    Span& s = _spans[k];
-    s = {_bx.cellFrom(b.left), _bx.cellFrom(b.right), _by.cellFrom(b.top), _by.cellFrom(b.bottom)};
-    if (wanted) {
-      bool near = false;
-      for (int y = s.y0; y <= s.y1 && !near; ++y) {
-        const std::uint8_t* row = wanted->data() + std::size_t(y) * columns;
-        for (int x = s.x0; x <= s.x1; ++x) near |= row[x] != 0;
-      }
-      if (!near) {
-        s = {1, 0, 1, 0};
-        continue;
+  const std::size_t columns = std::size_t(_bx.count), rows = std::size_t(_by.count);
+  // With wanted cells, a box goes in only when it covers one of them. Per cell, whether a wanted
+  // one lies within `reach` cells to its right and below: a box spanning no more than that each
+  // way is settled by its first cell alone.
+  constexpr std::size_t reach = 2;
+  if (wanted) {
+    _nearWanted.assign(cells, 0);
+    for (std::size_t y = 0; y < rows; ++y) {
+      for (std::size_t x = 0; x < columns; ++x) {
+        if (!(*wanted)[y * columns + x]) continue;
+        for (std::size_t ny = y >= reach ? y - reach : 0; ny <= y; ++ny) {
+          for (std::size_t nx = x >= reach ? x - reach : 0; nx <= x; ++nx)
+            _nearWanted[ny * columns + nx] = 1;
+        }
       }
     }
-    for (int y = s.y0; y <= s.y1; ++y) {
+  }
+  // Whether a box goes in follows no pattern in a crowd: it is written down either way and
+  // counted only when it does, without a branch.
+  _filed.resize(_boxes.size());
+  std::size_t filed = 0;
+  for (std::size_t k = 0; k < _boxes.size(); ++k) {
+    const Box& b = _boxes[k];
+    const Filed f{std::uint32_t(k), _bx.cellFrom(b.left), _bx.cellFrom(b.right),
+                  _by.cellFrom(b.top), _by.cellFrom(b.bottom)};
+    bool in = true;
+    if (wanted) {
+      if (std::size_t(f.x1 - f.x0) <= reach && std::size_t(f.y1 - f.y0) <= reach) {
+        in = _nearWanted[std::size_t(f.y0) * columns + f.x0] != 0;
+      } else {
+        in = false;
+        for (int y = f.y0; y <= f.y1; ++y) {
+          for (int x = f.x0; x <= f.x1; ++x) in |= (*wanted)[std::size_t(y) * columns + x] != 0;
+        }
+      }
+    }
+    _filed[filed] = f;
+    filed += std::size_t(in);
+  }
+  _filed.resize(filed);
+  _boxStart.assign(cells + 1, 0);
+  for (const Filed& f : _filed) {
+    for (int y = f.y0; y <= f.y1; ++y) {
       std::uint32_t* row = &_boxStart[std::size_t(y) * columns + 1];
-      for (int x = s.x0; x <= s.x1; ++x) ++row[x];
+      for (int x = f.x0; x <= f.x1; ++x) ++row[x];
     }
   }
   for (std::size_t c = 0; c < cells; ++c) _boxStart[c + 1] += _boxStart[c];
   _cellBoxes.resize(_boxStart[cells]);
   _fill.assign(_boxStart.begin(), _boxStart.end() - 1);
-  for (std::size_t k = 0; k < _boxes.size(); ++k) {
-    const Span& s = _spans[k];
-    for (int y = s.y0; y <= s.y1; ++y) {
+  for (const Filed& f : _filed) {
+    for (int y = f.y0; y <= f.y1; ++y) {
       std::uint32_t* row = &_fill[std::size_t(y) * columns];
-      for (int x = s.x0; x <= s.x1; ++x) _cellBoxes[row[x]++] = std::uint32_t(k);
+      for (int x = f.x0; x <= f.x1; ++x) _cellBoxes[row[x]++] = f.box;
     }
   }
 }

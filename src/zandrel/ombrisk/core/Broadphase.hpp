@@ -85,11 +85,13 @@ class Broadphase {
   std::vector<std::uint32_t> _centreStart;
   std::vector<std::uint32_t> _centres;
   // Reused from build to build.
-  struct Span {
-    std::uint16_t x0, x1, y0, y1;  // the cells a box covers
+  struct Filed {
+    std::uint32_t box;             // in _boxes
+    std::uint16_t x0, x1, y0, y1;  // the cells it covers
   };
-  std::vector<Span> _spans;           // x0 > x1: a box that touches no wanted cell
-  std::vector<std::uint8_t> _wanted;  // per cell: a point will be asked there
+  std::vector<Filed> _filed;              // the boxes that go into the cells
+  std::vector<std::uint8_t> _wanted;      // per cell: a point will be asked there
+  std::vector<std::uint8_t> _nearWanted;  // per cell: a wanted one within two to its right, below
   std::vector<std::uint32_t> _fill;
   std::vector<std::uint32_t> _scratch;
 };

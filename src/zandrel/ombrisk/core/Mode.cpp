@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/Image.hpp"
@@ -52,19 +53,22 @@ enum class Visit { Keep, Drop, Stop };
 // list is closed up once, in order. Returns false when the pass was stopped.
 // A long list's entities lie all over the heap: each is asked for well ahead of its visit, and
 // one flagged to go in this pass has its picture and lifetime tokens asked for as well, which
-// its disposal writes.
+// its disposal writes, in three steps as it comes nearer. Its flag is read once, at the first
+// step; `flagged` remembers the answers of the last visits, one bit each.
 template <class T>
-void prefetchForPass(const std::vector<T*>& list, std::size_t i) {
+void prefetchForPass(const std::vector<T*>& list, std::size_t i, std::uint32_t& flagged) {
   constexpr std::size_t lead = engine::quickLead;
   const std::size_t count = list.size();
   if (count <= engine::drawingLead) return;
   if (i + lead < count) engine::prefetchLines(list[i + lead], sizeof(T));
   if constexpr (requires(const T& entity) { entity.disposeOnUpdate(); }) {
-    const std::size_t steps[] = {i + lead * 2 / 3, i + lead / 3, i + lead / 6};
-    for (int step = 0; step < 3; ++step) {
-      const std::size_t k = steps[step];
-      if (k < count && list[k]->disposeOnUpdate()) list[k]->prefetchContents(step, true);
-    }
+    constexpr std::size_t first = lead * 2 / 3, second = lead / 3, third = lead / 6;
+    static_assert(first - third < 32);
+    const std::size_t k = i + first;
+    flagged = (flagged << 1) | std::uint32_t(k < count && list[k]->disposeOnUpdate());
+    if (flagged & 1u) list[k]->prefetchContents(0, true);
+    if (flagged & (1u << (first - second))) list[i + second]->prefetchContents(1, true);
+    if (flagged & (1u << (first - third))) list[i + third]->prefetchContents(2, true);
   }
 }
 
@@ -72,8 +76,9 @@ template <class T, class Fn>
 bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
   std::size_t kept = 0, i = 0;
   bool stopped = false;
+  std::uint32_t flagged = 0;
   for (; i < list.size(); ++i) {
-    prefetchForPass(list, i);
+    prefetchForPass(list, i, flagged);
     T* entity = list[i];
     const Visit v = visit(*entity);
     if (v == Visit::Drop) {

@@ -211,6 +211,44 @@ TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
   EXPECT_FALSE(marks[1] || marks[3]);
 }
 
+// A grid told the points it will be asked about fills only their cells; for those points it
+// must answer exactly as the grid of every cell does, whatever the boxes' sizes.
+TEST(Broadphase, AGridForGivenPointsAnswersThemAsTheWholeGridDoes) {
+  PlainServices services;
+  std::vector<std::unique_ptr<Enemy>> owned;
+  std::vector<Enemy*> list;
+  auto add = [&](double x, double y, engine::Rect box) {
+    owned.push_back(std::make_unique<Offset>(services, x, y, box));
+    list.push_back(owned.back().get());
+  };
+  std::mt19937 layout(5);
+  std::uniform_real_distribution<double> at(0, 1200), size(1, 90);
+  for (int i = 0; i < 400; ++i) {
+    add(at(layout), at(layout) * 0.7, {0, 0, float(size(layout)), float(size(layout))});
+  }
+  add(10, 500, {0, 0, 1100, 30});    // across the arena: many cells, one of them with a point
+  add(600, 20, {0, 0, 25, 700});     // the same downwards
+  add(1000, 700, {0, 0, 200, 200});  // its first cell two to the left of and above a point's
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 30; ++i) xs.push_back(at(layout)), ys.push_back(at(layout) * 0.7);
+  xs.insert(xs.end(), {1105, 612, 1190, -50, 5000, std::nan("")});
+  ys.insert(ys.end(), {515, 690, 890, 300, 5000, 10});
+
+  core::Broadphase whole, given;
+  whole.build(list);
+  given.build(list, xs, ys);
+  ASSERT_EQ(given.size(), whole.size());
+  int found = 0;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    std::vector<std::uint32_t> a, b;
+    whole.forEachBoxAt(xs[i], ys[i], [&](std::uint32_t j) { a.push_back(j); });
+    given.forEachBoxAt(xs[i], ys[i], [&](std::uint32_t j) { b.push_back(j); });
+    EXPECT_EQ(a, b) << "point " << i;
+    found += int(a.size());
+  }
+  EXPECT_GT(found, 30);  // the points do lie in boxes, the long ones' among them
+}
+
 TEST(ShotGrid, GivesTheFirstShotInReachThatTheScanOfTheWholeListGives) {
   constexpr double reach = core::ShotGrid::reach;
   auto scan = [&](const std::vector<double>& xs, const std::vector<double>& ys, double x,

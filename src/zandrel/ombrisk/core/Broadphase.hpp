@@ -24,9 +24,10 @@ class Broadphase {
   // Indexes the killable enemies of `enemies` by the cells their hit boxes cover and by the cell
   // of their centre.
   void build(const std::vector<Enemy*>& enemies);
-  // The same for a walk that will only ask for the points (xs[i], ys[i]): only the cells holding
-  // one of them are filled, so forEachBoxAt answers for points in those cells and finds nothing
-  // elsewhere. A crowd's boxes far from every shot cost a glance instead of a place in the cells.
+  // The same for a walk that will only ask for the points (xs[i], ys[i]): only the boxes that
+  // cover a cell holding one of them are filled in, so forEachBoxAt answers exactly for points in
+  // those cells and may leave boxes out elsewhere. A crowd's boxes far from every shot cost a
+  // glance instead of a place in the cells.
   void build(const std::vector<Enemy*>& enemies, const std::vector<double>& xs,
              const std::vector<double>& ys);
   void clear();

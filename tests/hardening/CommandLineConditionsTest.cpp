@@ -119,9 +119,11 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
     GTEST_SKIP() << "cannot mount a 64 KiB tmpfs (needs root and CAP_SYS_ADMIN): "
                  << std::strerror(errno);
   mountPoint = dir / "storage";
-  // A played game leaves both the save file and the local game-services file.
+  // A played game leaves both the save file and the local game-services file. The second game
+  // has a seed of its own, so that it ends on another score: a score the leaderboard already
+  // holds changes nothing there, and the game-services file would not be written at all.
   const std::string game = "--autoplay Vovevazaruv --games 1 " + storageArg();
-  ASSERT_EQ(ombrisk(game).code, 0);
+  ASSERT_EQ(ombrisk(game + " --seed 1").code, 0);
   std::map<std::string, std::string> before;
   for (const auto& entry : fs::directory_iterator(dir / "storage"))
     if (entry.is_regular_file()) before[entry.path().filename().string()] = contentOf(entry.path());
@@ -134,7 +136,7 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
     }
   }
 
-  Outcome r = ombrisk(game);
+  Outcome r = ombrisk(game + " --seed 2");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("SAVE FAILED: "), std::string::npos);
   EXPECT_NE(r.out.find("cannot write gameservices.json"), std::string::npos);

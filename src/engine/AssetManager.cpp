@@ -60,19 +60,44 @@ void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onPro
     _folderEnds.push_back(_files.size());
   }
   _folders.clear();
+  _packDue = false;
+  _packsDone = 0;
+  _packsTotal = 0;
+  for (std::size_t i = 0; i < _folderEnds.size(); ++i) {
+    const std::size_t start = i == 0 ? 0 : _folderEnds[i - 1];
+    if (_folderEnds[i] > start) ++_packsTotal;
+  }
   _loading = true;
   _juggler->delayedCall(
       0, [this] { step(); }, _life);
 }
 
 void AssetManager::step() {
-  for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
-    loadFile(_files[_loaded++]);
-    if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end())
-      packPending();
+  // A folder's pictures are packed in a step of their own. The other steps read files until
+  // they have read `bytesPerStep` of them: one large picture takes a step alone, so that no
+  // frame of the loading decodes for long.
+  if (_packDue) {
+    packPending();
+    _packDue = false;
+    ++_packsDone;
+  } else {
+    std::uintmax_t bytes = 0;
+    for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
+      std::error_code ec;
+      const std::uintmax_t size = fs::file_size(_files[_loaded], ec);
+      if (i > 0 && !ec && bytes + size > bytesPerStep) break;
+      if (!ec) bytes += size;
+      loadFile(_files[_loaded++]);
+      if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end()) {
+        _packDue = true;
+        break;
+      }
+    }
   }
-  bool done = _loaded >= _files.size();
-  double ratio = done ? 1.0 : double(_loaded) / double(_files.size());
+  // Each folder's packing counts as one more file done.
+  const bool done = _loaded >= _files.size() && !_packDue;
+  const double ratio =
+      done ? 1.0 : double(_loaded + _packsDone) / double(_files.size() + _packsTotal);
   if (done) _loading = false;
   // The callback may start more work; schedule the next step first.
   if (!done)

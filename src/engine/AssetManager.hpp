@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,8 +37,9 @@ class AssetManager {
 
   void enqueue(const std::filesystem::path& folder);
   // Loads the queued folders a few files per frame of `juggler` (an engine's, borrowed until
-  // the loading ends), reporting the ratio done (0..1) after each step; the last report is
-  // exactly 1. With nothing queued it reports 1 on the next frame.
+  // the loading ends), and packs each folder's pictures in a frame of its own, reporting the
+  // ratio done (0..1) after each step; the last report is exactly 1. With nothing queued it
+  // reports 1 on the next frame.
   void loadQueue(Juggler& juggler, std::function<void(double)> onProgress);
   // Loads everything queued at once (tools and tests).
   void loadQueueNow();
@@ -83,6 +85,11 @@ class AssetManager {
   std::size_t _loaded = 0;
   bool _loading = false;
   int _filesPerStep = 8;
+  // Bytes of files read per step at most (about 5 ms of decoding on a desktop), beyond its
+  // first file.
+  static constexpr std::uintmax_t bytesPerStep = 192 * 1024;
+  bool _packDue = false;  // the folder just read is packed in the next step
+  std::size_t _packsDone = 0, _packsTotal = 0;
   std::function<void(double)> _onProgress;
   std::map<std::string, std::unique_ptr<Texture>> _textures;
   std::map<std::string, std::filesystem::path> _textureFiles;  // pictures left alone

@@ -74,6 +74,31 @@ TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);  // stored at its point size
 }
 
+// Large pictures take a frame each, and a folder's packing one of its own, however many files a
+// frame may read: no frame of the loading decodes or packs for long.
+TEST_F(Assets, LargePicturesAreReadAFrameEachAndPackedInAFrameOfTheirOwn) {
+  fs::create_directories(dir / "large");
+  std::uint32_t noise = 12345;
+  for (const char* name : {"a", "b", "c"}) {
+    // Noise does not compress: each file is about 160 KB.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
+        SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    auto* pixels = static_cast<std::uint32_t*>(s->pixels);
+    for (int i = 0; i < 200 * 200; ++i) pixels[i] = noise = noise * 1664525u + 1013904223u;
+    IMG_SavePNG(s.get(), (dir / "large" / (std::string(name) + ".png")).string().c_str());
+    ASSERT_GT(fs::file_size(dir / "large" / (std::string(name) + ".png")), 100'000u);
+  }
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "large");
+  std::vector<double> ratios;
+  engine::Juggler frames;
+  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
+  for (int i = 0; i < 10; ++i) frames.advance(1.0 / 60);
+  // Three files, then the packing: four steps, each a quarter of the work.
+  EXPECT_EQ(ratios, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  EXPECT_TRUE(assets.hasTexture("c"));
+}
+
 TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
   engine::AssetManager assets(renderer.get(), nullptr);
   assets.enqueue(dir / "objects");

@@ -177,21 +177,27 @@ TEST(Broadphase, EveryOutcomeEqualsThePlainScanOnManyRandomScenes) {
   EXPECT_GT(kills, 0);  // the scenes did kill
 }
 
-TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
+// Enemies with boxes of any shape, and the list a grid indexes.
+struct Boxes {
   PlainServices services;
   std::vector<std::unique_ptr<Enemy>> owned;
   std::vector<Enemy*> list;
-  auto add = [&](double x, double y, engine::Rect box) {
+  void add(double x, double y, engine::Rect box) {
     owned.push_back(std::make_unique<Offset>(services, x, y, box));
     list.push_back(owned.back().get());
-  };
+  }
+};
+
+TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
+  Boxes boxes;
+  auto add = [&](double x, double y, engine::Rect box) { boxes.add(x, y, box); };
   add(100, 100, {-10, -10, 20, 20});
   add(5000, 100, {-10, -10, 20, 20});  // far away: the cells grow, nothing breaks
   add(105, 100, {-200, -10, 400, 20});
   add(100, 100, {-10, -10, 20, 20});
-  owned[3]->kill(true);  // not killable: left out
+  boxes.owned[3]->kill(true);  // not killable: left out
   core::Broadphase grid;
-  grid.build(list);
+  grid.build(boxes.list);
   ASSERT_TRUE(grid.built());
   EXPECT_EQ(grid.size(), 4u);
   std::vector<std::uint32_t> found;
@@ -214,13 +220,8 @@ TEST(Broadphase, CandidatesComeInListOrderAndOnlyFromTheCellsAPointTouches) {
 // A grid told the points it will be asked about fills only their cells; for those points it
 // must answer exactly as the grid of every cell does, whatever the boxes' sizes.
 TEST(Broadphase, AGridForGivenPointsAnswersThemAsTheWholeGridDoes) {
-  PlainServices services;
-  std::vector<std::unique_ptr<Enemy>> owned;
-  std::vector<Enemy*> list;
-  auto add = [&](double x, double y, engine::Rect box) {
-    owned.push_back(std::make_unique<Offset>(services, x, y, box));
-    list.push_back(owned.back().get());
-  };
+  Boxes boxes;
+  auto add = [&](double x, double y, engine::Rect box) { boxes.add(x, y, box); };
   std::mt19937 layout(5);
   std::uniform_real_distribution<double> at(0, 1200), size(1, 90);
   for (int i = 0; i < 400; ++i) {
@@ -235,8 +236,8 @@ TEST(Broadphase, AGridForGivenPointsAnswersThemAsTheWholeGridDoes) {
   ys.insert(ys.end(), {515, 690, 890, 300, 5000, 10});
 
   core::Broadphase whole, given;
-  whole.build(list);
-  given.build(list, xs, ys);
+  whole.build(boxes.list);
+  given.build(boxes.list, xs, ys);
   ASSERT_EQ(given.size(), whole.size());
   int found = 0;
   for (std::size_t i = 0; i < xs.size(); ++i) {

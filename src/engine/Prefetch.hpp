@@ -22,6 +22,18 @@ inline void prefetchLines(const void* at, std::size_t size) {
 constexpr std::size_t drawingLead = 9;
 constexpr std::size_t quickLead = 24;
 
+// How far ahead of a walk with `lead` each later step asks: a node's contents, then a single
+// child's node, then that child's contents (its token, for a walk that disposes).
+constexpr std::size_t contentsAhead(std::size_t lead) {
+  return lead * 2 / 3;
+}
+constexpr std::size_t childAhead(std::size_t lead) {
+  return lead / 3;
+}
+constexpr std::size_t childContentsAhead(std::size_t lead) {
+  return lead / 6;
+}
+
 // Asks for what a walk at entry `i` of `count` reads a few entries on; `node(k)` gives entry k,
 // whose objects are about `size` bytes. A walk that disposes its nodes also writes their
 // lifetime tokens. Short walks find their nodes in the cache.
@@ -30,9 +42,11 @@ inline void prefetchAhead(Node&& node, std::size_t i, std::size_t count, std::si
                           std::size_t lead, bool disposing) {
   if (count <= drawingLead) return;
   if (i + lead < count) prefetchLines(node(i + lead), size);
-  if (i + lead * 2 / 3 < count) node(i + lead * 2 / 3)->prefetchContents(0, disposing);
-  if (i + lead / 3 < count) node(i + lead / 3)->prefetchContents(1, disposing);
-  if (disposing && i + lead / 6 < count) node(i + lead / 6)->prefetchContents(2, disposing);
+  const std::size_t contents = i + contentsAhead(lead), child = i + childAhead(lead),
+                    childContents = i + childContentsAhead(lead);
+  if (contents < count) node(contents)->prefetchContents(0, disposing);
+  if (child < count) node(child)->prefetchContents(1, disposing);
+  if (disposing && childContents < count) node(childContents)->prefetchContents(2, disposing);
 }
 
 }  // namespace engine

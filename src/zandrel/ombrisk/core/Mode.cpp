@@ -62,7 +62,8 @@ void prefetchForPass(const std::vector<T*>& list, std::size_t i, std::uint32_t& 
   if (count <= engine::drawingLead) return;
   if (i + lead < count) engine::prefetchLines(list[i + lead], sizeof(T));
   if constexpr (requires(const T& entity) { entity.disposeOnUpdate(); }) {
-    constexpr std::size_t first = lead * 2 / 3, second = lead / 3, third = lead / 6;
+    constexpr std::size_t first = engine::contentsAhead(lead), second = engine::childAhead(lead),
+                          third = engine::childContentsAhead(lead);
     static_assert(first - third < 32);
     const std::size_t k = i + first;
     flagged = (flagged << 1) | std::uint32_t(k < count && list[k]->disposeOnUpdate());
@@ -378,11 +379,14 @@ void Mode::_shotPass(double passedTime) {
     return shot.lifetime >= config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
   if (!_checkBounds) return;
-  _shotXs.clear();
-  _shotYs.clear();
-  for (const auto* shot : _ammos) {
-    _shotXs.push_back(double(shot->x()));
-    _shotYs.push_back(double(shot->y()));
+  if (_useBroadphase) {
+    // The points the enemy grid will be asked about.
+    _shotXs.clear();
+    _shotYs.clear();
+    for (const auto* shot : _ammos) {
+      _shotXs.push_back(double(shot->x()));
+      _shotYs.push_back(double(shot->y()));
+    }
   }
   for (auto* shot : _ammos) _shotHits(*shot);
 }

@@ -86,8 +86,8 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
 
 // The 8,000 / 500 scenes against the 2,000 / 200 ones, one update of each in turn, so that both
 // sides meet the same drift of the machine's speed; the ratio is that of the medians.
-void WorldUpdateRatio(benchmark::State& state) {
-  SceneStream small(2000, 200, true, false), large(8000, 500, true, false);
+void WorldUpdateRatioOf(benchmark::State& state, bool inward) {
+  SceneStream small(2000, 200, true, inward), large(8000, 500, true, inward);
   for (auto _ : state) {
     small.step();
     large.step();
@@ -98,6 +98,15 @@ void WorldUpdateRatio(benchmark::State& state) {
   state.counters["smallMs"] = smallMs;
   state.counters["largeMs"] = largeMs;
   state.counters["ratio"] = smallMs > 0 ? largeMs / smallMs : 0;
+}
+
+void WorldUpdateRatio(benchmark::State& state) {
+  WorldUpdateRatioOf(state, false);
+}
+// The same with the shots flying inward: the update's own work, without the kills that a crowd
+// four times as dense meets ten times as often.
+void WorldUpdateRatioNoKills(benchmark::State& state) {
+  WorldUpdateRatioOf(state, true);
 }
 
 void WorldUpdateGrid(benchmark::State& state) {
@@ -123,6 +132,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(WorldUpdateGrid)->Apply(sizes);
 BENCHMARK(WorldUpdateRatio)->Unit(benchmark::kMillisecond)->Iterations(800);
+BENCHMARK(WorldUpdateRatioNoKills)->Unit(benchmark::kMillisecond)->Iterations(800);
 BENCHMARK(WorldUpdatePlain)->Apply(sizes);
 BENCHMARK(WorldUpdateGridNoKills)->Apply(sizes);
 BENCHMARK(WorldUpdatePlainNoKills)->Apply(sizes);

@@ -117,9 +117,11 @@ class DisplayObject {
   void hold(Connection connection);
 
  private:
-  float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0,
-        _alpha = 1;
+  // With the parent, the token and the two signals, these fill the node's first cache line:
+  // what a fade writes, what drawing looks at first to skip a node, and where it is.
+  float _alpha = 1;
   bool _visible = true, _touchable = true;
+  float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
   std::string _name;
   std::vector<Connection> _connections;
 };

@@ -65,27 +65,30 @@ class Signal {
     compact();
     auto entry = std::make_shared<Entry>();
     entry->slot = std::move(slot);
-    _entries.push_back(entry);
+    if (!_entries) _entries = std::make_unique<Entries>();
+    _entries->push_back(entry);
     return Connection(entry);
   }
 
   // Unhooks every listener.
   void clear() {
-    for (auto& e : _entries) e->connected = false;
-    _entries.clear();
+    if (!_entries) return;
+    for (auto& e : *_entries) e->connected = false;
+    _entries->clear();
   }
 
   bool empty() const { return size() == 0; }
   std::size_t size() const {
+    if (!_entries) return 0;
     return std::size_t(
-        std::count_if(_entries.begin(), _entries.end(), [](auto& e) { return e->connected; }));
+        std::count_if(_entries->begin(), _entries->end(), [](auto& e) { return e->connected; }));
   }
 
   void emit(Args... args) const {
     compact();
-    if (_entries.empty()) return;
+    if (!_entries || _entries->empty()) return;
     // A copy: listeners may connect or disconnect from inside their call.
-    auto snapshot = _entries;
+    auto snapshot = *_entries;
     for (auto& e : snapshot) {
       if (e->connected) e->slot(args...);
     }
@@ -95,13 +98,17 @@ class Signal {
   struct Entry : ListenerLink {
     Slot slot;
   };
+  using Entries = std::vector<std::shared_ptr<Entry>>;
   // Drops the entries of listeners that have gone (never during an emit's own loop: it walks a
   // copy).
   void compact() const {
-    std::erase_if(_entries, [](auto& e) { return !e->connected; });
+    if (_entries) std::erase_if(*_entries, [](auto& e) { return !e->connected; });
   }
 
-  mutable std::vector<std::shared_ptr<Entry>> _entries;
+  // Made at the first connect: most signals (a display node's touches) never get a listener, and
+  // a signal is then one pointer wide, so that a node's parent, token and signals share the
+  // node's first cache line, which is all that disposing it reads and writes.
+  mutable std::unique_ptr<Entries> _entries;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Atlas.hpp"
 #include "engine/Juggler.hpp"
@@ -28,6 +29,13 @@ struct AssetManager::Group {
   std::vector<float> scales;
 };
 
+// A folder's pictures being packed: its pages are built a piece at a time.
+struct AssetManager::Packing {
+  std::vector<Pending> pending;
+  std::unique_ptr<Group> group;
+  std::unique_ptr<Atlas::Upload> upload;
+};
+
 AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio)
     : _renderer(renderer), _audio(audio) {
   _placeholder = Texture::placeholder(renderer);
@@ -40,6 +48,7 @@ void AssetManager::enqueue(const fs::path& folder) {
 }
 
 void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onProgress) {
+  finishPackingNow();
   _juggler = &juggler;
   _onProgress = std::move(onProgress);
   _files.clear();
@@ -77,9 +86,12 @@ void AssetManager::step() {
   // they have read `bytesPerStep` of them: one large picture takes a step alone, so that no
   // frame of the loading decodes for long.
   if (_packDue) {
-    packPending();
-    _packDue = false;
-    ++_packsDone;
+    if (!_packing) _packing = startPacking();
+    if (!_packing || _packing->upload->step(packBytesPerStep)) {
+      finishPacking();
+      _packDue = false;
+      ++_packsDone;
+    }
   } else {
     std::uintmax_t bytes = 0;
     for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
@@ -96,8 +108,9 @@ void AssetManager::step() {
   }
   // Each folder's packing counts as one more file done.
   const bool done = _loaded >= _files.size() && !_packDue;
+  const double packing = _packing ? _packing->upload->progress() : 0.0;
   const double ratio =
-      done ? 1.0 : double(_loaded + _packsDone) / double(_files.size() + _packsTotal);
+      done ? 1.0 : (double(_loaded + _packsDone) + packing) / double(_files.size() + _packsTotal);
   if (done) _loading = false;
   // The callback may start more work; schedule the next step first.
   if (!done)
@@ -147,18 +160,41 @@ void AssetManager::loadFile(const fs::path& file) {
 }
 
 void AssetManager::packPending() {
-  if (_pending.empty()) return;
-  std::vector<Pending> pending = std::move(_pending);
+  // A packing under way holds pictures read before these: it ends first.
+  finishPackingNow();
+  _packing = startPacking();
+  finishPackingNow();
+}
+
+void AssetManager::finishPackingNow() {
+  if (_packing) _packing->upload->step(std::numeric_limits<std::size_t>::max());
+  finishPacking();
+}
+
+std::unique_ptr<AssetManager::Packing> AssetManager::startPacking() {
+  if (_pending.empty()) return nullptr;
+  auto packing = std::make_unique<Packing>();
+  packing->pending = std::move(_pending);
   _pending.clear();
   std::vector<std::pair<int, int>> sizes;
   std::vector<SDL_Surface*> pictures;
-  for (const Pending& p : pending) {
+  for (const Pending& p : packing->pending) {
     sizes.emplace_back(p.surface->w, p.surface->h);
     pictures.push_back(p.surface.get());
   }
-  auto group = std::make_unique<Group>();
-  group->atlas = std::make_unique<Atlas>(sizes, Atlas::pageSideFor(_renderer));
-  const std::vector<Texture::Shared> pages = group->atlas->upload(_renderer, pictures);
+  packing->group = std::make_unique<Group>();
+  packing->group->atlas = std::make_unique<Atlas>(sizes, Atlas::pageSideFor(_renderer));
+  packing->upload =
+      std::make_unique<Atlas::Upload>(*packing->group->atlas, _renderer, std::move(pictures));
+  return packing;
+}
+
+void AssetManager::finishPacking() {
+  if (!_packing) return;
+  std::unique_ptr<Packing> packing = std::move(_packing);
+  const std::vector<Pending>& pending = packing->pending;
+  std::unique_ptr<Group> group = std::move(packing->group);
+  const std::vector<Texture::Shared> pages = packing->upload->take();
   const std::size_t groupIndex = _groups.size();
   for (const Pending& p : pending) {
     group->names.push_back(p.name);

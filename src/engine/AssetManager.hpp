@@ -37,9 +37,9 @@ class AssetManager {
 
   void enqueue(const std::filesystem::path& folder);
   // Loads the queued folders a few files per frame of `juggler` (an engine's, borrowed until
-  // the loading ends), and packs each folder's pictures in a frame of its own, reporting the
-  // ratio done (0..1) after each step; the last report is exactly 1. With nothing queued it
-  // reports 1 on the next frame.
+  // the loading ends), and packs each folder's pictures in frames of their own, a few
+  // megabytes of page work each, reporting the ratio done (0..1) after each step; the last
+  // report is exactly 1. With nothing queued it reports 1 on the next frame.
   void loadQueue(Juggler& juggler, std::function<void(double)> onProgress);
   // Loads everything queued at once (tools and tests).
   void loadQueueNow();
@@ -73,9 +73,16 @@ class AssetManager {
   };
   // The pictures packed together, kept to build the pages again after a device reset.
   struct Group;
+  struct Packing;
 
   void loadFile(const std::filesystem::path& file);
+  // Packs the pictures read since the last packing, at once.
   void packPending();
+  // Lays out the pictures read since the last packing (nullptr when there are none); their
+  // pages are then built over steps, and finishing serves the pictures from them.
+  std::unique_ptr<Packing> startPacking();
+  void finishPacking();
+  void finishPackingNow();
   void step();
 
   SDL_Renderer* _renderer;  // borrowed from the app
@@ -88,7 +95,11 @@ class AssetManager {
   // Bytes of files read per step at most (about 5 ms of decoding on a desktop), beyond its
   // first file.
   static constexpr std::uintmax_t bytesPerStep = 192 * 1024;
-  bool _packDue = false;  // the folder just read is packed in the next step
+  bool _packDue = false;  // the folder just read is packed in the next steps
+  // Pixel bytes of page work per step while packing (a few milliseconds), beyond its first
+  // piece.
+  static constexpr std::size_t packBytesPerStep = 4 << 20;
+  std::unique_ptr<Packing> _packing;
   std::size_t _packsDone = 0, _packsTotal = 0;
   std::function<void(double)> _onProgress;
   std::map<std::string, std::unique_ptr<Texture>> _textures;

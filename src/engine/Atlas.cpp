@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -12,8 +13,6 @@ namespace engine {
 namespace {
 
 constexpr int whiteSide = 4;
-
-using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
 struct Shelf {
   int page;
@@ -112,47 +111,179 @@ Texture::Placement Atlas::placement(std::size_t i) const {
 
 std::vector<Texture::Shared> Atlas::upload(SDL_Renderer* renderer,
                                            const std::vector<SDL_Surface*>& pictures) const {
-  std::vector<Texture::Shared> textures(_pages.size());
-  if (!renderer) return textures;
-  std::vector<SurfacePtr> surfaces;
-  for (const Page& page : _pages) {
-    surfaces.emplace_back(
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(page.width, 1), std::max(page.height, 1), 32,
-                                       SDL_PIXELFORMAT_ARGB8888),
-        SDL_FreeSurface);
-    if (surfaces.back()) SDL_FillRect(surfaces.back().get(), nullptr, 0x00000000);
+  Upload whole(*this, renderer, pictures);
+  while (!whole.step(std::numeric_limits<std::size_t>::max())) {
   }
-  for (std::size_t i = 0; i < _pages.size(); ++i) {
-    SDL_Surface* surface = surfaces[i].get();
-    if (!surface || _pages[i].whiteX < 0) continue;
-    const int p = padding;
-    SDL_Rect block{_pages[i].whiteX - whiteSide / 2 - p, _pages[i].whiteY - whiteSide / 2 - p,
-                   whiteSide + 2 * p, whiteSide + 2 * p};
-    SDL_FillRect(surface, &block, 0xFFFFFFFF);
+  return whole.take();
+}
+
+void Atlas::Upload::FreeSurface::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
+
+namespace {
+std::size_t pixelBytes(int w, int h) {
+  return std::size_t(std::max(w, 1)) * std::size_t(std::max(h, 1)) * 4;
+}
+}  // namespace
+
+Atlas::Upload::Upload(const Atlas& atlas, SDL_Renderer* renderer,
+                      std::vector<SDL_Surface*> pictures)
+    : _atlas(atlas), _renderer(renderer), _pictures(std::move(pictures)) {
+  _textures.resize(_atlas._pages.size());
+  if (!_renderer) {
+    _phase = Phase::Done;
+    return;
   }
-  for (std::size_t i = 0; i < _spots.size() && i < pictures.size(); ++i) {
-    const Spot& spot = _spots[i];
+  _surfaces.resize(_atlas._pages.size());
+  // Each page is made, then its texture, then the page is sent in rows; each picture is copied.
+  for (const Page& page : _atlas._pages) {
+    const std::size_t bytes = pixelBytes(page.width, page.height);
+    _total += bytes + bytes / 2 + bytes;
+  }
+  for (std::size_t i = 0; i < _atlas._spots.size() && i < _pictures.size(); ++i) {
+    if (_atlas._spots[i].page >= 0)
+      _total += pixelBytes(_atlas._sizes[i].first, _atlas._sizes[i].second);
+  }
+  // Rows can be sent a band at a time when the renderer keeps the pages' own format; otherwise
+  // SDL converts a page as a whole.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      _rowsByRows = _rowsByRows || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
+  }
+  if (_atlas._pages.empty()) _phase = Phase::Done;
+}
+
+Atlas::Upload::~Upload() = default;
+
+double Atlas::Upload::progress() const {
+  if (done() || _total == 0) return done() ? 1.0 : 0.0;
+  return std::min(1.0, double(_spent) / double(_total));
+}
+
+bool Atlas::Upload::step(std::size_t bytes) {
+  std::size_t spent = 0;
+  while (!done() && spent < bytes) {
+    const std::size_t piece = this->piece();
+    spent += piece;
+    _spent += piece;
+  }
+  return done();
+}
+
+std::size_t Atlas::Upload::piece() {
+  switch (_phase) {
+    case Phase::Pages:
+      return makePage();
+    case Phase::Pictures:
+      return copyPicture();
+    case Phase::Textures:
+      return sendRows();
+    case Phase::Done:
+      break;
+  }
+  return 0;
+}
+
+std::size_t Atlas::Upload::makePage() {
+  const Page& page = _atlas._pages[_page];
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+      0, std::max(page.width, 1), std::max(page.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+  _surfaces[_page].reset(surface);
+  if (surface) {
+    SDL_FillRect(surface, nullptr, 0x00000000);
+    if (page.whiteX >= 0) {
+      const int p = padding;
+      SDL_Rect block{page.whiteX - whiteSide / 2 - p, page.whiteY - whiteSide / 2 - p,
+                     whiteSide + 2 * p, whiteSide + 2 * p};
+      SDL_FillRect(surface, &block, 0xFFFFFFFF);
+    }
+  }
+  if (++_page == _atlas._pages.size()) _phase = Phase::Pictures;
+  return pixelBytes(page.width, page.height);
+}
+
+std::size_t Atlas::Upload::copyPicture() {
+  std::size_t bytes = 0;
+  // Pictures left alone cost nothing here: they are passed over in the same piece.
+  for (; _picture < _atlas._spots.size() && _picture < _pictures.size() && bytes == 0; ++_picture) {
+    const std::size_t i = _picture;
+    const Spot& spot = _atlas._spots[i];
+    if (spot.page < 0) continue;
+    bytes = pixelBytes(_atlas._sizes[i].first, _atlas._sizes[i].second);
     // A picture of another size than the one laid out (a file changed on disk) would spill
     // over its neighbours: it is left out.
-    if (spot.page < 0 || !pictures[i] || !surfaces[spot.page] ||
-        pictures[i]->w != _sizes[i].first || pictures[i]->h != _sizes[i].second)
+    SDL_Surface* picture = _pictures[i];
+    if (!picture || !_surfaces[std::size_t(spot.page)] || picture->w != _atlas._sizes[i].first ||
+        picture->h != _atlas._sizes[i].second)
       continue;
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(pictures[i], SDL_PIXELFORMAT_ARGB8888, 0),
-                         SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, FreeSurface> converted(
+        SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
     if (!converted) continue;
     if (SDL_MUSTLOCK(converted.get())) SDL_LockSurface(converted.get());
-    copyExtruded(surfaces[spot.page].get(), converted.get(), spot.x, spot.y);
+    copyExtruded(_surfaces[std::size_t(spot.page)].get(), converted.get(), spot.x, spot.y);
     if (SDL_MUSTLOCK(converted.get())) SDL_UnlockSurface(converted.get());
   }
-  for (std::size_t i = 0; i < _pages.size(); ++i) {
-    if (!surfaces[i]) continue;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surfaces[i].get());
-    if (!texture) continue;
+  if (_picture >= _atlas._spots.size() || _picture >= _pictures.size()) {
+    _phase = Phase::Textures;
+    _page = 0;
+    _row = -1;
+  }
+  return bytes;
+}
+
+std::size_t Atlas::Upload::sendRows() {
+  SDL_Surface* surface = _surfaces[_page].get();
+  std::size_t bytes = 0;
+  auto nextPage = [&] {
+    _surfaces[_page].reset();
+    _row = -1;
+    if (++_page == _surfaces.size()) _phase = Phase::Done;
+  };
+  if (!surface) {
+    nextPage();
+    return 0;
+  }
+  auto finish = [&](SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textures[i] = Texture::Shared(texture, Texture::Deleter{});
+    _textures[_page] = Texture::Shared(texture, Texture::Deleter{});
+  };
+  const std::size_t pageBytes = pixelBytes(surface->w, surface->h);
+  if (!_rowsByRows) {
+    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface)) finish(texture);
+    nextPage();
+    return pageBytes / 2 + pageBytes;
   }
-  return textures;
+  if (_row < 0) {
+    // Making the texture costs about half as much as sending it.
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (!texture) {
+      nextPage();
+      return pageBytes / 2 + pageBytes;
+    }
+    finish(texture);
+    _row = 0;
+    return pageBytes / 2;
+  }
+  // A band of rows: a page goes in sixteen bands at most.
+  const int rows = (surface->h + 15) / 16;
+  const int count = std::min(rows, surface->h - _row);
+  const SDL_Rect band{0, _row, surface->w, count};
+  const auto* pixels =
+      static_cast<const Uint8*>(surface->pixels) + std::size_t(_row) * std::size_t(surface->pitch);
+  SDL_Texture* texture = _textures[_page].get();
+  if (SDL_UpdateTexture(texture, &band, pixels, surface->pitch) != 0) {
+    _textures[_page].reset();
+    nextPage();
+    return pageBytes;
+  }
+  _row += count;
+  bytes = std::size_t(count) * std::size_t(surface->w) * 4;
+  if (_row >= surface->h) nextPage();
+  return bytes;
 }
 
 int Atlas::pageSideFor(SDL_Renderer* renderer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,47 @@ class Atlas {
   // the renderer refused the page.
   std::vector<Texture::Shared> upload(SDL_Renderer* renderer,
                                       const std::vector<SDL_Surface*>& pictures) const;
+
+  // The same work in pieces, for a loading that keeps its frames short: each step does about
+  // `bytes` of pixel work (a page made, pictures copied onto it, rows of it sent to the
+  // renderer), and at least one piece, however large. The atlas and the pictures are borrowed
+  // until the last step.
+  class Upload {
+   public:
+    Upload(const Atlas& atlas, SDL_Renderer* renderer, std::vector<SDL_Surface*> pictures);
+    ~Upload();
+    Upload(const Upload&) = delete;
+    Upload& operator=(const Upload&) = delete;
+    // True once everything is done.
+    bool step(std::size_t bytes);
+    bool done() const { return _phase == Phase::Done; }
+    // The share of the work done, 0..1.
+    double progress() const;
+    // The pages, once done (as upload() gives them).
+    std::vector<Texture::Shared> take() { return std::move(_textures); }
+
+   private:
+    enum class Phase { Pages, Pictures, Textures, Done };
+    // One piece of work; returns its bytes.
+    std::size_t piece();
+    std::size_t makePage();
+    std::size_t copyPicture();
+    std::size_t sendRows();
+
+    struct FreeSurface {
+      void operator()(SDL_Surface* surface) const;
+    };
+    const Atlas& _atlas;
+    SDL_Renderer* _renderer;
+    std::vector<SDL_Surface*> _pictures;
+    std::vector<std::unique_ptr<SDL_Surface, FreeSurface>> _surfaces;
+    std::vector<Texture::Shared> _textures;
+    Phase _phase = Phase::Pages;
+    std::size_t _page = 0, _picture = 0;
+    int _row = 0;              // of the page being sent, -1 before its texture is made
+    bool _rowsByRows = false;  // the renderer takes the pages' format as it is
+    std::size_t _total = 0, _spent = 0;
+  };
 
   // The side of the pages for this renderer: defaultPageSide, or less when its textures must
   // be smaller.

@@ -99,6 +99,32 @@ TEST_F(Assets, LargePicturesAreReadAFrameEachAndPackedInAFrameOfTheirOwn) {
   EXPECT_TRUE(assets.hasTexture("c"));
 }
 
+// A folder whose page takes many megabytes is packed over several frames, a few megabytes of
+// page work each, and serves its pictures once the last of them is done.
+TEST_F(Assets, ALargeFoldersPageIsBuiltOverSeveralFrames) {
+  fs::create_directories(dir / "wide");
+  for (const char* name : {"a", "b", "c"})
+    writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "wide");
+  std::vector<double> ratios;
+  engine::Juggler frames;
+  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
+  frames.advance(1.0 / 60);  // the three files, small ones: a frame
+  ASSERT_EQ(ratios, (std::vector<double>{0.75}));
+  // A page of 13 MB made, three pictures copied onto it, its texture made and its rows sent.
+  frames.advance(1.0 / 60);
+  EXPECT_FALSE(assets.hasTexture("a"));
+  for (int i = 0; i < 40 && assets.loading(); ++i) frames.advance(1.0 / 60);
+  ASSERT_FALSE(assets.loading());
+  EXPECT_GT(ratios.size(), 1u + 3u);
+  EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
+  EXPECT_EQ(ratios.back(), 1.0);
+  ASSERT_TRUE(assets.hasTexture("c"));
+  EXPECT_TRUE(assets.texture("c")->isRegion());
+  EXPECT_FLOAT_EQ(assets.texture("c")->width(), 450);
+}
+
 TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
   engine::AssetManager assets(renderer.get(), nullptr);
   assets.enqueue(dir / "objects");

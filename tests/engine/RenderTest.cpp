@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -195,4 +197,61 @@ TEST(Painter, LeavesOutWhatLiesWhollyOffScreenAndDrawsTheSamePicture) {
   e.draw();
   EXPECT_EQ(e.painter().quads(), reaching);
   EXPECT_EQ(pixels(), crowd);
+}
+
+TEST(Atlas, PagesBuiltInPiecesHoldTheSamePixelsAsPagesBuiltAtOnce) {
+  // Three noisy pictures and one too wide for a page, which is passed over.
+  std::uint32_t noise = 99;
+  std::vector<std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>> owned;
+  std::vector<std::pair<int, int>> sizes;
+  std::vector<SDL_Surface*> pictures;
+  for (auto [w, h] : {std::pair{40, 30}, {25, 50}, {60, 20}, {300, 10}}) {
+    owned.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
+                       SDL_FreeSurface);
+    auto* px = static_cast<std::uint32_t*>(owned.back()->pixels);
+    for (int i = 0; i < w * h; ++i) px[i] = noise = noise * 1664525u + 1013904223u;
+    sizes.emplace_back(w, h);
+    pictures.push_back(owned.back().get());
+  }
+  const engine::Atlas atlas(sizes, 128);
+  ASSERT_EQ(atlas.pages().size(), 1u);
+  ASSERT_LT(atlas.spots()[3].page, 0);
+
+  // Each page drawn alone, unblended, onto a canvas of its own: its pixels as they are.
+  auto pixelsOf = [](const engine::Texture::Shared& page) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(page.get(), nullptr, nullptr, &w, &h);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> target(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> canvas(
+        SDL_CreateSoftwareRenderer(target.get()), SDL_DestroyRenderer);
+    SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(canvas.get(), page.get(), nullptr, nullptr);
+    const auto* p = static_cast<const std::uint32_t*>(target->pixels);
+    return std::vector<std::uint32_t>(p, p + std::size_t(w) * std::size_t(h));
+  };
+
+  // Both built on one software renderer, whose textures any other renderer can draw.
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(
+      SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+  const auto whole = atlas.upload(renderer.get(), pictures);
+  engine::Atlas::Upload pieces(atlas, renderer.get(), pictures);
+  int steps = 1;
+  double last = pieces.progress();
+  EXPECT_EQ(last, 0.0);
+  while (!pieces.step(1)) {
+    ++steps;
+    EXPECT_GT(pieces.progress(), last);
+    last = pieces.progress();
+  }
+  EXPECT_EQ(pieces.progress(), 1.0);
+  // The page made, three pictures, the texture, then its rows in up to sixteen bands.
+  EXPECT_GT(steps, 1 + 3 + 1 + 1);
+  EXPECT_LE(steps, 1 + 3 + 1 + 16);
+  const auto built = pieces.take();
+  ASSERT_EQ(built.size(), 1u);
+  ASSERT_TRUE(whole[0] && built[0]);
+  EXPECT_EQ(pixelsOf(built[0]), pixelsOf(whole[0]));
 }

@@ -1,6 +1,7 @@
 #include "zandrel/ombrisk/core/Broadphase.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -271,44 +272,63 @@ int ShotGrid::firstWithin(double x, double y) const {
   };
   int c0, c1, r0, r1;
   if (!range(x, _x0, _cols, c0, c1) || !range(y, _y0, _rows, r0, r1)) return -1;
-  // How far from (x, y) the shots of a column or row can lie, at most: from its edges (the last
-  // one reaches the farthest shot), widened by far more than the rounding of the cell numbers.
+  // How near to and how far from (x, y) the shots of a column or row can lie: from its edges
+  // (the first one starts at the nearest shot, the last one reaches the farthest), moved by far
+  // more than the rounding of the cell numbers.
   constexpr double slack = 1.0 / 1024;
-  auto farthest = [](double v, double origin, double last, int index, int count) {
-    const double low = origin + index * side;
+  struct Span {
+    double nearest, farthest;
+  };
+  auto span = [](double v, double origin, double first, double last, int index, int count) {
+    const double low = index == 0 ? first : origin + index * side;
     const double high = index == count - 1 ? last : origin + (index + 1) * side;
-    return std::max(std::abs(v - low), std::abs(v - high)) + slack;
+    const double out = std::max(low - v, v - high);
+    return Span{std::max(0.0, out - slack),
+                std::max(std::abs(v - low), std::abs(v - high)) + slack};
   };
   // Squares of distances well inside and well outside the reach.
   constexpr double inner = (reach - slack) * (reach - slack);
   constexpr double outer = (reach + slack) * (reach + slack);
+  // At most six cells a side: 2 * reach spans four cells, a range may begin mid-cell, and the
+  // rounding of its two ends may widen it by one more.
+  static_assert(2 * reach / side == 4);
+  constexpr std::size_t most = 6;
+  std::array<Span, most> columns;
+  for (int c = c0; c <= c1; ++c) columns[std::size_t(c - c0)] = span(x, _x0, _x0, _x1, c, _cols);
+  // A cell lying wholly within reach answers with its first shot. Those answers come first, so
+  // that the cells across the edge of the reach are looked through only for earlier shots.
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+  std::array<std::uint32_t, most * most> edge;
+  std::size_t edges = 0;
   for (int r = r0; r <= r1; ++r) {
-    const double fy = farthest(y, _y0, _y1, r, _rows);
+    const Span row = span(y, _y0, _y0, _y1, r, _rows);
     for (int c = c0; c <= c1; ++c) {
       const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
-      std::uint32_t k = _start[cell];
-      const std::uint32_t end = _start[cell + 1];
-      if (k == end || _shots[k] >= best) continue;  // ascending in the cell
-      // A cell that lies well within reach all over: its first shot is the cell's answer.
-      const double fx = farthest(x, _x0, _x1, c, _cols);
-      if (fx * fx + fy * fy < inner) {
-        best = _shots[k];
-        continue;
+      const std::uint32_t k = _start[cell];
+      if (k == _start[cell + 1]) continue;
+      const Span& column = columns[std::size_t(c - c0)];
+      if (column.nearest * column.nearest + row.nearest * row.nearest >= outer) continue;
+      if (column.farthest * column.farthest + row.farthest * row.farthest < inner) {
+        best = std::min(best, _shots[k]);
+      } else {
+        edge[edges++] = std::uint32_t(cell);
       }
-      for (; k < end; ++k) {
-        const std::uint32_t i = _shots[k];
-        if (i >= best) break;  // nothing earlier follows
-        const double dx = _xs[i] - x, dy = _ys[i] - y;
-        if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
-        // The square of the distance settles all but the shots right at the edge of the reach,
-        // which the scan's own test decides.
-        const double square = dx * dx + dy * dy;
-        if (square >= outer) continue;
-        if (square < inner || std::hypot(dx, dy) < reach) {
-          best = i;
-          break;
-        }
+    }
+  }
+  for (std::size_t e = 0; e < edges; ++e) {
+    const std::size_t cell = edge[e];
+    for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
+      const std::uint32_t i = _shots[k];
+      if (i >= best) break;  // ascending in the cell: nothing earlier follows
+      const double dx = _xs[i] - x, dy = _ys[i] - y;
+      if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
+      // The square of the distance settles all but the shots right at the edge of the reach,
+      // which the scan's own test decides.
+      const double square = dx * dx + dy * dy;
+      if (square >= outer) continue;
+      if (square < inner || std::hypot(dx, dy) < reach) {
+        best = i;
+        break;
       }
     }
   }

@@ -142,7 +142,8 @@ void RemoveFlaggedCold(benchmark::State& state) {
 }
 
 // The removal of 32,000 against that of 8,000, one of each in turn (each crowd just built), so
-// that both sides meet the same drift of the machine's speed; the ratio is that of the medians.
+// that both sides meet the same drift of the machine's speed; the ratio is that of the medians,
+// of enough rounds that one slow round moves neither.
 void RemoveFlaggedRatio(benchmark::State& state) {
   std::vector<double> small, large;
   auto removal = [](int count) {
@@ -264,7 +265,7 @@ BENCHMARK(RemoveFlaggedCold)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->ComputeStatistics("max", worst);
-BENCHMARK(RemoveFlaggedRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(RemoveFlaggedRatio)->Unit(benchmark::kMillisecond)->Iterations(25);
 BENCHMARK(UpdateCrowd)
     ->Arg(8000)
     ->Arg(32000)

@@ -271,6 +271,15 @@ void AssetManager::reloadTextures() {
   }
   if (auto fresh = Texture::placeholder(_renderer); fresh && _placeholder)
     _placeholder->replaceWith(std::move(*fresh));
+  // A folder being packed starts its pages again from its pictures, and is finished at once: a
+  // reset's frame is a long one anyway.
+  if (_packing) {
+    std::vector<SDL_Surface*> pictures;
+    for (const Pending& p : _packing->pending) pictures.push_back(p.surface.get());
+    _packing->upload =
+        std::make_unique<Atlas::Upload>(*_packing->group->atlas, _renderer, std::move(pictures));
+    finishPackingNow();
+  }
 }
 
 const Texture* AssetManager::texture(const std::string& name) {

@@ -125,6 +125,38 @@ TEST_F(Assets, ALargeFoldersPageIsBuiltOverSeveralFrames) {
   EXPECT_FLOAT_EQ(assets.texture("c")->width(), 450);
 }
 
+// The renderer losing its textures while a folder is being packed: the folder's pages start
+// again and are finished in the same call, and the loading goes on to its end.
+TEST_F(Assets, ADeviceResetWhileAFolderIsPackedBuildsItsPagesAgain) {
+  fs::create_directories(dir / "wide");
+  for (const char* name : {"a", "b", "c"})
+    writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "wide");
+  std::vector<double> ratios;
+  engine::Juggler frames;
+  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
+  frames.advance(1.0 / 60);  // the files
+  frames.advance(1.0 / 60);  // the page made
+  ASSERT_FALSE(assets.hasTexture("a"));
+  assets.reloadTextures();
+  ASSERT_TRUE(assets.hasTexture("a"));
+  const engine::Texture* a = assets.texture("a");
+  for (int i = 0; i < 5 && assets.loading(); ++i) frames.advance(1.0 / 60);
+  EXPECT_FALSE(assets.loading());
+  EXPECT_EQ(ratios.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
+  EXPECT_EQ(assets.texture("a"), a);
+  ASSERT_TRUE(a->isRegion());
+  // Drawn, the picture is its own green.
+  engine::Engine e(renderer.get(), nullptr, 64, 64);
+  e.setViewport({0, 0, 64, 64});
+  e.stage().addChild(std::make_unique<engine::Image>(a));
+  e.draw();
+  const auto* p = static_cast<const Uint8*>(surface->pixels) + 10 * surface->pitch + 10 * 4;
+  EXPECT_EQ(std::tuple(p[0], p[1], p[2]), std::tuple(Uint8(0), Uint8(255), Uint8(0)));
+}
+
 TEST_F(Assets, AMissingOrBrokenPictureIsLoggedAndServedAsAPlaceholder) {
   engine::AssetManager assets(renderer.get(), nullptr);
   assets.enqueue(dir / "objects");

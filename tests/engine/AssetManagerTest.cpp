@@ -99,54 +99,56 @@ TEST_F(Assets, LargePicturesAreReadAFrameEachAndPackedInAFrameOfTheirOwn) {
   EXPECT_TRUE(assets.hasTexture("c"));
 }
 
-// A folder whose page takes many megabytes is packed over several frames, a few megabytes of
-// page work each, and serves its pictures once the last of them is done.
-TEST_F(Assets, ALargeFoldersPageIsBuiltOverSeveralFrames) {
-  fs::create_directories(dir / "wide");
-  for (const char* name : {"a", "b", "c"})
-    writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
-  engine::AssetManager assets(renderer.get(), nullptr);
-  assets.enqueue(dir / "wide");
+// A folder of three pictures of 900 x 900, whose page takes 13 MB, being loaded over frames.
+struct LargeFolder : Assets {
+  std::unique_ptr<engine::AssetManager> assets;
   std::vector<double> ratios;
   engine::Juggler frames;
-  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
-  frames.advance(1.0 / 60);  // the three files, small ones: a frame
+
+  void SetUp() override {
+    Assets::SetUp();
+    fs::create_directories(dir / "wide");
+    for (const char* name : {"a", "b", "c"})
+      writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
+    assets = std::make_unique<engine::AssetManager>(renderer.get(), nullptr);
+    assets->enqueue(dir / "wide");
+    assets->loadQueue(frames, [&](double r) { ratios.push_back(r); });
+  }
+  void frame() { frames.advance(1.0 / 60); }
+  void finish() {
+    for (int i = 0; i < 40 && assets->loading(); ++i) frame();
+    ASSERT_FALSE(assets->loading());
+    EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
+    EXPECT_EQ(ratios.back(), 1.0);
+  }
+};
+
+// Its page is built over several frames, a few megabytes of page work each, and serves its
+// pictures once the last of them is done.
+TEST_F(LargeFolder, ItsPageIsBuiltOverSeveralFrames) {
+  frame();  // the three files, small ones: a frame
   ASSERT_EQ(ratios, (std::vector<double>{0.75}));
   // A page of 13 MB made, three pictures copied onto it, its texture made and its rows sent.
-  frames.advance(1.0 / 60);
-  EXPECT_FALSE(assets.hasTexture("a"));
-  for (int i = 0; i < 40 && assets.loading(); ++i) frames.advance(1.0 / 60);
-  ASSERT_FALSE(assets.loading());
+  frame();
+  EXPECT_FALSE(assets->hasTexture("a"));
+  finish();
   EXPECT_GT(ratios.size(), 1u + 3u);
-  EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
-  EXPECT_EQ(ratios.back(), 1.0);
-  ASSERT_TRUE(assets.hasTexture("c"));
-  EXPECT_TRUE(assets.texture("c")->isRegion());
-  EXPECT_FLOAT_EQ(assets.texture("c")->width(), 450);
+  ASSERT_TRUE(assets->hasTexture("c"));
+  EXPECT_TRUE(assets->texture("c")->isRegion());
+  EXPECT_FLOAT_EQ(assets->texture("c")->width(), 450);
 }
 
-// The renderer losing its textures while a folder is being packed: the folder's pages start
+// The renderer losing its textures while the folder is being packed: the folder's pages start
 // again and are finished in the same call, and the loading goes on to its end.
-TEST_F(Assets, ADeviceResetWhileAFolderIsPackedBuildsItsPagesAgain) {
-  fs::create_directories(dir / "wide");
-  for (const char* name : {"a", "b", "c"})
-    writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
-  engine::AssetManager assets(renderer.get(), nullptr);
-  assets.enqueue(dir / "wide");
-  std::vector<double> ratios;
-  engine::Juggler frames;
-  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
-  frames.advance(1.0 / 60);  // the files
-  frames.advance(1.0 / 60);  // the page made
-  ASSERT_FALSE(assets.hasTexture("a"));
-  assets.reloadTextures();
-  ASSERT_TRUE(assets.hasTexture("a"));
-  const engine::Texture* a = assets.texture("a");
-  for (int i = 0; i < 5 && assets.loading(); ++i) frames.advance(1.0 / 60);
-  EXPECT_FALSE(assets.loading());
-  EXPECT_EQ(ratios.back(), 1.0);
-  EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
-  EXPECT_EQ(assets.texture("a"), a);
+TEST_F(LargeFolder, ADeviceResetWhileItIsPackedBuildsItsPagesAgain) {
+  frame();  // the files
+  frame();  // the page made
+  ASSERT_FALSE(assets->hasTexture("a"));
+  assets->reloadTextures();
+  ASSERT_TRUE(assets->hasTexture("a"));
+  const engine::Texture* a = assets->texture("a");
+  finish();
+  EXPECT_EQ(assets->texture("a"), a);
   ASSERT_TRUE(a->isRegion());
   // Drawn, the picture is its own green.
   engine::Engine e(renderer.get(), nullptr, 64, 64);

@@ -82,7 +82,7 @@ class Atlas {
     std::vector<Texture::Shared> _textures;
     Phase _phase = Phase::Pages;
     std::size_t _page = 0, _picture = 0;
-    int _row = 0;              // of the page being sent, -1 before its texture is made
+    int _row = -1;             // of the page being sent, -1 before its texture is made
     bool _rowsByRows = false;  // the renderer takes the pages' format as it is
     std::size_t _total = 0, _spent = 0;
   };

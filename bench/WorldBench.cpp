@@ -103,8 +103,8 @@ void WorldUpdateRatioOf(benchmark::State& state, bool inward) {
 void WorldUpdateRatio(benchmark::State& state) {
   WorldUpdateRatioOf(state, false);
 }
-// The same with the shots flying inward: the update's own work, without the kills that a crowd
-// four times as dense meets ten times as often.
+// The same with the shots flying inward, so that they meet almost nobody: the update's own
+// work, without the kills, whose work grows about fivefold in a crowd four times as dense.
 void WorldUpdateRatioNoKills(benchmark::State& state) {
   WorldUpdateRatioOf(state, true);
 }

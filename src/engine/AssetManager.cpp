@@ -177,16 +177,18 @@ std::unique_ptr<AssetManager::Packing> AssetManager::startPacking() {
   packing->pending = std::move(_pending);
   _pending.clear();
   std::vector<std::pair<int, int>> sizes;
-  std::vector<SDL_Surface*> pictures;
-  for (const Pending& p : packing->pending) {
-    sizes.emplace_back(p.surface->w, p.surface->h);
-    pictures.push_back(p.surface.get());
-  }
+  for (const Pending& p : packing->pending) sizes.emplace_back(p.surface->w, p.surface->h);
   packing->group = std::make_unique<Group>();
   packing->group->atlas = std::make_unique<Atlas>(sizes, Atlas::pageSideFor(_renderer));
-  packing->upload =
-      std::make_unique<Atlas::Upload>(*packing->group->atlas, _renderer, std::move(pictures));
+  startUpload(*packing);
   return packing;
+}
+
+void AssetManager::startUpload(Packing& packing) {
+  std::vector<SDL_Surface*> pictures;
+  for (const Pending& p : packing.pending) pictures.push_back(p.surface.get());
+  packing.upload =
+      std::make_unique<Atlas::Upload>(*packing.group->atlas, _renderer, std::move(pictures));
 }
 
 void AssetManager::finishPacking() {
@@ -274,10 +276,7 @@ void AssetManager::reloadTextures() {
   // A folder being packed starts its pages again from its pictures, and is finished at once: a
   // reset's frame is a long one anyway.
   if (_packing) {
-    std::vector<SDL_Surface*> pictures;
-    for (const Pending& p : _packing->pending) pictures.push_back(p.surface.get());
-    _packing->upload =
-        std::make_unique<Atlas::Upload>(*_packing->group->atlas, _renderer, std::move(pictures));
+    startUpload(*_packing);
     finishPackingNow();
   }
 }

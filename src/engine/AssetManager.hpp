@@ -81,6 +81,8 @@ class AssetManager {
   // Lays out the pictures read since the last packing (nullptr when there are none); their
   // pages are then built over steps, and finishing serves the pictures from them.
   std::unique_ptr<Packing> startPacking();
+  // Starts building the packing's pages from its pictures (again, after a device reset).
+  void startUpload(Packing& packing);
   void finishPacking();
   void finishPackingNow();
   void step();

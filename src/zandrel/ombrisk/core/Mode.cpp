@@ -295,16 +295,20 @@ const objects::PlayerAmmo* Mode::firstShotWithin(double x, double y) {
     return nullptr;
   }
   if (!_shotGrid.built()) {
-    _shotXs.clear();
-    _shotYs.clear();
-    for (const auto* shot : _ammos) {
-      _shotXs.push_back(double(shot->x()));
-      _shotYs.push_back(double(shot->y()));
-    }
+    _listShotPlaces();
     _shotGrid.build(_shotXs, _shotYs);
   }
   const int first = _shotGrid.firstWithin(x, y);
   return first < 0 ? nullptr : _ammos[std::size_t(first)];
+}
+
+void Mode::_listShotPlaces() {
+  _shotXs.clear();
+  _shotYs.clear();
+  for (const auto* shot : _ammos) {
+    _shotXs.push_back(double(shot->x()));
+    _shotYs.push_back(double(shot->y()));
+  }
 }
 
 void Mode::_spawn(double passedTime) {
@@ -379,15 +383,8 @@ void Mode::_shotPass(double passedTime) {
     return shot.lifetime >= config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
   if (!_checkBounds) return;
-  if (_useBroadphase) {
-    // The points the enemy grid will be asked about.
-    _shotXs.clear();
-    _shotYs.clear();
-    for (const auto* shot : _ammos) {
-      _shotXs.push_back(double(shot->x()));
-      _shotYs.push_back(double(shot->y()));
-    }
-  }
+  // The points the enemy grid will be asked about.
+  if (_useBroadphase) _listShotPlaces();
   for (auto* shot : _ammos) _shotHits(*shot);
 }
 

@@ -132,6 +132,8 @@ class Mode : public engine::Sprite {
   void _endGame();
   void _addScore(const Enemy& enemy);
   void _shotHits(objects::PlayerAmmo& shot);
+  // Lists the shots' places into _shotXs and _shotYs.
+  void _listShotPlaces();
   void _blast(const objects::Bomb& bomb);
 
   WorldServices& _services;

@@ -209,10 +209,11 @@ void DisposeWorldCold(benchmark::State& state) {
 }
 
 // Heap allocations per kill (burst and fade of the kill sequence), counted over 2,000 kills in a
-// world whose pools have grown with an earlier crowd of the same size.
+// world whose pools have grown with an earlier crowd of the same size; and, beside them, those of
+// spawning that second crowd, per enemy (its nodes and what they hold).
 void KillAllocations(benchmark::State& state) {
   constexpr int count = 2000;
-  long long made = 0, kills = 0;
+  long long made = 0, kills = 0, spawning = 0, spawned = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto crowd = std::make_unique<Crowd>(count);
@@ -221,7 +222,10 @@ void KillAllocations(benchmark::State& state) {
     crowd->world->update(frameTime);
     crowd->endFrame();
     crowd->layout.seed(11);
+    const long long beforeSpawn = allocations.load();
     crowd->add(count);
+    spawning += allocations.load() - beforeSpawn;
+    spawned += count;
     crowd->advance(1.0);
     state.ResumeTiming();
     const auto& list = crowd->world->enemies();
@@ -240,6 +244,7 @@ void KillAllocations(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["allocationsPerKill"] = double(made) / double(kills);
+  state.counters["allocationsPerSpawn"] = double(spawning) / double(spawned);
 }
 
 using bench_world::worst;

@@ -77,10 +77,10 @@ struct WorldCrowd {
   void advance(double seconds) { services.juggler().advance(seconds); }
 };
 
-// Building a crowd leaves a great many small freed blocks (the fade-ins' tweens), which glibc
-// coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game that
-// comes within a frame of the frees. It is made here before the timer starts, so that the timed
-// work does not pay for the set-up's frees.
+// Building a crowd can leave many small freed blocks behind (the spawns' temporaries), which
+// glibc coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game
+// that comes within a frame of the frees. It is made here before the timer starts, so that the
+// timed work does not pay for the set-up's frees.
 inline void settleHeap() {
   void* block = std::malloc(4096);
   benchmark::DoNotOptimize(block);

@@ -97,6 +97,22 @@ TEST_F(EnemyKinds, ASecondKillBurstsAgainAndTheEnemyIsFlaggedWhenTheNewFadeEnds)
   EXPECT_TRUE(staty->disposeOnUpdate());
 }
 
+TEST_F(EnemyKinds, TheWorldFadesAnEnemyInToAQuarterOverOneSecondAndThenWakesIt) {
+  start();
+  const std::size_t tweens = services.juggler().size();
+  auto* staty = world->addEnemy(Staty::create(services, 100, 100, {}));
+  // A crowd spawned at once costs the tween service nothing of its own.
+  EXPECT_EQ(services.juggler().size(), tweens);
+  wait(0.5);
+  EXPECT_FLOAT_EQ(staty->alpha(), 0.125f);
+  EXPECT_FALSE(staty->canHurt());
+  wait(0.49);
+  EXPECT_FALSE(staty->canHurt());
+  wait(0.02);
+  EXPECT_TRUE(staty->canHurt());
+  EXPECT_EQ(staty->alpha(), 1);
+}
+
 TEST_F(EnemyKinds, AnEnemyKilledWhileFadingInStaysHarmlessAfterTheFadeIn) {
   start();
   auto* staty = world->addEnemy(Staty::create(services, 100, 100, {}));

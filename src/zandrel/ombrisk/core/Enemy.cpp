@@ -12,6 +12,8 @@
 namespace zandrel::ombrisk::core {
 
 namespace {
+constexpr double fadeInSeconds = 1.0;
+constexpr double fadeInAlpha = 0.25;
 constexpr double killFadeSeconds = 0.5;
 }  // namespace
 
@@ -30,7 +32,8 @@ void Enemy::_spawn(const engine::Rect& box, int score, const std::string& textur
   auto* image = addChild(std::make_unique<engine::Image>(_services.texture(texture)));
   image->setPosition(imageX, imageY);
   setAlpha(0);
-  _services.juggler().tween(*this, 1.0, {{"alpha", 0.25}}, [this] { _start(); });
+  _fadingIn = true;
+  _fadeInElapsed = 0;
   if (!sound.empty()) _services.playSound(sound);
 }
 
@@ -56,6 +59,17 @@ void Enemy::_beginKill(unsigned color) {
   } else {
     _services.juggler().tween(*childAt(0), killFadeSeconds, {{"alpha", 0}}, [this] { _end(); });
   }
+}
+
+bool Enemy::advanceFadeIn(double seconds) {
+  if (!_fadingIn) return false;
+  _fadeInElapsed += seconds;
+  const double ratio = std::min(1.0, _fadeInElapsed / fadeInSeconds);
+  setAlpha(float(ratio >= 1.0 ? fadeInAlpha : fadeInAlpha * ratio));
+  if (ratio < 1.0) return true;
+  _fadingIn = false;
+  _start();
+  return false;
 }
 
 bool Enemy::advanceKillFade(double seconds) {

@@ -13,7 +13,8 @@ class Mode;
 
 // The base of every enemy kind. An enemy fades in harmless for one second, turns dangerous, dies
 // with a burst of particles and a half-second fade, and then asks the world to remove it. The
-// kind's image is always its first child; its bursts are drawn by the world's particle system.
+// kind's image is always its first child; its bursts are drawn by the world's particle system,
+// and the world that takes it in runs its fade-in.
 class Enemy : public engine::Sprite {
  public:
   Enemy(WorldServices& services, double x, double y);
@@ -39,6 +40,11 @@ class Enemy : public engine::Sprite {
   // The world runs a kill fade on the tween service's time: this moves it on by `seconds` and
   // says whether it still runs (once over, the enemy is flagged).
   bool advanceKillFade(double seconds);
+  // The fade-in runs on the same time, from the world that takes the enemy in: this moves it on
+  // by `seconds` and says whether it still runs (once over, the enemy is awake unless it was
+  // killed meanwhile).
+  bool fadingIn() const { return _fadingIn; }
+  bool advanceFadeIn(double seconds);
 
  protected:
   // The common spawn sequence: hit box, score, image at its offset, fade-in, spawn sound (an
@@ -71,6 +77,9 @@ class Enemy : public engine::Sprite {
   int _numParticles = 25;
 
  private:
+  // The running fade-in, from 0 to a quarter over one second.
+  double _fadeInElapsed = 0;
+  bool _fadingIn = false;
   // The running kill fade of the image, from `_fadeFrom` to 0 over half a second.
   double _fadeFrom = 1;
   double _fadeElapsed = 0;

@@ -109,16 +109,20 @@ Mode::Mode(WorldServices& services) : _services(services) {
 
 void Mode::_tick(double seconds) {
   _bursts.advance(seconds);
-  for (std::size_t i = 0; i < _fades.size();) {
-    KillFade& fade = _fades[i];
-    if (!fade.life.expired() && fade.enemy->advanceKillFade(seconds)) {
-      ++i;
-      continue;
+  // A fade changes only its own enemy, so the order of the others does not matter.
+  auto advance = [seconds](std::vector<Fade>& fades, bool (Enemy::*step)(double)) {
+    for (std::size_t i = 0; i < fades.size();) {
+      Fade& fade = fades[i];
+      if (!fade.life.expired() && (fade.enemy->*step)(seconds)) {
+        ++i;
+        continue;
+      }
+      fade = fades.back();
+      fades.pop_back();
     }
-    // A fade only sets its enemy's flag when it ends, so the order of the others does not matter.
-    fade = _fades.back();
-    _fades.pop_back();
-  }
+  };
+  advance(_fades, &Enemy::advanceKillFade);
+  advance(_fadeIns, &Enemy::advanceFadeIn);
 }
 
 void Mode::runKillFade(Enemy& enemy) {
@@ -175,6 +179,7 @@ Kind* Mode::_adopt(std::vector<T*>& list, std::unique_ptr<Kind> entity) {
 Enemy* Mode::addEnemy(std::unique_ptr<Enemy> enemy) {
   Enemy* raw = _adopt(_enemis, std::move(enemy));
   raw->setWorld(this);
+  if (raw->fadingIn()) _fadeIns.push_back({raw, raw->lifetime()});
   return raw;
 }
 
@@ -550,6 +555,7 @@ void Mode::dispose() {
   _dropped = 0;
   _bursts.clear();
   _fades.clear();
+  _fadeIns.clear();
   if (_player) removeChild(_player, true);
   _player = nullptr;
   _services.stop(_musicChannel);

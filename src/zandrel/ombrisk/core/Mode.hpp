@@ -117,7 +117,7 @@ class Mode : public engine::Sprite {
 
  private:
   void _step(double passedTime);
-  // One tick of the tween service's time: bursts and kill fades.
+  // One tick of the tween service's time: bursts, kill fades and fade-ins.
   void _tick(double seconds);
   bool _moveShip(double passedTime, const Stick& left, const Stick& right);
   bool _enemyPass(double passedTime);
@@ -175,11 +175,12 @@ class Mode : public engine::Sprite {
   // of the shot pass.
   std::vector<double> _shotXs, _shotYs;
   ParticleSystem _bursts;
-  struct KillFade {
+  struct Fade {
     Enemy* enemy;
     std::weak_ptr<void> life;
   };
-  std::vector<KillFade> _fades;
+  std::vector<Fade> _fades;    // kill fades
+  std::vector<Fade> _fadeIns;  // the spawned enemies' fade-ins
   // Entities disposed during this update; they leave the display together at its end.
   std::size_t _dropped = 0;
 };

@@ -77,10 +77,9 @@ struct WorldCrowd {
   void advance(double seconds) { services.juggler().advance(seconds); }
 };
 
-// Building a crowd can leave many small freed blocks behind (the spawns' temporaries), which
-// glibc coalesces at the next allocation of a kilobyte or more, whoever makes it: in the game
-// that comes within a frame of the frees. It is made here before the timer starts, so that the
-// timed work does not pay for the set-up's frees.
+// glibc coalesces the small blocks freed so far at the next allocation of a kilobyte or more,
+// whoever makes it: in the game that comes within a frame of the frees. Such an allocation is
+// made here before the timer starts, so that the timed work does not pay for the set-up's frees.
 inline void settleHeap() {
   void* block = std::malloc(4096);
   benchmark::DoNotOptimize(block);

@@ -49,6 +49,7 @@ struct SceneStream {
   std::unique_ptr<Scene> scene;
   int used = updatesPerScene;
   double held = 0;            // enemies in the world at the start of the timed updates, summed
+  double flying = 0;          // and shots
   std::vector<double> times;  // milliseconds of each timed update
 
   // One check frame, timed, and the frame after it; returns the check frame's milliseconds.
@@ -60,6 +61,7 @@ struct SceneStream {
       used = 0;
     }
     held += double(scene->world->enemies().size());
+    flying += double(scene->world->ammos().size());
     const auto start = std::chrono::steady_clock::now();
     scene->world->update(frameTime);  // a check frame
     times.push_back(
@@ -72,6 +74,8 @@ struct SceneStream {
   }
   // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
   double enemiesMet() const { return times.empty() ? 0 : held / double(times.size()); }
+  // The shots they met: spent ones are not replaced, so a scene's later updates meet few.
+  double shotsMet() const { return times.empty() ? 0 : flying / double(times.size()); }
   double median() {
     std::sort(times.begin(), times.end());
     return times.empty() ? 0 : times[times.size() / 2];
@@ -82,6 +86,7 @@ void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   SceneStream stream(int(state.range(0)), int(state.range(1)), grid, inward);
   for (auto _ : state) state.SetIterationTime(stream.step() / 1000);
   state.counters["enemies"] = stream.enemiesMet();
+  state.counters["shots"] = stream.shotsMet();
 }
 
 // The 8,000 / 500 scenes against the 2,000 / 200 ones, one update of each in turn, so that both
@@ -94,6 +99,8 @@ void WorldUpdateRatioOf(benchmark::State& state, bool inward) {
   }
   state.counters["smallEnemies"] = small.enemiesMet();
   state.counters["largeEnemies"] = large.enemiesMet();
+  state.counters["smallShots"] = small.shotsMet();
+  state.counters["largeShots"] = large.shotsMet();
   const double smallMs = small.median(), largeMs = large.median();
   state.counters["smallMs"] = smallMs;
   state.counters["largeMs"] = largeMs;

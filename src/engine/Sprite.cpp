@@ -53,18 +53,66 @@ constexpr std::size_t removalLead = 32;
 }  // namespace
 
 std::size_t Sprite::removeDisposedChildren() {
+  GoneChildren none;
+  return removeDisposedChildren(none);
+}
+
+void Sprite::disposeChild(DisplayObject& child, GoneChildren& gone) {
+  child.dispose();
+  if (child._parent != this) return;  // not a child, or its disposal took it off
+  child._parent = nullptr;
+  gone._nodes.push_back(&child);
+}
+
+std::size_t Sprite::removeDisposedChildren(GoneChildren& gone) {
+  // Each run is followed by a cursor: a child at a cursor goes without being read. A child
+  // found at no cursor is read, and goes when it has been disposed some other way (or its run
+  // is out of order).
+  struct Cursor {
+    DisplayObject* const* next;
+    DisplayObject* const* end;
+  };
+  std::array<Cursor, GoneChildren::mostRuns> cursors;
+  std::size_t active = 0;
+  const std::vector<DisplayObject*>& nodes = gone._nodes;
+  // Children noted before any run began make one of their own.
+  const std::size_t first = gone._runCount > 0 ? gone._runs[0] : nodes.size();
+  if (first > 0) cursors[active++] = {nodes.data(), nodes.data() + first};
+  for (std::size_t r = 0; r < gone._runCount; ++r) {
+    const std::size_t from = gone._runs[r];
+    const std::size_t to = r + 1 < gone._runCount ? gone._runs[r + 1] : nodes.size();
+    if (from < to && active < cursors.size())
+      cursors[active++] = {nodes.data() + from, nodes.data() + to};
+  }
   std::size_t kept = 0;
   const std::size_t count = _children.size();
+  // Most children read: ask for them ahead. When most are listed, asking would fetch the
+  // listed ones for nothing.
+  const bool readingMost = 2 * nodes.size() < count;
   // Room for every child, so that the walk below never grows the queue (and need not count
   // first, which would read every child twice).
   Context* context = this->context();
   if (context) context->reserveGradualReleases(count);
   for (std::size_t i = 0; i < count; ++i) {
-    // Only the start of a child is read here (its parent and token), and little is done with
-    // it: ask for it well ahead.
-    if (i + removalLead < count) __builtin_prefetch(_children[i + removalLead].get(), 1);
-    if (_children[i]->disposed()) {
-      _children[i]->_parent = nullptr;
+    DisplayObject* child = _children[i].get();
+    bool goes = false;
+    for (std::size_t r = 0; r < active; ++r) {
+      if (*cursors[r].next != child) continue;
+      goes = true;
+      if (++cursors[r].next == cursors[r].end) cursors[r] = cursors[--active];
+      break;
+    }
+    if (!goes) {
+      // Only the start of a child is read here (its parent and token), and little is done
+      // with it: ask for it well ahead.
+      if (readingMost && i + removalLead < count)
+        __builtin_prefetch(_children[i + removalLead].get(), 1);
+      if (child->disposed()) {
+        child->_parent = nullptr;
+        goes = true;
+      }
+    }
+    if (goes) {
       if (context)
         context->releaseGradually(std::move(_children[i]));
       else
@@ -75,6 +123,7 @@ std::size_t Sprite::removeDisposedChildren() {
       ++kept;
     }
   }
+  gone.clear();
   if (kept != count) ++_edits;
   _children.resize(kept);
   return count - kept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,43 @@ class Sprite : public DisplayObject {
   // Context::releaseGradually: their destruction must reach nothing outside their own subtree).
   // Returns how many went.
   std::size_t removeDisposedChildren();
+
+  // Children disposed with disposeChild, in runs: within a run, in the order they stand in the
+  // list (a walk over a list of children kept in that order makes one run).
+  class GoneChildren {
+   public:
+    static constexpr std::size_t mostRuns = 16;
+    // Starts a run; the children noted next follow one another in the list. Past `mostRuns`
+    // runs the last one goes on (its children are then found by reading them).
+    void beginRun() {
+      if (_runCount > 0 && _runs[_runCount - 1] == _nodes.size()) return;  // still empty
+      if (_runCount < mostRuns) _runs[_runCount++] = _nodes.size();
+    }
+    // Room for `more` children, so that noting them allocates nothing.
+    void reserve(std::size_t more) {
+      if (_nodes.capacity() - _nodes.size() < more)
+        _nodes.reserve(std::max(_nodes.size() + more, 2 * _nodes.capacity()));
+    }
+    bool empty() const { return _nodes.empty(); }
+    std::size_t size() const { return _nodes.size(); }
+    void clear() {
+      _nodes.clear();
+      _runCount = 0;
+    }
+
+   private:
+    friend class Sprite;
+    std::vector<DisplayObject*> _nodes;
+    std::array<std::size_t, mostRuns> _runs{};  // where each run starts in _nodes
+    std::size_t _runCount = 0;
+  };
+  // Disposes `child`, a child of this sprite, and lets go of it at once; it keeps its place in
+  // the list (still owned here) until removeDisposedChildren(gone) takes it off.
+  void disposeChild(DisplayObject& child, GoneChildren& gone);
+  // The same as removeDisposedChildren(), told which children `gone` lists: those it takes off
+  // by their addresses alone, without reading them again, which in a crowd that has just left
+  // would wait on memory at each. Every listed child must still be here. Clears `gone`.
+  std::size_t removeDisposedChildren(GoneChildren& gone);
 
   std::size_t numChildren() const { return _children.size(); }
   DisplayObject* childAt(std::size_t index) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -127,4 +128,45 @@ TEST(Sprite, DisposeCopesWithChildrenThatChangeTheListOnTheWay) {
   for (const auto& life : lives) EXPECT_TRUE(life.expired());
   EXPECT_EQ(stage.context()->pendingReleases(), 12u);
   stage.context()->flushReleases();
+}
+
+TEST(Sprite, ChildrenNotedAsGoneLeaveInOnePassWithTheOtherDisposedOnes) {
+  engine::Stage stage;
+  auto& root = *stage.addChild(std::make_unique<engine::Sprite>());
+  std::vector<engine::DisplayObject*> nodes;
+  for (int i = 0; i < 12; ++i) nodes.push_back(root.addChild(std::make_unique<Hooked>()));
+  engine::Sprite::GoneChildren gone;
+  // Two runs in the order of the list, interleaved; a third listed backwards; one child
+  // disposed some other way; one whose disposal takes it off by itself.
+  gone.beginRun();
+  for (int i : {1, 4, 7}) root.disposeChild(*nodes[i], gone);
+  gone.beginRun();
+  for (int i : {2, 5}) root.disposeChild(*nodes[i], gone);
+  gone.beginRun();
+  for (int i : {10, 8}) root.disposeChild(*nodes[i], gone);
+  nodes[9]->dispose();
+  static_cast<Hooked*>(nodes[11])->onDispose = [&root, leaving = nodes[11]] {
+    engine::releaseLater(root, root.removeChild(leaving, false));
+  };
+  root.disposeChild(*nodes[11], gone);
+  EXPECT_EQ(gone.size(), 7u);  // the one that took itself off is not noted
+  for (int i : {1, 2, 4, 5, 7, 8, 10}) {
+    EXPECT_TRUE(nodes[i]->disposed()) << i;
+    EXPECT_EQ(nodes[i]->parent(), nullptr) << i;  // let go of at once, still listed
+  }
+  EXPECT_EQ(root.numChildren(), 11u);
+
+  EXPECT_EQ(root.removeDisposedChildren(gone), 8u);
+  EXPECT_TRUE(gone.empty());
+  ASSERT_EQ(root.numChildren(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(root.childAt(k), nodes[std::size_t(std::array{0, 3, 6}[k])]) << k;
+    EXPECT_EQ(root.childAt(k)->parent(), &root);
+  }
+  EXPECT_EQ(stage.context()->pendingReleases(), 9u);
+  stage.context()->flushReleases();
+  // Nothing noted: every disposed child is found by reading it.
+  root.childAt(1)->dispose();
+  EXPECT_EQ(root.removeDisposedChildren(gone), 1u);
+  EXPECT_EQ(root.numChildren(), 2u);
 }

@@ -49,8 +49,10 @@ enum class Visit { Keep, Drop, Stop };
 
 // Goes through `list` by index, re-reading its length, so that entities appended meanwhile are
 // visited too. A dropped entity is disposed at once and leaves the list; it leaves the display
-// with the others at the end of the update. Stop keeps the entity and everything after it. The
-// list is closed up once, in order. Returns false when the pass was stopped.
+// with the others at the end of the update, noted in `gone` (a list's entities stand among the
+// world's children in the list's order: both are appended to together and closed up in order,
+// so a pass makes one run). Stop keeps the entity and everything after it. The list is closed
+// up once, in order. Returns false when the pass was stopped.
 // A long list's entities lie all over the heap: each is asked for well ahead of its visit, and
 // one flagged to go in this pass has its picture and lifetime tokens asked for as well, which
 // its disposal writes, in three steps as it comes nearer. Its flag is read once, at the first
@@ -74,7 +76,9 @@ void prefetchForPass(const std::vector<T*>& list, std::size_t i, std::uint32_t& 
 }
 
 template <class T, class Fn>
-bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
+bool pass(std::vector<T*>& list, engine::Sprite& world, engine::Sprite::GoneChildren& gone,
+          Fn&& visit) {
+  gone.beginRun();
   std::size_t kept = 0, i = 0;
   bool stopped = false;
   std::uint32_t flagged = 0;
@@ -83,8 +87,7 @@ bool pass(std::vector<T*>& list, std::size_t& dropped, Fn&& visit) {
     T* entity = list[i];
     const Visit v = visit(*entity);
     if (v == Visit::Drop) {
-      entity->dispose();
-      ++dropped;
+      world.disposeChild(*entity, gone);
       continue;
     }
     list[kept++] = entity;
@@ -196,12 +199,11 @@ Item* Mode::_addItem(std::unique_ptr<Item> item) {
 }
 
 void Mode::update(double passedTime) {
+  // Room to note every entity leaving, so that a crowd going at once allocates nothing.
+  _leaving.reserve(_entities());
   _step(passedTime);
   // The world may be gone with the game; its disposal took everything off the display.
-  if (_dropped > 0 && !_gone()) {
-    removeDisposedChildren();
-    _dropped = 0;
-  }
+  if (!_leaving.empty() && !_gone()) removeDisposedChildren(_leaving);
 }
 
 void Mode::_step(double passedTime) {
@@ -270,7 +272,7 @@ bool Mode::_enemyPass(double passedTime) {
   const bool test = !_exitUpdatePlayer && _checkBounds;
   const double px = _player->x(), py = _player->y();
   _inEnemyPass = true;
-  const bool alive = pass(_enemis, _dropped, [&](Enemy& enemy) {
+  const bool alive = pass(_enemis, *this, _leaving, [&](Enemy& enemy) {
     // An enemy whose fade has ended leaves without a last step: nobody sees it again, and a
     // kind's step changes nothing but the enemy itself.
     if (enemy.disposeOnUpdate()) return Visit::Drop;
@@ -383,7 +385,7 @@ void Mode::_shotPass(double passedTime) {
   _grid.clear();
   // Every shot moves first, then those still flying look for hits in list order: a shot's hits
   // change neither another shot nor its step, so this is the order of one walk doing both.
-  pass(_ammos, _dropped, [&](objects::PlayerAmmo& shot) {
+  pass(_ammos, *this, _leaving, [&](objects::PlayerAmmo& shot) {
     shot.step(passedTime);
     return shot.lifetime >= config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
@@ -422,7 +424,7 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
 
 bool Mode::_bombPass() {
   objects::Bomb* touched = nullptr;
-  pass(_bombs, _dropped, [&](objects::Bomb& bomb) {
+  pass(_bombs, *this, _leaving, [&](objects::Bomb& bomb) {
     if (bomb.disposeOnUpdate()) return Visit::Drop;
     if (!_exitUpdatePlayer && !bomb.exploded() &&
         inBox(bomb, bomb.collisionBounds(), _player->x(), _player->y())) {
@@ -465,7 +467,7 @@ void Mode::_blast(const objects::Bomb& bomb) {
 }
 
 bool Mode::_trapPass(double passedTime) {
-  const bool alive = pass(_traps, _dropped, [&](Trap& trap) {
+  const bool alive = pass(_traps, *this, _leaving, [&](Trap& trap) {
     trap.update(passedTime);
     if (trap.disposeOnUpdate()) return Visit::Drop;
     if (_exitUpdatePlayer || !trap.active()) return Visit::Keep;
@@ -483,7 +485,7 @@ bool Mode::_trapPass(double passedTime) {
 }
 
 void Mode::_itemPass() {
-  pass(_items, _dropped, [&](Item& item) {
+  pass(_items, *this, _leaving, [&](Item& item) {
     if (item.disposeOnUpdate()) return Visit::Drop;
     if (!_exitUpdatePlayer && !item.used() &&
         inBox(item, item.collisionBounds(), _player->x(), _player->y())) {
@@ -537,11 +539,13 @@ void Mode::_endGame() {
 }
 
 void Mode::dispose() {
-  auto drop = [](auto& list) {
+  _leaving.reserve(_entities());
+  auto drop = [this](auto& list) {
     const auto node = [&list](std::size_t k) { return list[k]; };
+    _leaving.beginRun();
     for (std::size_t i = 0; i < list.size(); ++i) {
       engine::prefetchAhead(node, i, list.size(), sizeof(*list[i]), engine::quickLead, true);
-      list[i]->dispose();
+      disposeChild(*list[i], _leaving);
     }
     list.clear();
   };
@@ -551,8 +555,7 @@ void Mode::dispose() {
   drop(_items);
   drop(_traps);
   // Those and the ones dropped earlier in this update leave the display in one pass.
-  removeDisposedChildren();
-  _dropped = 0;
+  removeDisposedChildren(_leaving);
   _bursts.clear();
   _fades.clear();
   _fadeIns.clear();

@@ -112,6 +112,9 @@ class Mode : public engine::Sprite {
   // Whether the game is over (the signal has been raised) or the world disposed: an extension
   // of update() must then touch nothing.
   bool _gone() const { return _ended || !_initialized; }
+  std::size_t _entities() const {
+    return _enemis.size() + _ammos.size() + _bombs.size() + _items.size() + _traps.size();
+  }
 
   std::string _music = "loop1";
 
@@ -182,7 +185,7 @@ class Mode : public engine::Sprite {
   std::vector<Fade> _fades;    // kill fades
   std::vector<Fade> _fadeIns;  // the spawned enemies' fade-ins
   // Entities disposed during this update; they leave the display together at its end.
-  std::size_t _dropped = 0;
+  GoneChildren _leaving;
 };
 
 }  // namespace zandrel::ombrisk::core

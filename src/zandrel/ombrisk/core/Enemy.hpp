@@ -66,12 +66,21 @@ class Enemy : public engine::Sprite {
   // The heading from this enemy to the world's ship.
   double _headingTo(const Mode& world) const;
 
-  WorldServices& _services;
-  Mode* _world = nullptr;
+  // First, beside the list of children: what every update reads, and what a removal reads
+  // besides that list.
   bool _canHurt = false;
   bool _canBeKilled = true;
   bool _disposeOnUpdate = false;
   engine::Rect _collisionBounds;
+
+ private:
+  // The last heading moved along, with its cosine and sine.
+  double _moveHeading = std::numeric_limits<double>::quiet_NaN();
+  double _moveCos = 1, _moveSin = 0;
+
+ protected:
+  WorldServices& _services;
+  Mode* _world = nullptr;
   int _score = 0;
   unsigned _color = 0;
   int _numParticles = 25;
@@ -84,9 +93,6 @@ class Enemy : public engine::Sprite {
   double _fadeFrom = 1;
   double _fadeElapsed = 0;
   bool _fading = false;
-  // The last heading moved along, with its cosine and sine.
-  double _moveHeading = std::numeric_limits<double>::quiet_NaN();
-  double _moveCos = 1, _moveSin = 0;
 };
 
 }  // namespace zandrel::ombrisk::core

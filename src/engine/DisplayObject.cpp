@@ -81,7 +81,12 @@ struct TokenAllocator {
 };
 }  // namespace
 
-DisplayObject::DisplayObject() : _life(std::allocate_shared<int>(TokenAllocator<int>{}, 0)) {}
+DisplayObject::DisplayObject() = default;
+
+std::weak_ptr<void> DisplayObject::lifetime() const {
+  if (!_life && !_disposed) _life = std::allocate_shared<int>(TokenAllocator<int>{}, 0);
+  return _life;
+}
 
 DisplayObject::~DisplayObject() = default;
 
@@ -173,6 +178,7 @@ DisplayObject* DisplayObject::hitTest(Point local) {
 }
 
 void DisplayObject::dispose() {
+  _disposed = true;
   _life.reset();
   onTouch.clear();
   onWheel.clear();

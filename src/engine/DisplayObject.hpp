@@ -26,7 +26,8 @@ class DisplayObject {
   Sprite* _parent = nullptr;
 
  private:
-  std::shared_ptr<int> _life;
+  // Made when first asked for: most nodes (an enemy's picture) are never watched.
+  mutable std::shared_ptr<int> _life;
 
  public:
   DisplayObject();
@@ -92,16 +93,17 @@ class DisplayObject {
   // (and, for a walk that disposes, its lifetime token) in step 0, then (once those have
   // arrived) a single child's node in step 1 and that child's step 0 in step 2.
   virtual void prefetchContents(int step, bool disposing) const {
-    // Disposing writes the token (its count), so it is asked for to be written.
-    if (step == 0 && disposing) __builtin_prefetch(_life.get(), 1);
+    // Disposing writes the token (its count), if it has one, so it is asked for to be written.
+    if (step == 0 && disposing && _life) __builtin_prefetch(_life.get(), 1);
   }
 
   // Ends this node's tweens and delayed calls (without calling them back) and those of its
   // children. The node stays usable as a plain object; it is not drawn once removed.
   virtual void dispose();
-  bool disposed() const { return !_life; }
+  bool disposed() const { return _disposed; }
   // A token that expires when this node is disposed or destroyed; tweens and timers hold it.
-  std::weak_ptr<void> lifetime() const { return _life; }
+  // A disposed node's has expired already.
+  std::weak_ptr<void> lifetime() const;
 
   // Removes this node from its parent; with dispose, disposes it and frees it at the end of the
   // frame (so it may be the caller of this very function).
@@ -118,9 +120,10 @@ class DisplayObject {
 
  private:
   // With the parent, the token and the two signals, these fill the node's first cache line:
-  // what a fade writes, what drawing looks at first to skip a node, and where it is.
+  // what a fade writes, what drawing looks at first to skip a node, whether it is disposed,
+  // and where it is.
   float _alpha = 1;
-  bool _visible = true, _touchable = true;
+  bool _visible = true, _touchable = true, _disposed = false;
   float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
   std::string _name;
   std::vector<Connection> _connections;

@@ -103,8 +103,8 @@ std::size_t Sprite::removeDisposedChildren(GoneChildren& gone) {
       break;
     }
     if (!goes) {
-      // Only the start of a child is read here (its parent and token), and little is done
-      // with it: ask for it well ahead.
+      // Only the start of a child is read here (its parent and whether it is disposed), and little
+      // is done with it: ask for it well ahead.
       if (readingMost && i + removalLead < count)
         __builtin_prefetch(_children[i + removalLead].get(), 1);
       if (child->disposed()) {

@@ -170,3 +170,22 @@ TEST(Sprite, ChildrenNotedAsGoneLeaveInOnePassWithTheOtherDisposedOnes) {
   EXPECT_EQ(root.removeDisposedChildren(gone), 1u);
   EXPECT_EQ(root.numChildren(), 2u);
 }
+
+TEST(DisplayObject, ALifetimeAskedForAtAnyTimeExpiresWithTheNode) {
+  engine::Quad watched(1, 1), unwatched(1, 1);
+  std::weak_ptr<void> first = watched.lifetime(), second = watched.lifetime();
+  EXPECT_FALSE(first.expired());
+  EXPECT_FALSE(first.owner_before(second) || second.owner_before(first));  // one token
+  watched.dispose();
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(watched.lifetime().expired());  // asked for again, still over
+  unwatched.dispose();                        // never asked for: disposed all the same
+  EXPECT_TRUE(unwatched.disposed());
+  EXPECT_TRUE(unwatched.lifetime().expired());
+  std::weak_ptr<void> destroyed;
+  {
+    engine::Quad q(1, 1);
+    destroyed = q.lifetime();
+  }
+  EXPECT_TRUE(destroyed.expired());
+}

@@ -54,7 +54,7 @@ enum class Visit { Keep, Drop, Stop };
 // so a pass makes one run). Stop keeps the entity and everything after it. The list is closed
 // up once, in order. Returns false when the pass was stopped.
 // A long list's entities lie all over the heap: each is asked for well ahead of its visit, and
-// one flagged to go in this pass has its picture and lifetime tokens asked for as well, which
+// one flagged to go in this pass has its picture and lifetime token asked for as well, which
 // its disposal writes, in three steps as it comes nearer. Its flag is read once, at the first
 // step; `flagged` remembers the answers of the last visits, one bit each.
 template <class T>

@@ -18,9 +18,10 @@ inline void prefetchLines(const void* at, std::size_t size) {
 }
 
 // The leads of a walk that draws each node and of one that updates or disposes it, which does
-// less with each.
+// less with each. A crowd of 32,000 leaving at once, spread over more memory than the caches
+// hold, was taken off a tenth faster with 48 than with 24.
 constexpr std::size_t drawingLead = 9;
-constexpr std::size_t quickLead = 24;
+constexpr std::size_t quickLead = 48;
 
 // How far ahead of a walk with `lead` each later step asks: a node's contents, then a single
 // child's node, then that child's contents (its token, for a walk that disposes).

@@ -53,8 +53,35 @@ constexpr std::size_t removalLead = 32;
 }  // namespace
 
 std::size_t Sprite::removeDisposedChildren() {
-  GoneChildren none;
-  return removeDisposedChildren(none);
+  std::size_t kept = 0;
+  const std::size_t count = _children.size();
+  // Room for every child, so that the walk below never grows the queue (and need not count
+  // first, which would read every child twice).
+  Context* context = this->context();
+  if (context) context->reserveGradualReleases(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Only the start of a child is read here (its parent and whether it is disposed), and
+    // little is done with it: ask for it well ahead.
+    if (i + removalLead < count) __builtin_prefetch(_children[i + removalLead].get(), 1);
+    if (_children[i]->disposed()) {
+      _children[i]->_parent = nullptr;
+      release(context, std::move(_children[i]));
+    } else if (kept != i) {
+      _children[kept++] = std::move(_children[i]);
+    } else {
+      ++kept;
+    }
+  }
+  if (kept != count) ++_edits;
+  _children.resize(kept);
+  return count - kept;
+}
+
+void Sprite::release(Context* context, std::unique_ptr<DisplayObject> child) {
+  if (context)
+    context->releaseGradually(std::move(child));
+  else
+    child.reset();
 }
 
 void Sprite::disposeChild(DisplayObject& child, GoneChildren& gone) {
@@ -64,15 +91,14 @@ void Sprite::disposeChild(DisplayObject& child, GoneChildren& gone) {
   gone._nodes.push_back(&child);
 }
 
-std::size_t Sprite::removeDisposedChildren(GoneChildren& gone) {
-  // Each run is followed by a cursor: a child at a cursor goes without being read. A child
-  // found at no cursor is read, and goes when it has been disposed some other way (or its run
-  // is out of order).
+std::size_t Sprite::removeNotedChildren(GoneChildren& gone) {
+  // Each run is followed by a cursor: a child at a cursor goes. No child is read, only the
+  // list's addresses, and the walk ends with the last noted child: the rest stay as they are.
   struct Cursor {
     DisplayObject* const* next;
     DisplayObject* const* end;
   };
-  std::array<Cursor, GoneChildren::mostRuns> cursors;
+  std::array<Cursor, GoneChildren::mostRuns + 1> cursors;
   std::size_t active = 0;
   const std::vector<DisplayObject*>& nodes = gone._nodes;
   // Children noted before any run began make one of their own.
@@ -81,19 +107,30 @@ std::size_t Sprite::removeDisposedChildren(GoneChildren& gone) {
   for (std::size_t r = 0; r < gone._runCount; ++r) {
     const std::size_t from = gone._runs[r];
     const std::size_t to = r + 1 < gone._runCount ? gone._runs[r + 1] : nodes.size();
-    if (from < to && active < cursors.size())
-      cursors[active++] = {nodes.data() + from, nodes.data() + to};
+    if (from < to) cursors[active++] = {nodes.data() + from, nodes.data() + to};
   }
-  std::size_t kept = 0;
-  const std::size_t count = _children.size();
-  // Most children read: ask for them ahead. When most are listed, asking would fetch the
-  // listed ones for nothing.
-  const bool readingMost = 2 * nodes.size() < count;
-  // Room for every child, so that the walk below never grows the queue (and need not count
-  // first, which would read every child twice).
   Context* context = this->context();
-  if (context) context->reserveGradualReleases(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  if (context) context->reserveGradualReleases(nodes.size());
+  const std::size_t count = _children.size();
+  std::size_t kept = 0, i = 0;
+  while (i < count && active > 0) {
+    if (active == 1) {
+      // One run left (most often the only one): look for its next child, and close up the
+      // children before it in one go.
+      DisplayObject* const target = *cursors[0].next;
+      std::size_t j = i;
+      while (j < count && _children[j].get() != target) ++j;
+      if (j == count) break;
+      if (kept == i) {
+        kept = j;
+      } else {
+        for (; i < j; ++i) _children[kept++] = std::move(_children[i]);
+      }
+      release(context, std::move(_children[j]));
+      i = j + 1;
+      if (++cursors[0].next == cursors[0].end) active = 0;
+      continue;
+    }
     DisplayObject* child = _children[i].get();
     bool goes = false;
     for (std::size_t r = 0; r < active; ++r) {
@@ -102,31 +139,22 @@ std::size_t Sprite::removeDisposedChildren(GoneChildren& gone) {
       if (++cursors[r].next == cursors[r].end) cursors[r] = cursors[--active];
       break;
     }
-    if (!goes) {
-      // Only the start of a child is read here (its parent and whether it is disposed), and little
-      // is done with it: ask for it well ahead.
-      if (readingMost && i + removalLead < count)
-        __builtin_prefetch(_children[i + removalLead].get(), 1);
-      if (child->disposed()) {
-        child->_parent = nullptr;
-        goes = true;
-      }
-    }
-    if (goes) {
-      if (context)
-        context->releaseGradually(std::move(_children[i]));
-      else
-        _children[i].reset();
-    } else if (kept != i) {
-      _children[kept++] = std::move(_children[i]);
-    } else {
-      ++kept;
-    }
+    if (goes)
+      release(context, std::move(_children[i]));
+    else if (kept++ != i)
+      _children[kept - 1] = std::move(_children[i]);
+    ++i;
+  }
+  if (kept != i) {
+    for (; i < count; ++i) _children[kept++] = std::move(_children[i]);
+    ++_edits;
+    _children.resize(kept);
   }
   gone.clear();
-  if (kept != count) ++_edits;
-  _children.resize(kept);
-  return count - kept;
+  // A run out of the list's order leaves some noted children behind: they have been
+  // disposed, so the reading walk finds them.
+  if (active > 0) removeDisposedChildren();
+  return count - _children.size();
 }
 
 DisplayObject* Sprite::childAt(std::size_t index) const {

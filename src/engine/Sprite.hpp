@@ -69,12 +69,13 @@ class Sprite : public DisplayObject {
     std::size_t _runCount = 0;
   };
   // Disposes `child`, a child of this sprite, and lets go of it at once; it keeps its place in
-  // the list (still owned here) until removeDisposedChildren(gone) takes it off.
+  // the list (still owned here) until removeNotedChildren(gone) takes it off.
   void disposeChild(DisplayObject& child, GoneChildren& gone);
-  // The same as removeDisposedChildren(), told which children `gone` lists: those it takes off
-  // by their addresses alone, without reading them again, which in a crowd that has just left
-  // would wait on memory at each. Every listed child must still be here. Clears `gone`.
-  std::size_t removeDisposedChildren(GoneChildren& gone);
+  // Takes off this sprite the children `gone` notes, which must still be here, in one pass
+  // keeping the order of the others, and frees them as removeDisposedChildren() does. No child
+  // is read (in a crowd that has just left, reading each again would wait on memory at each),
+  // so a child disposed some other way stays, for removeDisposedChildren(). Clears `gone`.
+  std::size_t removeNotedChildren(GoneChildren& gone);
 
   std::size_t numChildren() const { return _children.size(); }
   DisplayObject* childAt(std::size_t index) const;
@@ -91,6 +92,7 @@ class Sprite : public DisplayObject {
 
  private:
   void adopt(std::unique_ptr<DisplayObject> child, std::size_t index);
+  static void release(Context* context, std::unique_ptr<DisplayObject> child);
 
   std::vector<std::unique_ptr<DisplayObject>> _children;
   unsigned _edits = 0;  // changes of the list of children, for a dispose walking it

@@ -130,45 +130,49 @@ TEST(Sprite, DisposeCopesWithChildrenThatChangeTheListOnTheWay) {
   stage.context()->flushReleases();
 }
 
-TEST(Sprite, ChildrenNotedAsGoneLeaveInOnePassWithTheOtherDisposedOnes) {
+TEST(Sprite, NotedChildrenLeaveInOnePassKeepingTheOrderOfTheOthers) {
   engine::Stage stage;
   auto& root = *stage.addChild(std::make_unique<engine::Sprite>());
   std::vector<engine::DisplayObject*> nodes;
   for (int i = 0; i < 12; ++i) nodes.push_back(root.addChild(std::make_unique<Hooked>()));
   engine::Sprite::GoneChildren gone;
-  // Two runs in the order of the list, interleaved; a third listed backwards; one child
-  // disposed some other way; one whose disposal takes it off by itself.
+  // Two runs in the order of the list, interleaved; one whose disposal takes it off by itself.
   gone.beginRun();
   for (int i : {1, 4, 7}) root.disposeChild(*nodes[i], gone);
   gone.beginRun();
-  for (int i : {2, 5}) root.disposeChild(*nodes[i], gone);
-  gone.beginRun();
-  for (int i : {10, 8}) root.disposeChild(*nodes[i], gone);
-  nodes[9]->dispose();
-  static_cast<Hooked*>(nodes[11])->onDispose = [&root, leaving = nodes[11]] {
+  static_cast<Hooked*>(nodes[5])->onDispose = [&root, leaving = nodes[5]] {
     engine::releaseLater(root, root.removeChild(leaving, false));
   };
-  root.disposeChild(*nodes[11], gone);
-  EXPECT_EQ(gone.size(), 7u);  // the one that took itself off is not noted
-  for (int i : {1, 2, 4, 5, 7, 8, 10}) {
+  for (int i : {2, 5, 8}) root.disposeChild(*nodes[i], gone);
+  EXPECT_EQ(gone.size(), 5u);  // the one that took itself off is not noted
+  for (int i : {1, 2, 4, 7, 8}) {
     EXPECT_TRUE(nodes[i]->disposed()) << i;
     EXPECT_EQ(nodes[i]->parent(), nullptr) << i;  // let go of at once, still listed
   }
   EXPECT_EQ(root.numChildren(), 11u);
-
-  EXPECT_EQ(root.removeDisposedChildren(gone), 8u);
+  EXPECT_EQ(root.removeNotedChildren(gone), 5u);
   EXPECT_TRUE(gone.empty());
-  ASSERT_EQ(root.numChildren(), 3u);
-  for (std::size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(root.childAt(k), nodes[std::size_t(std::array{0, 3, 6}[k])]) << k;
-    EXPECT_EQ(root.childAt(k)->parent(), &root);
-  }
-  EXPECT_EQ(stage.context()->pendingReleases(), 9u);
+  auto expectChildren = [&root, &nodes](std::vector<int> kept) {
+    ASSERT_EQ(root.numChildren(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      EXPECT_EQ(root.childAt(k), nodes[std::size_t(kept[k])]) << k;
+      EXPECT_EQ(root.childAt(k)->parent(), &root);
+    }
+  };
+  expectChildren({0, 3, 6, 9, 10, 11});
+  EXPECT_EQ(stage.context()->pendingReleases(), 6u);
   stage.context()->flushReleases();
-  // Nothing noted: every disposed child is found by reading it.
-  root.childAt(1)->dispose();
-  EXPECT_EQ(root.removeDisposedChildren(gone), 1u);
-  EXPECT_EQ(root.numChildren(), 2u);
+
+  // A run noted out of the list's order still leaves whole.
+  gone.beginRun();
+  for (int i : {10, 3, 9}) root.disposeChild(*nodes[i], gone);
+  EXPECT_EQ(root.removeNotedChildren(gone), 3u);
+  expectChildren({0, 6, 11});
+  // Nothing noted: the reading walk finds a child disposed some other way.
+  nodes[6]->dispose();
+  EXPECT_EQ(root.removeNotedChildren(gone), 0u);
+  EXPECT_EQ(root.removeDisposedChildren(), 1u);
+  expectChildren({0, 11});
 }
 
 TEST(DisplayObject, ALifetimeAskedForAtAnyTimeExpiresWithTheNode) {

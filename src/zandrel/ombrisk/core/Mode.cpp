@@ -203,7 +203,7 @@ void Mode::update(double passedTime) {
   _leaving.reserve(_entities());
   _step(passedTime);
   // The world may be gone with the game; its disposal took everything off the display.
-  if (!_leaving.empty() && !_gone()) removeDisposedChildren(_leaving);
+  if (!_leaving.empty() && !_gone()) removeNotedChildren(_leaving);
 }
 
 void Mode::_step(double passedTime) {
@@ -555,7 +555,7 @@ void Mode::dispose() {
   drop(_items);
   drop(_traps);
   // Those and the ones dropped earlier in this update leave the display in one pass.
-  removeDisposedChildren(_leaving);
+  removeNotedChildren(_leaving);
   _bursts.clear();
   _fades.clear();
   _fadeIns.clear();

@@ -23,7 +23,7 @@ void Sprite::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
   child->_parent = this;
   index = std::min(index, _children.size());
   ++_edits;
-  _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  _children.insert(index, std::move(child));
 }
 
 std::unique_ptr<DisplayObject> Sprite::removeChild(DisplayObject* child, bool dispose) {
@@ -34,8 +34,7 @@ std::unique_ptr<DisplayObject> Sprite::removeChild(DisplayObject* child, bool di
 
 std::unique_ptr<DisplayObject> Sprite::removeChildAt(std::size_t index, bool dispose) {
   if (index >= _children.size()) return nullptr;
-  std::unique_ptr<DisplayObject> child = std::move(_children[index]);
-  _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+  std::unique_ptr<DisplayObject> child = _children.erase(index);
   ++_edits;
   child->_parent = nullptr;
   if (!dispose) return child;
@@ -73,7 +72,7 @@ std::size_t Sprite::removeDisposedChildren() {
     }
   }
   if (kept != count) ++_edits;
-  _children.resize(kept);
+  _children.shrink(kept);
   return count - kept;
 }
 
@@ -148,7 +147,7 @@ std::size_t Sprite::removeNotedChildren(GoneChildren& gone) {
   if (kept != i) {
     for (; i < count; ++i) _children[kept++] = std::move(_children[i]);
     ++_edits;
-    _children.resize(kept);
+    _children.shrink(kept);
   }
   gone.clear();
   // A run out of the list's order leaves some noted children behind: they have been

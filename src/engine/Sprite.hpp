@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ChildList.hpp"
 #include "engine/DisplayObject.hpp"
 
 namespace engine {
@@ -94,7 +95,7 @@ class Sprite : public DisplayObject {
   void adopt(std::unique_ptr<DisplayObject> child, std::size_t index);
   static void release(Context* context, std::unique_ptr<DisplayObject> child);
 
-  std::vector<std::unique_ptr<DisplayObject>> _children;
+  ChildList _children;
   unsigned _edits = 0;  // changes of the list of children, for a dispose walking it
 };
 

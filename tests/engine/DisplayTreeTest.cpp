@@ -193,3 +193,44 @@ TEST(DisplayObject, ALifetimeAskedForAtAnyTimeExpiresWithTheNode) {
   }
   EXPECT_TRUE(destroyed.expired());
 }
+
+TEST(Sprite, ChildrenKeepTheirOrderFromOneHeldInPlaceToManyOnTheHeap) {
+  // Inserted at the front, in the middle and at the end while the list moves to the heap and
+  // grows; taken out anywhere; the sprite's end frees what is left in order.
+  std::vector<int> freed;
+  struct Numbered : engine::Quad {
+    Numbered(std::vector<int>& freed, int n) : Quad(1, 1), freed(freed), n(n) {}
+    ~Numbered() override { freed.push_back(n); }
+    std::vector<int>& freed;
+    int n;
+  };
+  std::vector<int> expected;
+  {
+    engine::Sprite root;
+    auto at = [&](std::size_t index, int n) {
+      root.addChildAt(std::make_unique<Numbered>(freed, n), index);
+      expected.insert(expected.begin() + std::ptrdiff_t(std::min(index, expected.size())), n);
+    };
+    auto order = [&root] {
+      std::vector<int> out;
+      for (std::size_t k = 0; k < root.numChildren(); ++k)
+        out.push_back(static_cast<Numbered*>(root.childAt(k))->n);
+      return out;
+    };
+    at(0, 1);
+    EXPECT_EQ(order(), expected);
+    for (int n = 2; n <= 20; ++n) at(n % 3 == 0 ? 0 : n % 3 == 1 ? expected.size() / 2 : 99, n);
+    EXPECT_EQ(order(), expected);
+    for (std::size_t index : {std::size_t(0), std::size_t(7), std::size_t(99)}) {
+      index = std::min(index, root.numChildren() - 1);  // 99: the last one
+      auto out = root.removeChildAt(index, false);
+      ASSERT_TRUE(out);
+      EXPECT_EQ(static_cast<Numbered*>(out.get())->n, expected[index]);
+      expected.erase(expected.begin() + std::ptrdiff_t(index));
+    }
+    EXPECT_EQ(order(), expected);
+    EXPECT_EQ(freed.size(), 3u);  // the three handed back, freed as they went
+    freed.clear();
+  }
+  EXPECT_EQ(freed, expected);
+}

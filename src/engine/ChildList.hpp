@@ -28,6 +28,8 @@ class ChildList {
   }
 
   std::size_t size() const { return _size; }
+  // Whether the children are in place (the list has never held more than one).
+  bool heldInPlace() const { return _data == &_one; }
   bool empty() const { return _size == 0; }
   Child& operator[](std::size_t i) { return _data[i]; }
   const Child& operator[](std::size_t i) const { return _data[i]; }

@@ -89,9 +89,10 @@ class DisplayObject {
   // Draws this node; `m` maps its local space to the stage, `alpha` is the parents' alpha.
   virtual void render(Painter& painter, const Matrix& m, float alpha) = 0;
   // Asks the processor to fetch what a walk over this node reads beyond the node itself, ahead
-  // of a parent walking a long list of children (see engine/Prefetch.hpp): its list of children
-  // (and, for a walk that disposes, its lifetime token) in step 0, then (once those have
-  // arrived) a single child's node in step 1 and that child's step 0 in step 2.
+  // of a parent walking a long list of children (see engine/Prefetch.hpp): its list of children,
+  // or a lone child held in place (and, for a walk that disposes, its lifetime token) in step
+  // 0, then (once those have arrived) a single child's node kept elsewhere in step 1 and that
+  // child's step 0 in step 2.
   virtual void prefetchContents(int step, bool disposing) const {
     // Disposing writes the token (its count), if it has one, so it is asked for to be written.
     if (step == 0 && disposing && _life) __builtin_prefetch(_life.get(), 1);

@@ -204,10 +204,16 @@ DisplayObject* Sprite::hitTest(Point local) {
 void Sprite::prefetchContents(int step, bool disposing) const {
   DisplayObject::prefetchContents(step, disposing);
   if (_children.empty()) return;
+  const bool lone = _children.size() == 1;
   if (step == 0) {
-    __builtin_prefetch(_children.data());
-  } else if (_children.size() == 1) {
-    if (step == 1) prefetchLines(_children.front().get(), sizeof(Sprite));
+    // A lone child held in place is at hand as soon as this node is: asked for at once.
+    if (lone && _children.heldInPlace())
+      prefetchLines(_children.front().get(), sizeof(Sprite));
+    else
+      __builtin_prefetch(_children.data());
+  } else if (lone) {
+    if (step == 1 && !_children.heldInPlace())
+      prefetchLines(_children.front().get(), sizeof(Sprite));
     if (step == 2) _children.front()->prefetchContents(0, disposing);
   }
 }

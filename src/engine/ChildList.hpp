@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-namespace engine {
+#include "engine/DisplayObject.hpp"
 
-class DisplayObject;
+namespace engine {
 
 // A sprite's children, in order: an array that holds a lone child in place, so that a sprite
 // with one child (an enemy and its picture) takes no second block and a walk over a crowd of

@@ -90,9 +90,21 @@ std::weak_ptr<void> DisplayObject::lifetime() const {
 
 DisplayObject::~DisplayObject() = default;
 
+const std::string& DisplayObject::name() const {
+  static const std::string none;
+  return _extras ? _extras->name : none;
+}
+
+void DisplayObject::setName(std::string name) {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  _extras->name = std::move(name);
+}
+
 void DisplayObject::hold(Connection connection) {
-  std::erase_if(_connections, [](const Connection& c) { return !c.connected(); });
-  _connections.push_back(std::move(connection));
+  if (!_extras) _extras = std::make_unique<Extras>();
+  auto& held = _extras->connections;
+  std::erase_if(held, [](const Connection& c) { return !c.connected(); });
+  held.push_back(std::move(connection));
 }
 
 namespace {

@@ -56,8 +56,8 @@ class DisplayObject {
   void setVisible(bool v) { _visible = v; }
   bool touchable() const { return _touchable; }
   void setTouchable(bool t) { _touchable = t; }
-  const std::string& name() const { return _name; }
-  void setName(std::string name) { _name = std::move(name); }
+  const std::string& name() const;
+  void setName(std::string name);
 
   // Size of the bounds in the parent's space; setting it changes the scale.
   virtual float width() const;
@@ -126,8 +126,13 @@ class DisplayObject {
   float _alpha = 1;
   bool _visible = true, _touchable = true, _disposed = false;
   float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
-  std::string _name;
-  std::vector<Connection> _connections;
+  // What few nodes have, made when first needed, so that a crowd's nodes stay small: a name and
+  // the listeners held for the node's life.
+  struct Extras {
+    std::string name;
+    std::vector<Connection> connections;
+  };
+  std::unique_ptr<Extras> _extras;
 };
 
 // Frees a node removed from `from`'s tree at the end of the frame of `from`'s context, so that a

@@ -86,13 +86,14 @@ class Enemy : public engine::Sprite {
   int _numParticles = 25;
 
  private:
+  // Whether the fade-in and the kill fade run; beside the counts above, so that nothing pads.
+  bool _fadingIn = false;
+  bool _fading = false;
   // The running fade-in, from 0 to a quarter over one second.
   double _fadeInElapsed = 0;
-  bool _fadingIn = false;
   // The running kill fade of the image, from `_fadeFrom` to 0 over half a second.
   double _fadeFrom = 1;
   double _fadeElapsed = 0;
-  bool _fading = false;
 };
 
 }  // namespace zandrel::ombrisk::core

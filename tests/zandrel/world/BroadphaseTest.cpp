@@ -177,6 +177,49 @@ TEST(Broadphase, EveryOutcomeEqualsThePlainScanOnManyRandomScenes) {
   EXPECT_GT(kills, 0);  // the scenes did kill
 }
 
+// A row of Splittys, each shot in turn, and later shots in the same pass that meet the fragments
+// the earlier kills left: in their boxes, between them, or off every box.
+TEST(Broadphase, FragmentsLeftByAKillAreHitByTheLaterShotsOfThePassAsThePlainScanHitsThem) {
+  auto playRow = [](bool grid) {
+    PlainServices services(std::make_unique<platform::SystemRandom>(3));
+    std::unique_ptr<engine::Sprite> root = std::make_unique<engine::Stage>();
+    auto* world = root->addChild(std::make_unique<Mode>(services));
+    world->setBroadphase(grid);
+    world->config.bombsInterval = 2147483647;
+    world->initialize();
+    world->start();
+    constexpr int splittys = 12;
+    auto centre = [](int k) { return std::pair{250.0 + 150 * k, 650.0}; };
+    for (int k = 0; k < splittys; ++k) {
+      world->addEnemy(enemies::Splitty::create(services, centre(k).first, centre(k).second, {}));
+    }
+    auto shoot = [&](double x, double y) {
+      world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, x, y, 0));
+    };
+    for (int k = 0; k < splittys; ++k) {
+      const auto [x, y] = centre(k);
+      shoot(x, y);                                         // the Splitty
+      if (k > 0) shoot(centre(k - 1).first - 40, y - 40);  // the last one's first fragment
+      shoot(x, y - 40);                                    // between two fragments: in no box
+    }
+    for (int k = 0; k < splittys; k += 2) shoot(centre(k).first + 40, centre(k).second + 40);
+    shoot(5000, 5000);
+    std::vector<std::pair<int, std::vector<bool>>> outcomes;
+    for (int f = 0; f < 4; ++f) {
+      world->update(0.001);  // the shots step one point
+      std::vector<bool> killable;
+      for (const Enemy* e : world->enemies()) killable.push_back(e->canBeKilled());
+      outcomes.emplace_back(world->score(), killable);
+    }
+    world->dispose();
+    return outcomes;
+  };
+  const auto plain = playRow(false), grid = playRow(true);
+  EXPECT_EQ(grid, plain);
+  // Twelve Splittys, eleven first fragments, six last ones.
+  EXPECT_EQ(plain.back().first, 12 * 40 + 11 * 10 + 6 * 10);
+}
+
 // Enemies with boxes of any shape, and the list a grid indexes.
 struct Boxes {
   PlainServices services;
@@ -266,9 +309,12 @@ TEST(ShotGrid, GivesTheFirstShotInReachThatTheScanOfTheWholeListGives) {
   std::uniform_real_distribution<double> unit(0, 1);
   for (int scene = 0; scene < 40; ++scene) {
     // Shots on a whole-point lattice (so that many lie exactly `reach` away on an axis or in
-    // distance), spread over the arena, far beyond it or so far that the edge cells are shared,
-    // some doubled up, a few not at a place.
-    const double spread = scene % 6 == 3 ? 90000 : scene % 3 == 0 ? 20000 : 1400;
+    // distance), spread over the arena, far beyond it, so far that the cells widen, or millions
+    // of points out; some doubled up, a few not at a place.
+    const double spread = scene % 10 == 7  ? 3e6
+                          : scene % 6 == 3 ? 90000
+                          : scene % 3 == 0 ? 20000
+                                           : 1400;
     std::vector<double> xs, ys;
     for (int i = 0, n = 1 + scene * 13; i < n; ++i) {
       xs.push_back(std::round(unit(dice) * spread - spread / 4));

@@ -219,8 +219,16 @@ void Broadphase::markCentresNear(double x, double y, double radius,
   }
 }
 
+int ShotGrid::cellOf(double v, double origin, double inverse, int count) {
+  const double c = std::floor((v - origin) * inverse);
+  if (!(c >= 0)) return -1;  // also NaN
+  if (c >= count) return count;
+  return int(c);
+}
+
 void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& ys) {
   _built = true;
+  _scanAll = false;
   _xs = xs;
   _ys = ys;
   _cols = _rows = 0;
@@ -235,104 +243,87 @@ void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& y
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
   if (x0 > x1) return;
-  _x0 = x0, _y0 = y0, _x1 = x1, _y1 = y1;
-  // Far-flung shots share the edge cells rather than stretching the grid.
-  _cols = int(std::min(std::floor((x1 - x0) / side), double(maxCellsPerAxis - 1))) + 1;
-  _rows = int(std::min(std::floor((y1 - y0) / side), double(maxCellsPerAxis - 1))) + 1;
+  // Each shot goes into the cells that its reach, one point wider on every side, overlaps. An
+  // enemy within reach of it lies well inside that band, so the enemy's cell, found by the same
+  // rounding, is among them. One point is far more than the rounding of coordinates up to a
+  // million; beyond that the whole list is looked through.
+  constexpr double margin = 1, farthest = 1e6;
+  if (std::max({-x0, x1, -y0, y1}) > farthest) {
+    _scanAll = true;
+    return;
+  }
+  _x0 = x0 - reach - 2 * margin;
+  _y0 = y0 - reach - 2 * margin;
+  const double width = x1 - x0 + 2 * (reach + 2 * margin);
+  const double height = y1 - y0 + 2 * (reach + 2 * margin);
+  // Far-flung shots get wider cells rather than a grid too large to lay out at every update.
+  const double cell = std::max({side, width / maxCellsPerAxis, height / maxCellsPerAxis});
+  _inverse = 1 / cell;
+  _cols = std::clamp(int(width * _inverse) + 1, 1, maxCellsPerAxis + 1);
+  _rows = std::clamp(int(height * _inverse) + 1, 1, maxCellsPerAxis + 1);
   const std::size_t cells = std::size_t(_cols) * std::size_t(_rows);
   _start.assign(cells + 1, 0);
-  _cellOf.assign(xs.size(), std::uint32_t(cells));
+  _covers.resize(xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
-    const int c = std::min(int(std::floor((xs[i] - _x0) / side)), _cols - 1);
-    const int r = std::min(int(std::floor((ys[i] - _y0) / side)), _rows - 1);
-    _cellOf[i] = std::uint32_t(r * _cols + c);
-    ++_start[_cellOf[i] + 1];
+    Cover& cover = _covers[i];
+    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+      cover = {1, 0, 1, 0};
+      continue;
+    }
+    auto cells = [&](double v, double origin, int count, std::uint16_t& lo, std::uint16_t& hi) {
+      lo = std::uint16_t(
+          std::clamp(cellOf(v - reach - margin, origin, _inverse, count), 0, count - 1));
+      hi = std::uint16_t(
+          std::clamp(cellOf(v + reach + margin, origin, _inverse, count), 0, count - 1));
+    };
+    cells(xs[i], _x0, _cols, cover.c0, cover.c1);
+    cells(ys[i], _y0, _rows, cover.r0, cover.r1);
+    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
+      std::uint32_t* row = &_start[r * std::size_t(_cols) + 1];
+      for (std::size_t c = cover.c0; c <= cover.c1; ++c) ++row[c];
+    }
   }
   for (std::size_t c = 0; c < cells; ++c) _start[c + 1] += _start[c];
   _shots.resize(_start[cells]);
   _fill.assign(_start.begin(), _start.end() - 1);
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    if (_cellOf[i] < cells) _shots[_fill[_cellOf[i]]++] = std::uint32_t(i);
+    const Cover& cover = _covers[i];
+    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
+      std::uint32_t* row = &_fill[r * std::size_t(_cols)];
+      for (std::size_t c = cover.c0; c <= cover.c1; ++c) _shots[row[c]++] = std::uint32_t(i);
+    }
   }
 }
 
 int ShotGrid::firstWithin(double x, double y) const {
-  if (!_built || _cols == 0 || !std::isfinite(x) || !std::isfinite(y)) return -1;
-  // Every shot under `reach` away on both axes lies in these cells: the cell of a coordinate
-  // never decreases as the coordinate grows, rounding included, and the last cell holds every
-  // shot beyond it.
-  auto range = [](double v, double origin, int count, int& lo, int& hi) {
-    const double a = std::floor((v - reach - origin) / side);
-    const double b = std::floor((v + reach - origin) / side);
-    if (b < 0) return false;
-    lo = int(std::clamp(a, 0.0, double(count - 1)));
-    hi = int(std::min(b, double(count - 1)));
-    return true;
+  if (!_built) return -1;
+  auto inReach = [&](std::size_t i) {
+    const double dx = _xs[i] - x, dy = _ys[i] - y;
+    // A shot `reach` away on either axis is out of reach; only near ones need the distance.
+    if (std::abs(dx) >= reach || std::abs(dy) >= reach) return false;
+    // The square of the distance settles all but the shots right at the edge of the reach,
+    // which the scan's own test decides.
+    constexpr double slack = 1.0 / 1024;
+    constexpr double inner = (reach - slack) * (reach - slack);
+    constexpr double outer = (reach + slack) * (reach + slack);
+    const double square = dx * dx + dy * dy;
+    if (square >= outer) return false;
+    return square < inner || std::hypot(dx, dy) < reach;
   };
-  int c0, c1, r0, r1;
-  if (!range(x, _x0, _cols, c0, c1) || !range(y, _y0, _rows, r0, r1)) return -1;
-  // How near to and how far from (x, y) the shots of a column or row can lie: from its edges
-  // (the first one starts at the nearest shot, the last one reaches the farthest), moved by far
-  // more than the rounding of the cell numbers.
-  constexpr double slack = 1.0 / 1024;
-  struct Span {
-    double nearest, farthest;
-  };
-  auto span = [](double v, double origin, double first, double last, int index, int count) {
-    const double low = index == 0 ? first : origin + index * side;
-    const double high = index == count - 1 ? last : origin + (index + 1) * side;
-    const double out = std::max(low - v, v - high);
-    return Span{std::max(0.0, out - slack),
-                std::max(std::abs(v - low), std::abs(v - high)) + slack};
-  };
-  // Squares of distances well inside and well outside the reach.
-  constexpr double inner = (reach - slack) * (reach - slack);
-  constexpr double outer = (reach + slack) * (reach + slack);
-  // At most six cells a side: 2 * reach spans four cells, a range may begin mid-cell, and the
-  // rounding of its two ends may widen it by one more.
-  static_assert(2 * reach / side == 4);
-  constexpr std::size_t most = 6;
-  std::array<Span, most> columns;
-  for (int c = c0; c <= c1; ++c) columns[std::size_t(c - c0)] = span(x, _x0, _x0, _x1, c, _cols);
-  // A cell lying wholly within reach answers with its first shot. Those answers come first, so
-  // that the cells across the edge of the reach are looked through only for earlier shots.
-  std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
-  std::array<std::uint32_t, most * most> edge;
-  std::size_t edges = 0;
-  for (int r = r0; r <= r1; ++r) {
-    const Span row = span(y, _y0, _y0, _y1, r, _rows);
-    for (int c = c0; c <= c1; ++c) {
-      const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
-      const std::uint32_t k = _start[cell];
-      if (k == _start[cell + 1]) continue;
-      const Span& column = columns[std::size_t(c - c0)];
-      if (column.nearest * column.nearest + row.nearest * row.nearest >= outer) continue;
-      if (column.farthest * column.farthest + row.farthest * row.farthest < inner) {
-        best = std::min(best, _shots[k]);
-      } else {
-        edge[edges++] = std::uint32_t(cell);
-      }
+  if (_scanAll) {
+    for (std::size_t i = 0; i < _xs.size(); ++i) {
+      if (inReach(i)) return int(i);
     }
+    return -1;
   }
-  for (std::size_t e = 0; e < edges; ++e) {
-    const std::size_t cell = edge[e];
-    for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
-      const std::uint32_t i = _shots[k];
-      if (i >= best) break;  // ascending in the cell: nothing earlier follows
-      const double dx = _xs[i] - x, dy = _ys[i] - y;
-      if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
-      // The square of the distance settles all but the shots right at the edge of the reach,
-      // which the scan's own test decides.
-      const double square = dx * dx + dy * dy;
-      if (square >= outer) continue;
-      if (square < inner || std::hypot(dx, dy) < reach) {
-        best = i;
-        break;
-      }
-    }
+  // Off the grid (or not at a place) is more than `reach` from every shot.
+  const int c = cellOf(x, _x0, _inverse, _cols), r = cellOf(y, _y0, _inverse, _rows);
+  if (c < 0 || r < 0 || c >= _cols || r >= _rows) return -1;
+  const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
+  for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
+    if (inReach(_shots[k])) return int(_shots[k]);
   }
-  return best == std::numeric_limits<std::uint32_t>::max() ? -1 : int(best);
+  return -1;
 }
 
 }  // namespace zandrel::ombrisk::core

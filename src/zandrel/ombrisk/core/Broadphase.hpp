@@ -99,13 +99,15 @@ class Broadphase {
 
 // The shots of one moment in square cells, for enemies that look for the first
 // shot in list order lying within `reach` of them (under `reach` on both axes, then closer than
-// `reach`). It gives the same shot as that scan of the whole list, looking only at the cells
-// around the enemy. Valid while no shot moves and the list stays as it was at the build.
+// `reach`). It gives the same shot as that scan of the whole list. Each cell lists, in list order,
+// every shot whose reach overlaps it, so that an enemy looks through its own cell's list only and
+// stops at the first shot in reach. Valid while no shot moves and the list stays as it was at the
+// build.
 class ShotGrid {
  public:
   static constexpr double reach = 200;
-  // Points per cell side: a cell lying wholly within reach of an enemy answers with its first
-  // shot, so only the cells across the edge of the reach are looked through.
+  // Points per cell side (wider where the shots are spread over a very large field). Smaller
+  // cells list fewer shots that turn out to be out of reach, but each shot goes into more of them.
   static constexpr double side = reach / 2;
 
   // `xs` and `ys`: the shots' positions, in list order.
@@ -116,13 +118,23 @@ class ShotGrid {
   int firstWithin(double x, double y) const;
 
  private:
+  // The cell of a coordinate, -1 before the grid, `count` after it. It never decreases as the
+  // coordinate grows: the subtraction, the multiplication and the rounding down all keep order.
+  static int cellOf(double v, double origin, double inverse, int count);
+
   bool _built = false;
-  double _x0 = 0, _y0 = 0, _x1 = 0, _y1 = 0;  // the shots' extent
+  // Some shot lies so far out that the margins of the cells no longer cover the rounding of its
+  // coordinates: the whole list is looked through instead.
+  bool _scanAll = false;
+  double _x0 = 0, _y0 = 0, _inverse = 1 / side;  // the grid's corner, and 1 / its cell side
   int _cols = 0, _rows = 0;
   std::vector<double> _xs, _ys;
   std::vector<std::uint32_t> _start;  // per cell, into _shots; one more at the end
   std::vector<std::uint32_t> _shots;  // list indices, cell by cell, ascending in each cell
-  std::vector<std::uint32_t> _cellOf;
+  struct Cover {
+    std::uint16_t c0, c1, r0, r1;  // the cells a shot's reach covers
+  };
+  std::vector<Cover> _covers;  // per shot; a shot that is not at a finite place covers none
   std::vector<std::uint32_t> _fill;
 };
 

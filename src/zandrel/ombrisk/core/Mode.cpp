@@ -408,12 +408,52 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
   if (_useBroadphase) {
     // Enemies stand still until the end of the bomb pass, so one grid serves every shot.
     // Only the cells holding a shot are filled in.
-    if (!_grid.built()) _grid.build(_enemis, _shotXs, _shotYs);
-    if (_grid.built()) {
+    if (!_grid.built()) {
+      _grid.build(_enemis, _shotXs, _shotYs);
+      _tailBoxes.clear();
+      _tailRuns.clear();
+    }
+    if (_grid.built() && _grid.size() > 0) {
       _grid.forEachBoxAt(px, py, [&](std::uint32_t j) {
         if (_enemis[j]->canBeKilled()) hit(*_enemis[j]);
       });
+      // The fragments that kills append stand still until the end of the pass too. Each one's
+      // box is worked out once, when the first shot comes to it, with the arithmetic of inBox,
+      // and every run of `tailRun` of them gets a box around them all (a Splitty leaves four
+      // side by side), so that a shot looks into a run only when it lies within that box.
       tail = _grid.size();
+      auto boxUp = [&] {
+        while (tail + _tailBoxes.size() < _enemis.size()) {
+          const Enemy& e = *_enemis[tail + _tailBoxes.size()];
+          const auto& r = e.collisionBounds();
+          const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
+          const TailBox b{left, top, left + r.width, top + r.height};
+          if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back(_emptyRun);
+          // A box that is not at a place holds no point and widens nothing.
+          TailBox& run = _tailRuns.back();
+          run.left = b.left < run.left ? b.left : run.left;
+          run.top = b.top < run.top ? b.top : run.top;
+          run.right = b.right > run.right ? b.right : run.right;
+          run.bottom = b.bottom > run.bottom ? b.bottom : run.bottom;
+          _tailBoxes.push_back(b);
+        }
+      };
+      boxUp();
+      for (std::size_t run = 0; run < _tailRuns.size(); ++run) {
+        const TailBox& around = _tailRuns[run];
+        if (!engine::inHalfOpenBox(around.left, around.top, around.right, around.bottom, px, py))
+          continue;
+        // A kill's fragments join the runs as they come, this one's last among them.
+        for (std::size_t k = run * tailRun; k < (run + 1) * tailRun && k < _tailBoxes.size(); ++k) {
+          const TailBox& b = _tailBoxes[k];
+          if (!engine::inHalfOpenBox(b.left, b.top, b.right, b.bottom, px, py)) continue;
+          Enemy* enemy = _enemis[tail + k];
+          if (!enemy->canBeKilled()) continue;
+          hit(*enemy);
+          boxUp();
+        }
+      }
+      return;
     }
   }
   for (std::size_t j = tail; j < _enemis.size(); ++j) {

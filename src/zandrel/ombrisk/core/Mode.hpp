@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,16 @@ class Mode : public engine::Sprite {
   bool _useBroadphase = true;
   // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
   Broadphase _grid;
+  // The boxes of the enemies appended to the list after the grid's build, in list order.
+  struct TailBox {
+    double left, top, right, bottom;
+  };
+  std::vector<TailBox> _tailBoxes;
+  static constexpr std::size_t tailRun = 4;
+  static constexpr TailBox _emptyRun{
+      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<TailBox> _tailRuns;  // per run of tailRun boxes, a box around them all
   std::vector<std::uint8_t> _marks;
   // Laid out at the first look for a shot in an enemy pass, dropped at its end.
   ShotGrid _shotGrid;

@@ -62,31 +62,34 @@ void Broadphase::build(const std::vector<Enemy*>& enemies, const std::vector<dou
   _built = true;
 }
 
+void Broadphase::beginNotes() {
+  _noted = noNotes;
+  _boxes.clear();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  _boxLow[0] = _boxLow[1] = inf;
+  _boxHigh[0] = _boxHigh[1] = -inf;
+}
+
 bool Broadphase::collect(const std::vector<Enemy*>& enemies) {
   _built = false;
   _centresBuilt = false;
   _source = &enemies;
   _size = enemies.size();
   _scratch.clear();
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  double boxLow[2] = {inf, inf}, boxHigh[2] = {-inf, -inf};
-  _boxes.clear();
-  for (std::size_t i = 0; i < enemies.size(); ++i) {
+  // The noted boxes stand for the first entries; without them every entry is read.
+  std::size_t from = _noted;
+  if (from == noNotes || from > enemies.size()) {
+    beginNotes();
+    from = 0;
+  }
+  _noted = noNotes;
+  for (std::size_t i = from; i < enemies.size(); ++i) {
     // A crowd's enemies lie all over the heap: ask for the ones ahead.
     if (i + engine::quickLead < enemies.size())
       engine::prefetchLines(enemies[i + engine::quickLead], sizeof(Enemy));
-    const Enemy& e = *enemies[i];
-    if (!e.canBeKilled()) continue;
-    // The same arithmetic as the plain point-in-box test.
-    const auto& r = e.collisionBounds();
-    const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
-    _boxes.push_back({left, top, left + r.width, top + r.height, std::uint32_t(i)});
-    const Box& b = _boxes.back();
-    boxLow[0] = std::min(boxLow[0], b.left);
-    boxLow[1] = std::min(boxLow[1], b.top);
-    boxHigh[0] = std::max(boxHigh[0], b.right);
-    boxHigh[1] = std::max(boxHigh[1], b.bottom);
+    note(*enemies[i], std::uint32_t(i));
   }
+  const double boxLow[2] = {_boxLow[0], _boxLow[1]}, boxHigh[2] = {_boxHigh[0], _boxHigh[1]};
   for (double v : {boxLow[0], boxLow[1], boxHigh[0], boxHigh[1]}) {
     if (std::isfinite(v)) continue;
     // Nothing killable, or a position gone astray: an empty grid. In the second case it

@@ -32,6 +32,16 @@ class Broadphase {
              const std::vector<double>& ys);
   void clear();
   bool built() const { return _built; }
+
+  // The walk that leaves the enemies where the next build finds them can note their boxes as it
+  // goes, while each enemy is at hand: note(enemy, j) for the enemy that will stand at j of the
+  // list, in order, then endNotes with the list's length. The next build takes those and reads
+  // only the enemies appended after them. Notes not ended, or ended but not used by the next
+  // build, are dropped by the next beginNotes.
+  void beginNotes();
+  template <class E>
+  void note(const E& enemy, std::uint32_t index);
+  void endNotes(std::size_t listLength) { _noted = listLength; }
   // The length of the list at the build; later entries are not indexed. 0 when the grid could
   // not be laid out (a position that is not finite), so that callers scan everything.
   std::size_t size() const { return _size; }
@@ -74,6 +84,10 @@ class Broadphase {
   void fillCells(const std::vector<std::uint8_t>* wanted);
   void buildCentres();
 
+  static constexpr std::size_t noNotes = std::size_t(-1);
+  // How many entries of the list the noted boxes cover, or noNotes.
+  std::size_t _noted = noNotes;
+  double _boxLow[2] = {}, _boxHigh[2] = {};  // the extent of the boxes so far
   bool _built = false;
   bool _centresBuilt = false;
   const std::vector<Enemy*>* _source = nullptr;
@@ -137,6 +151,20 @@ class ShotGrid {
   std::vector<Cover> _covers;  // per shot; a shot that is not at a finite place covers none
   std::vector<std::uint32_t> _fill;
 };
+
+template <class E>
+void Broadphase::note(const E& e, std::uint32_t index) {
+  if (!e.canBeKilled()) return;
+  // The same arithmetic as the plain point-in-box test.
+  const auto& r = e.collisionBounds();
+  const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
+  _boxes.push_back({left, top, left + r.width, top + r.height, index});
+  const Box& b = _boxes.back();
+  _boxLow[0] = std::min(_boxLow[0], b.left);
+  _boxLow[1] = std::min(_boxLow[1], b.top);
+  _boxHigh[0] = std::max(_boxHigh[0], b.right);
+  _boxHigh[1] = std::max(_boxHigh[1], b.bottom);
+}
 
 template <class Fn>
 void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {

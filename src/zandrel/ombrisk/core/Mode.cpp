@@ -272,6 +272,12 @@ bool Mode::_enemyPass(double passedTime) {
   const bool test = !_exitUpdatePlayer && _checkBounds;
   const double px = _player->x(), py = _player->y();
   _inEnemyPass = true;
+  // Enemies stand still from their step to the end of the update, so a check frame with shots
+  // notes their boxes for the enemy grid here, while each one is at hand, instead of reading the
+  // whole crowd again.
+  const bool noting = _useBroadphase && _checkBounds && !_ammos.empty();
+  _grid.beginNotes();
+  std::uint32_t kept = 0;
   const bool alive = pass(_enemis, *this, _leaving, [&](Enemy& enemy) {
     // An enemy whose fade has ended leaves without a last step: nobody sees it again, and a
     // kind's step changes nothing but the enemy itself.
@@ -279,8 +285,10 @@ bool Mode::_enemyPass(double passedTime) {
     enemy.update(*this, passedTime);
     if (test && enemy.canHurt() && inBox(enemy, enemy.collisionBounds(), px, py))
       return Visit::Stop;
+    if (noting) _grid.note(enemy, kept++);
     return Visit::Keep;
   });
+  if (noting && alive) _grid.endNotes(kept);
   _inEnemyPass = false;
   _shotGrid.clear();
   if (alive) return true;

@@ -54,8 +54,9 @@ class Broadphase {
   // the first call after a build, from the list given to it, which must still be there.
   void markCentresNear(double x, double y, double radius, std::vector<std::uint8_t>& marks);
 
-  // Points per cell side.
-  static constexpr double cellSize = 64;
+  // Points per cell side: a little under an enemy's box, so that a shot in a crowd looks through
+  // a few dozen boxes rather than a hundred, though each box goes into more cells.
+  static constexpr double cellSize = 32;
 
  private:
   struct Box {

@@ -11,6 +11,12 @@ constexpr bool inHalfOpenBox(T left, T top, T right, T bottom, T px, T py) {
   return left <= px && px < right && top <= py && py < bottom;
 }
 
+// A box of the size and offset `r` placed at (x, y), worked out in doubles: the arithmetic that
+// every hit test of a world shares, so that each finds the same edges.
+struct PlacedBox {
+  double left, top, right, bottom;
+};
+
 struct Point {
   float x = 0;
   float y = 0;
@@ -28,6 +34,11 @@ struct Rect {
   // Left and top edges are inside, right and bottom ones outside.
   bool contains(Point p) const { return inHalfOpenBox(x, y, x + width, y + height, p.x, p.y); }
 };
+
+inline PlacedBox placeBox(double x, double y, const Rect& r) {
+  const double left = x + r.x, top = y + r.y;
+  return {left, top, left + r.width, top + r.height};
+}
 
 // A 2D affine transform: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).
 struct Matrix {

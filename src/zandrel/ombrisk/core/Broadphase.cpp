@@ -13,13 +13,19 @@ namespace zandrel::ombrisk::core {
 namespace {
 // Enough cells for a crowded arena; a scene spread wider gets larger cells instead.
 constexpr int maxCellsPerAxis = 256;
-}  // namespace
 
-int Broadphase::Axis::cellOf(double v) const {
+// The cell of a coordinate, -1 before the grid, `count` after it. It never decreases as the
+// coordinate grows: the subtraction, the multiplication and the rounding down all keep order.
+int cellFor(double v, double origin, double inverse, int count) {
   const double c = std::floor((v - origin) * inverse);
   if (!(c >= 0)) return -1;  // also NaN
   if (c >= count) return count;
   return int(c);
+}
+}  // namespace
+
+int Broadphase::Axis::cellOf(double v) const {
+  return cellFor(v, origin, inverse, count);
 }
 
 int Broadphase::Axis::clampedCellOf(double v) const {
@@ -222,13 +228,6 @@ void Broadphase::markCentresNear(double x, double y, double radius,
   }
 }
 
-int ShotGrid::cellOf(double v, double origin, double inverse, int count) {
-  const double c = std::floor((v - origin) * inverse);
-  if (!(c >= 0)) return -1;  // also NaN
-  if (c >= count) return count;
-  return int(c);
-}
-
 void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& ys) {
   _built = true;
   _scanAll = false;
@@ -275,9 +274,9 @@ void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& y
     }
     auto cells = [&](double v, double origin, int count, std::uint16_t& lo, std::uint16_t& hi) {
       lo = std::uint16_t(
-          std::clamp(cellOf(v - reach - margin, origin, _inverse, count), 0, count - 1));
+          std::clamp(cellFor(v - reach - margin, origin, _inverse, count), 0, count - 1));
       hi = std::uint16_t(
-          std::clamp(cellOf(v + reach + margin, origin, _inverse, count), 0, count - 1));
+          std::clamp(cellFor(v + reach + margin, origin, _inverse, count), 0, count - 1));
     };
     cells(xs[i], _x0, _cols, cover.c0, cover.c1);
     cells(ys[i], _y0, _rows, cover.r0, cover.r1);
@@ -320,7 +319,7 @@ int ShotGrid::firstWithin(double x, double y) const {
     return -1;
   }
   // Off the grid (or not at a place) is more than `reach` from every shot.
-  const int c = cellOf(x, _x0, _inverse, _cols), r = cellOf(y, _y0, _inverse, _rows);
+  const int c = cellFor(x, _x0, _inverse, _cols), r = cellFor(y, _y0, _inverse, _rows);
   if (c < 0 || r < 0 || c >= _cols || r >= _rows) return -1;
   const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
   for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {

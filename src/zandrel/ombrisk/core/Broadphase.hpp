@@ -133,10 +133,6 @@ class ShotGrid {
   int firstWithin(double x, double y) const;
 
  private:
-  // The cell of a coordinate, -1 before the grid, `count` after it. It never decreases as the
-  // coordinate grows: the subtraction, the multiplication and the rounding down all keep order.
-  static int cellOf(double v, double origin, double inverse, int count);
-
   bool _built = false;
   // Some shot lies so far out that the margins of the cells no longer cover the rounding of its
   // coordinates: the whole list is looked through instead.
@@ -156,10 +152,8 @@ class ShotGrid {
 template <class E>
 void Broadphase::note(const E& e, std::uint32_t index) {
   if (!e.canBeKilled()) return;
-  // The same arithmetic as the plain point-in-box test.
-  const auto& r = e.collisionBounds();
-  const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
-  _boxes.push_back({left, top, left + r.width, top + r.height, index});
+  const engine::PlacedBox placed = engine::placeBox(e.x(), e.y(), e.collisionBounds());
+  _boxes.push_back({placed.left, placed.top, placed.right, placed.bottom, index});
   const Box& b = _boxes.back();
   _boxLow[0] = std::min(_boxLow[0], b.left);
   _boxLow[1] = std::min(_boxLow[1], b.top);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "engine/Image.hpp"
@@ -36,9 +37,8 @@ namespace {
 
 // Whether a point lies in an entity's box, placed at the entity's position.
 bool inBox(const engine::DisplayObject& owner, const engine::Rect& box, double px, double py) {
-  const double left = double(owner.x()) + box.x;
-  const double top = double(owner.y()) + box.y;
-  return engine::inHalfOpenBox(left, top, left + box.width, top + box.height, px, py);
+  const engine::PlacedBox b = engine::placeBox(owner.x(), owner.y(), box);
+  return engine::inHalfOpenBox(b.left, b.top, b.right, b.bottom, px, py);
 }
 
 double distance(const engine::DisplayObject& a, const engine::DisplayObject& b) {
@@ -426,19 +426,18 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
         if (_enemis[j]->canBeKilled()) hit(*_enemis[j]);
       });
       // The fragments that kills append stand still until the end of the pass too. Each one's
-      // box is worked out once, when the first shot comes to it, with the arithmetic of inBox,
+      // box is worked out once, when the first shot comes to it, as inBox works it out,
       // and every run of `tailRun` of them gets a box around them all (a Splitty leaves four
       // side by side), so that a shot looks into a run only when it lies within that box.
       tail = _grid.size();
       auto boxUp = [&] {
+        constexpr double inf = std::numeric_limits<double>::infinity();
         while (tail + _tailBoxes.size() < _enemis.size()) {
           const Enemy& e = *_enemis[tail + _tailBoxes.size()];
-          const auto& r = e.collisionBounds();
-          const double left = double(e.x()) + r.x, top = double(e.y()) + r.y;
-          const TailBox b{left, top, left + r.width, top + r.height};
-          if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back(_emptyRun);
+          const engine::PlacedBox b = engine::placeBox(e.x(), e.y(), e.collisionBounds());
+          if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back({inf, inf, -inf, -inf});
           // A box that is not at a place holds no point and widens nothing.
-          TailBox& run = _tailRuns.back();
+          engine::PlacedBox& run = _tailRuns.back();
           run.left = b.left < run.left ? b.left : run.left;
           run.top = b.top < run.top ? b.top : run.top;
           run.right = b.right > run.right ? b.right : run.right;
@@ -448,12 +447,12 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
       };
       boxUp();
       for (std::size_t run = 0; run < _tailRuns.size(); ++run) {
-        const TailBox& around = _tailRuns[run];
+        const engine::PlacedBox& around = _tailRuns[run];
         if (!engine::inHalfOpenBox(around.left, around.top, around.right, around.bottom, px, py))
           continue;
         // A kill's fragments join the runs as they come, this one's last among them.
         for (std::size_t k = run * tailRun; k < (run + 1) * tailRun && k < _tailBoxes.size(); ++k) {
-          const TailBox& b = _tailBoxes[k];
+          const engine::PlacedBox& b = _tailBoxes[k];
           if (!engine::inHalfOpenBox(b.left, b.top, b.right, b.bottom, px, py)) continue;
           Enemy* enemy = _enemis[tail + k];
           if (!enemy->canBeKilled()) continue;

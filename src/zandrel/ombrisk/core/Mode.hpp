@@ -1,10 +1,10 @@
 #pragma once
 
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Signal.hpp"
@@ -172,15 +172,9 @@ class Mode : public engine::Sprite {
   // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
   Broadphase _grid;
   // The boxes of the enemies appended to the list after the grid's build, in list order.
-  struct TailBox {
-    double left, top, right, bottom;
-  };
-  std::vector<TailBox> _tailBoxes;
+  std::vector<engine::PlacedBox> _tailBoxes;
   static constexpr std::size_t tailRun = 4;
-  static constexpr TailBox _emptyRun{
-      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  std::vector<TailBox> _tailRuns;  // per run of tailRun boxes, a box around them all
+  std::vector<engine::PlacedBox> _tailRuns;  // per run of tailRun boxes, a box around them all
   std::vector<std::uint8_t> _marks;
   // Laid out at the first look for a shot in an enemy pass, dropped at its end.
   ShotGrid _shotGrid;

@@ -95,14 +95,33 @@ const std::string& DisplayObject::name() const {
   return _extras ? _extras->name : none;
 }
 
-void DisplayObject::setName(std::string name) {
+DisplayObject::Extras& DisplayObject::extras() {
   if (!_extras) _extras = std::make_unique<Extras>();
-  _extras->name = std::move(name);
+  return *_extras;
+}
+
+void DisplayObject::setName(std::string name) {
+  extras().name = std::move(name);
+}
+
+Signal<const TouchEvent&>& DisplayObject::onTouch() {
+  return extras().onTouch;
+}
+
+Signal<const WheelEvent&>& DisplayObject::onWheel() {
+  return extras().onWheel;
+}
+
+void DisplayObject::emitTouch(const TouchEvent& event) const {
+  if (_extras) _extras->onTouch.emit(event);
+}
+
+void DisplayObject::emitWheel(const WheelEvent& event) const {
+  if (_extras) _extras->onWheel.emit(event);
 }
 
 void DisplayObject::hold(Connection connection) {
-  if (!_extras) _extras = std::make_unique<Extras>();
-  auto& held = _extras->connections;
+  auto& held = extras().connections;
   std::erase_if(held, [](const Connection& c) { return !c.connected(); });
   held.push_back(std::move(connection));
 }
@@ -192,8 +211,10 @@ DisplayObject* DisplayObject::hitTest(Point local) {
 void DisplayObject::dispose() {
   _disposed = true;
   _life.reset();
-  onTouch.clear();
-  onWheel.clear();
+  if (_extras) {
+    _extras->onTouch.clear();
+    _extras->onWheel.clear();
+  }
 }
 
 void DisplayObject::removeFromParent(bool dispose) {

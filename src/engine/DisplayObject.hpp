@@ -19,10 +19,16 @@ class Stage;
 // (-pi, pi], positive turning clockwise on screen. A node is owned by its parent (or by whoever
 // holds its unique_ptr); disposing it ends its tweens and delayed calls without calling them back.
 class DisplayObject {
+  // First, beside the vtable pointer: where the node is, which a crowd's update reads and writes
+  // at every node, and (with the parent and the token below) what drawing looks at first to skip
+  // a node and what taking disposed nodes off their parent reads, so that each walk over a crowd
+  // reads the start of each node only.
+  float _x = 0, _y = 0, _rotation = 0;
+  float _alpha = 1;
+  bool _visible = true, _touchable = true, _disposed = false;
+
  protected:
   friend class Sprite;
-  // First, beside the vtable pointer, so that taking a crowd of disposed nodes off their parent
-  // reads and writes only the start of each.
   Sprite* _parent = nullptr;
 
  private:
@@ -111,27 +117,28 @@ class DisplayObject {
   void removeFromParent(bool dispose = true);
 
   // Touches that hit this node or one of its children, bubbling from the deepest node up.
-  Signal<const TouchEvent&> onTouch;
+  Signal<const TouchEvent&>& onTouch();
   // Mouse-wheel steps over this node or one of its children (positive: content moves down).
-  Signal<const WheelEvent&> onWheel;
+  Signal<const WheelEvent&>& onWheel();
+  // Tells the node's listeners, if it has any (a node nobody listens to keeps no signals).
+  void emitTouch(const TouchEvent& event) const;
+  void emitWheel(const WheelEvent& event) const;
 
  protected:
   // Keeps a listener of this node hooked for as long as the node lives.
   void hold(Connection connection);
 
  private:
-  // With the parent, the token and the two signals, these fill the node's first cache line:
-  // what a fade writes, what drawing looks at first to skip a node, whether it is disposed,
-  // and where it is.
-  float _alpha = 1;
-  bool _visible = true, _touchable = true, _disposed = false;
-  float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
-  // What few nodes have, made when first needed, so that a crowd's nodes stay small: a name and
-  // the listeners held for the node's life.
+  float _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
+  // What few nodes have, made when first needed, so that a crowd's nodes stay small: a name, the
+  // node's signals and the listeners held for the node's life (let go of before the signals).
   struct Extras {
     std::string name;
+    Signal<const TouchEvent&> onTouch;
+    Signal<const WheelEvent&> onWheel;
     std::vector<Connection> connections;
   };
+  Extras& extras();
   std::unique_ptr<Extras> _extras;
 };
 

@@ -45,7 +45,7 @@ void Stage::bubble(const TouchEvent& event) {
     chain.emplace_back(node, node->lifetime());
   for (auto& [node, life] : chain) {
     if (life.expired()) continue;
-    node->onTouch.emit(event);
+    node->emitTouch(event);
   }
 }
 
@@ -76,7 +76,7 @@ void Stage::handleWheel(float dy, Point screen) {
     chain.emplace_back(node, node->lifetime());
   WheelEvent event{dy, global, hit};
   for (auto& [node, life] : chain) {
-    if (!life.expired()) node->onWheel.emit(event);
+    if (!life.expired()) node->emitWheel(event);
   }
 }
 

@@ -11,7 +11,7 @@ Button::Button(const Theme* theme, std::string label, std::string styleName) : C
   _label = addChild(std::make_unique<engine::TextField>(std::move(label)));
   _label->setTouchable(false);
   setHitsOwnArea(true);
-  hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
+  hold(onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
   setStyleName(std::move(styleName));
 }
 

@@ -10,7 +10,7 @@ namespace ui {
 Check::Check(const Theme* theme, bool selected) : Control(theme), _selected(selected) {
   setHitsOwnArea(true);
   setMinSize(48, 48);
-  hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
+  hold(onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
   applyStyle();
 }
 

@@ -34,7 +34,7 @@ Joystick::Joystick(const Theme* theme) : Control(theme) {
   // The position is the centre of the stick.
   setPivot(size / 2, size / 2);
   setHitsOwnArea(true);
-  hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
+  hold(onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
   applyStyle();
   if (!_base) {
     // Without a theme: a plain disc-less square and a small knob, still usable.

@@ -11,8 +11,8 @@ namespace ui {
 ScrollContainer::ScrollContainer() {
   _content = addChild(std::make_unique<LayoutGroup>(LayoutGroup::Direction::Vertical));
   setHitsOwnArea(true);
-  hold(onTouch.connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
-  hold(onWheel.connect([this](const engine::WheelEvent& e) {
+  hold(onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); }));
+  hold(onWheel().connect([this](const engine::WheelEvent& e) {
     setVerticalScrollPosition(_position - e.dy * wheelStep);
   }));
 }

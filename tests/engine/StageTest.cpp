@@ -44,10 +44,10 @@ TEST(Stage, TouchesGoToTheNodeTheyBeganOnAndBubbleUp) {
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   button->setPosition(200, 100);
   std::vector<std::string> seen;
-  auto hook46 = button->onTouch.connect([&](const engine::TouchEvent& e) {
+  auto hook46 = button->onTouch().connect([&](const engine::TouchEvent& e) {
     seen.push_back("button" + std::to_string(int(e.phase)));
   });
-  auto hook47 = panel->onTouch.connect(
+  auto hook47 = panel->onTouch().connect(
       [&](const engine::TouchEvent& e) { seen.push_back("panel" + std::to_string(int(e.phase))); });
 
   stage.handleTouch(1, engine::TouchPhase::Began, {210, 110});
@@ -68,8 +68,8 @@ TEST(Stage, AHandlerMayRemoveTheNodeItIsCalledFor) {
   auto* button = panel->addChild(std::make_unique<engine::Quad>(100, 50));
   int panelCalls = 0;
   auto hook65 =
-      button->onTouch.connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
-  auto hook66 = panel->onTouch.connect([&](const engine::TouchEvent&) { ++panelCalls; });
+      button->onTouch().connect([&](const engine::TouchEvent&) { stage.removeChild(panel, true); });
+  auto hook66 = panel->onTouch().connect([&](const engine::TouchEvent&) { ++panelCalls; });
   stage.handleTouch(1, engine::TouchPhase::Began, {10, 10});
   stage.handleTouch(1, engine::TouchPhase::Ended, {10, 10});
   EXPECT_EQ(panelCalls, 0);

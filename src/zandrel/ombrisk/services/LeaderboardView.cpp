@@ -99,7 +99,7 @@ LeaderboardView::LeaderboardView(const ui::Theme* theme, const std::string& titl
   hint->setY(stageHeight - 44);
   addChild(std::move(hint));
 
-  hold(onTouch.connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
+  hold(onTouch().connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
 }
 
 void LeaderboardView::addScoreRow(ui::LayoutGroup& list, std::size_t rank,

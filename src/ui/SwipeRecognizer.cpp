@@ -7,8 +7,8 @@
 namespace ui {
 
 SwipeRecognizer::SwipeRecognizer(engine::DisplayObject& target)
-    : _connection(target.onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); })) {
-}
+    : _connection(
+          target.onTouch().connect([this](const engine::TouchEvent& e) { handleTouch(e); })) {}
 
 SwipeRecognizer::~SwipeRecognizer() = default;
 

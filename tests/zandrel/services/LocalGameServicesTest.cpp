@@ -262,7 +262,8 @@ TEST_F(LeaderboardViewTest, ShowsTheBoardsScoresAndTheAchievementsOverTheGameUnt
   services->submitScore("board-b", 77);
   services->unlockAchievement("achievement-played");
   int rootTouches = 0;
-  auto hook224 = engine->root()->onTouch().connect([&](const engine::TouchEvent&) { ++rootTouches; });
+  auto hook224 =
+      engine->root()->onTouch().connect([&](const engine::TouchEvent&) { ++rootTouches; });
 
   services->showLeaderboard("board-a");
   auto* view = services->leaderboardView();

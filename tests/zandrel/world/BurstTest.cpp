@@ -1,3 +1,4 @@
+#include <deque>
 #include <numbers>
 
 #include "WorldFixture.hpp"
@@ -77,12 +78,57 @@ TEST_F(Burst, KillsAllocateNoBurstOnceThePoolHasGrown) {
   std::vector<Target*> targets;
   for (int i = 0; i < 40; ++i) targets.push_back(add<Target>(100 + i, 200));
   for (auto* t : targets) t->kill(false);
+  world->bursts().burstsOf(*targets[0]);  // lays every burst's particles out, as drawing does
   const std::size_t grown = world->bursts().capacity();
+  EXPECT_GE(grown, 40u);
   wait(1.1);  // every burst is over
   EXPECT_EQ(world->bursts().size(), 0u);
-  for (int i = 0; i < 40; ++i) add<Target>(300 + i, 200)->kill(false);
+  std::vector<Target*> next;
+  for (int i = 0; i < 40; ++i) next.push_back(add<Target>(300 + i, 200));
+  for (auto* t : next) t->kill(false);
+  world->bursts().burstsOf(*next[0]);
   EXPECT_EQ(world->bursts().size(), 40u);
   EXPECT_EQ(world->bursts().capacity(), grown);
+}
+
+TEST_F(Burst, BurstsKeepTheirOwnParticlesWhenTheOnesBetweenThemEnd) {
+  start();
+  // Six bursts whose particles each have a heading of their own; the even bursts' particles
+  // last 0.2 s, the odd ones' 0.9 s, so the even ones end between the odd ones.
+  constexpr int bursts = 6, each = 25;
+  std::deque<double> looks;
+  for (int b = 0; b < bursts; ++b)
+    for (int k = 0; k < each; ++k)
+      looks.insert(looks.end(),
+                   {double(b * each + k) / (bursts * each), 0.5, 0.5, b % 2 ? 0.9 : 0.2});
+  scriptLooks(looks);
+  std::vector<Target*> targets;
+  for (int b = 0; b < bursts; ++b) targets.push_back(add<Target>(100 + 50 * b, 200));
+  for (auto* t : targets) {
+    t->activate();
+    t->kill(true);
+  }
+  std::vector<std::vector<float>> headings;
+  for (auto* t : targets) {
+    std::vector<float> h;
+    for (const View& v : onlyBurst(*world, *t)) h.push_back(v.rotation);
+    headings.push_back(h);
+  }
+  wait(0.45);
+  for (int b = 0; b < bursts; ++b) {
+    auto left = world->bursts().burstsOf(*targets[std::size_t(b)]);
+    if (b % 2 == 0) {
+      EXPECT_TRUE(left.empty()) << "burst " << b;
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u) << "burst " << b;
+    ASSERT_EQ(left[0].size(), std::size_t(each));
+    for (int k = 0; k < each; ++k) {
+      EXPECT_FLOAT_EQ(left[0][std::size_t(k)].rotation, headings[std::size_t(b)][std::size_t(k)])
+          << "burst " << b << ", particle " << k;
+      EXPECT_NEAR(left[0][std::size_t(k)].alpha, 1 - 0.45 / 0.9, 1e-5);
+    }
+  }
 }
 
 TEST_F(Burst, EveryBurstIsDrawnInOneAdditiveBatch) {
@@ -130,6 +176,8 @@ TEST_F(Burst, ACrowdsDeathSharesTheParticleBudgetAndEveryBurstKeepsOne) {
   painter.end();
   EXPECT_LE(std::size_t(painter.quads()), ParticleSystem::mostParticles);
   EXPECT_GE(std::size_t(painter.quads()), ParticleSystem::mostParticles - crowd);
+  // The pool holds the particles, not room for 25 in every burst.
+  EXPECT_LE(world->bursts().particleCapacity(), 2 * ParticleSystem::mostParticles);
   ASSERT_EQ(world->bursts().burstsOf(*first).size(), 1u);
   EXPECT_EQ(world->bursts().burstsOf(*first)[0].size(), 25u);
   for (auto* t : {targets.front(), targets.back()}) {

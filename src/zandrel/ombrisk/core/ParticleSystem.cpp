@@ -41,7 +41,7 @@ void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, 
     burst.life = owner.lifetime();
     burst.start = _clock;
     burst.color = color;
-    burst.count = std::min(count, perBlock);
+    burst.count = std::min(count, perBurst);
     count -= burst.count;
     _bursts.push_back(std::move(burst));
   }
@@ -50,23 +50,18 @@ void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, 
 void ParticleSystem::layOut() {
   auto& random = platform::looksRandom();
   const auto& table = headingTable();
-  std::size_t room = _particles < mostParticles ? mostParticles - _particles : 0;
+  std::size_t room = _particles.size() < mostParticles ? mostParticles - _particles.size() : 0;
   for (; _laidOut < _bursts.size(); ++_laidOut) {
     Burst& burst = _bursts[_laidOut];
     const std::size_t waiting = _bursts.size() - _laidOut;
     burst.count = int(std::clamp<std::size_t>(room / waiting, 1, std::size_t(burst.count)));
     room -= std::min(room, std::size_t(burst.count));
-    _particles += std::size_t(burst.count);
-    if (_freeBlocks.empty()) {
-      _freeBlocks.push_back(std::uint32_t(_blocks.size()));
-      _blocks.emplace_back();
-    }
-    burst.block = _freeBlocks.back();
-    _freeBlocks.pop_back();
-    Block& block = _blocks[burst.block];
+    burst.first = std::uint32_t(_particles.size());
+    _particles.resize(_particles.size() + std::size_t(burst.count));
+    Particle* block = _particles.data() + burst.first;
     float longest = 0;
     for (int i = 0; i < burst.count; ++i) {
-      Particle& p = block[std::size_t(i)];
+      Particle& p = block[i];
       const Heading& h =
           table[std::size_t(std::lround(random.next() * double(headings))) % headings];
       const double r1 = random.next();
@@ -96,29 +91,33 @@ bool ParticleSystem::running(std::size_t index) const {
 
 void ParticleSystem::advance(double seconds) {
   _clock += seconds;
-  // Closed up once, in order, so that bursts still waiting for their particles stay last.
-  std::size_t kept = 0, laidOutKept = 0;
+  // Closed up once, in order, so that bursts still waiting for their particles stay last; the
+  // particles of the bursts kept close up with them.
+  std::size_t kept = 0, laidOutKept = 0, particlesKept = 0;
   for (std::size_t i = 0; i < _bursts.size(); ++i) {
-    if (!running(i)) {
-      if (i < _laidOut) {
-        _freeBlocks.push_back(_bursts[i].block);
-        _particles -= std::size_t(_bursts[i].count);
+    if (!running(i)) continue;
+    Burst& burst = _bursts[i];
+    if (i < _laidOut) {
+      if (burst.first != particlesKept) {
+        const auto from = _particles.begin() + burst.first;
+        std::copy(from, from + burst.count, _particles.begin() + std::ptrdiff_t(particlesKept));
+        burst.first = std::uint32_t(particlesKept);
       }
-      continue;
+      particlesKept += std::size_t(burst.count);
+      ++laidOutKept;
     }
-    if (i < _laidOut) ++laidOutKept;
-    if (kept != i) _bursts[kept] = std::move(_bursts[i]);
+    if (kept != i) _bursts[kept] = std::move(burst);
     ++kept;
   }
   _bursts.resize(kept);
+  _particles.resize(particlesKept);
   _laidOut = laidOutKept;
 }
 
 void ParticleSystem::clear() {
-  for (std::size_t i = 0; i < _laidOut; ++i) _freeBlocks.push_back(_bursts[i].block);
   _bursts.clear();
   _laidOut = 0;
-  _particles = 0;
+  _particles.clear();
 }
 
 std::size_t ParticleSystem::size() const {
@@ -146,7 +145,7 @@ std::vector<std::vector<ParticleSystem::View>> ParticleSystem::burstsOf(
     if (burst.owner != &owner || !running(i)) continue;
     std::vector<View> views;
     for (int k = 0; k < burst.count; ++k)
-      views.push_back(view(burst, _blocks[burst.block][std::size_t(k)]));
+      views.push_back(view(burst, _particles[burst.first + std::size_t(k)]));
     out.push_back(std::move(views));
   }
   return out;
@@ -161,9 +160,9 @@ void ParticleSystem::render(engine::Painter& painter, const engine::Matrix& m, f
     const float ownerAlpha = alpha * owner.alpha();
     if (!owner.visible() || ownerAlpha <= 0 || owner.scaleX() == 0 || owner.scaleY() == 0) continue;
     const engine::Matrix base = m * owner.transformationMatrix();
-    const Block& block = _blocks[burst.block];
+    const Particle* block = _particles.data() + burst.first;
     for (int k = 0; k < burst.count; ++k) {
-      const Particle& p = block[std::size_t(k)];
+      const Particle& p = block[k];
       const View v = view(burst, p);
       if (v.alpha <= 0) continue;
       const engine::Matrix local{p.cosA, p.sinA, -p.sinA, p.cosA, v.x, v.y};

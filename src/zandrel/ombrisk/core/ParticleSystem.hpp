@@ -55,17 +55,20 @@ class ParticleSystem {
   std::size_t size() const;
   // The bursts of one enemy, oldest first, and the particles of each.
   std::vector<std::vector<View>> burstsOf(const engine::DisplayObject& owner);
-  // The number of bursts and of particle blocks the pool holds without growing.
-  std::size_t capacity() const { return std::min(_bursts.capacity(), _blocks.capacity()); }
+  // The number of bursts, of 25 particles each, the pool holds without growing.
+  std::size_t capacity() const {
+    return std::min(_bursts.capacity(), _particles.capacity() / perBurst);
+  }
+  // The particles the pool holds without growing.
+  std::size_t particleCapacity() const { return _particles.capacity(); }
 
  private:
-  static constexpr int perBlock = 25;
+  static constexpr int perBurst = 25;
   struct Particle {
     float fromX, fromY, toX, toY;
     float rotation, cosA, sinA;
     float duration;
   };
-  using Block = std::array<Particle, perBlock>;
   // Up to 25 particles of one burst; a larger burst takes several records.
   struct Burst {
     const engine::DisplayObject* owner = nullptr;
@@ -74,7 +77,7 @@ class ParticleSystem {
     double end = 0;  // when its last particle has faded out, once laid out
     unsigned color = 0;
     int count = 0;
-    std::uint32_t block = 0;  // its particles, in _blocks, once laid out
+    std::uint32_t first = 0;  // where its particles start in _particles, once laid out
   };
   bool running(std::size_t index) const;
   void layOut();
@@ -82,9 +85,10 @@ class ParticleSystem {
 
   std::vector<Burst> _bursts;  // in the order launched
   std::size_t _laidOut = 0;    // bursts [0, _laidOut) have their particles
-  std::vector<Block> _blocks;  // the pool of particles
-  std::vector<std::uint32_t> _freeBlocks;
-  std::size_t _particles = 0;  // in the laid-out bursts
+  // The particles of the laid-out bursts, each burst's together and the bursts in their order:
+  // a crowd's death, whose thousands of bursts share the budget a few particles each, takes
+  // no more room than its particles (a block of 25 each took megabytes, all written at once).
+  std::vector<Particle> _particles;
   double _clock = 0;
 };
 

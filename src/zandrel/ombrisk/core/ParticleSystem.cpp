@@ -58,10 +58,10 @@ void ParticleSystem::layOut() {
     room -= std::min(room, std::size_t(burst.count));
     burst.first = std::uint32_t(_particles.size());
     _particles.resize(_particles.size() + std::size_t(burst.count));
-    Particle* block = _particles.data() + burst.first;
+    Particle* own = _particles.data() + burst.first;
     float longest = 0;
     for (int i = 0; i < burst.count; ++i) {
-      Particle& p = block[i];
+      Particle& p = own[i];
       const Heading& h =
           table[std::size_t(std::lround(random.next() * double(headings))) % headings];
       const double r1 = random.next();
@@ -160,9 +160,9 @@ void ParticleSystem::render(engine::Painter& painter, const engine::Matrix& m, f
     const float ownerAlpha = alpha * owner.alpha();
     if (!owner.visible() || ownerAlpha <= 0 || owner.scaleX() == 0 || owner.scaleY() == 0) continue;
     const engine::Matrix base = m * owner.transformationMatrix();
-    const Particle* block = _particles.data() + burst.first;
+    const Particle* own = _particles.data() + burst.first;
     for (int k = 0; k < burst.count; ++k) {
-      const Particle& p = block[k];
+      const Particle& p = own[k];
       const View v = view(burst, p);
       if (v.alpha <= 0) continue;
       const engine::Matrix local{p.cosA, p.sinA, -p.sinA, p.cosA, v.x, v.y};

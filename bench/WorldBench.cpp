@@ -20,8 +20,10 @@ using bench_world::worst;
 namespace {
 
 constexpr double frameTime = 1.0 / 60;
-// Updates timed per scene; the enemies stay clear of the ship for that long.
-constexpr int updatesPerScene = 16;
+// Check frames timed per scene; the enemies stay clear of the ship for that long. Kills spend the
+// shots and Splittys' fragments add to the crowd, so a scene is timed for a few frames only: its
+// timed updates then meet about the crowd and the shots it was made with.
+constexpr int updatesPerScene = 4;
 
 struct Scene : bench_world::WorldCrowd {
   Scene(int enemies, int shots, bool grid, bool inward, unsigned seed) : WorldCrowd(seed, grid) {

@@ -436,12 +436,13 @@ void Mode::_shotHits(objects::PlayerAmmo& shot) {
           const Enemy& e = *_enemis[tail + _tailBoxes.size()];
           const engine::PlacedBox b = engine::placeBox(e.x(), e.y(), e.collisionBounds());
           if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back({inf, inf, -inf, -inf});
-          // A box that is not at a place holds no point and widens nothing.
+          // A box that is not at a place holds no point and widens nothing (std::min and
+          // std::max keep their first argument when a comparison with NaN fails).
           engine::PlacedBox& run = _tailRuns.back();
-          run.left = b.left < run.left ? b.left : run.left;
-          run.top = b.top < run.top ? b.top : run.top;
-          run.right = b.right > run.right ? b.right : run.right;
-          run.bottom = b.bottom > run.bottom ? b.bottom : run.bottom;
+          run.left = std::min(run.left, b.left);
+          run.top = std::min(run.top, b.top);
+          run.right = std::max(run.right, b.right);
+          run.bottom = std::max(run.bottom, b.bottom);
           _tailBoxes.push_back(b);
         }
       };

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "arena/core/Broadphase.hpp"
+#include "arena/core/Enemy.hpp"
+#include "arena/core/PlainServices.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
-#include "zandrel/ombrisk/core/Broadphase.hpp"
-#include "zandrel/ombrisk/core/Enemy.hpp"
-#include "zandrel/ombrisk/core/PlainServices.hpp"
 
 using zandrel::ombrisk::core::Broadphase;
 using zandrel::ombrisk::core::Enemy;

@@ -7,11 +7,11 @@
 #include <memory>
 #include <random>
 
+#include "arena/core/Mode.hpp"
+#include "arena/core/PlainServices.hpp"
 #include "engine/DisplayObject.hpp"
+#include "game/replay/Recorder.hpp"
 #include "platform/App.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/core/PlainServices.hpp"
-#include "zandrel/ombrisk/replay/Recorder.hpp"
 
 using namespace zandrel::ombrisk;
 

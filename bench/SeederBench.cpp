@@ -6,12 +6,12 @@
 #include <iterator>
 #include <memory>
 
+#include "arena/core/Enemy.hpp"
+#include "arena/core/PlainServices.hpp"
+#include "arena/modes/Classic.hpp"
+#include "arena/modes/Vovevazaruv.hpp"
 #include "engine/DisplayObject.hpp"
 #include "platform/Random.hpp"
-#include "zandrel/ombrisk/core/Enemy.hpp"
-#include "zandrel/ombrisk/core/PlainServices.hpp"
-#include "zandrel/ombrisk/modes/Classic.hpp"
-#include "zandrel/ombrisk/modes/Vovevazaruv.hpp"
 
 using namespace zandrel::ombrisk;
 

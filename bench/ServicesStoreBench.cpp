@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/services/LocalServicesStore.hpp"
 #include "platform/Log.hpp"
-#include "zandrel/ombrisk/services/LocalServicesStore.hpp"
 
 namespace {
 

@@ -19,12 +19,12 @@
 
 #include "engine/AssetManager.hpp"
 #include "engine/Sprite.hpp"
+#include "game/Game.hpp"
+#include "game/Ombrisk.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
 #include "ui/ScreenNavigator.hpp"
-#include "zandrel/ombrisk/Game.hpp"
-#include "zandrel/ombrisk/Ombrisk.hpp"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "WorldCrowd.hpp"
-#include "zandrel/ombrisk/objects/PlayerAmmo.hpp"
+#include "arena/objects/PlayerAmmo.hpp"
 
 using namespace zandrel::ombrisk;
 using bench_world::worst;

@@ -11,22 +11,22 @@
 #include <random>
 #include <vector>
 
+#include "arena/core/Mode.hpp"
+#include "arena/core/PlainServices.hpp"
+#include "arena/enemies/Bouncy.hpp"
+#include "arena/enemies/Followy.hpp"
+#include "arena/enemies/Lineary.hpp"
+#include "arena/enemies/Rapidy.hpp"
+#include "arena/enemies/Smarty.hpp"
+#include "arena/enemies/Splitty.hpp"
+#include "arena/enemies/Staty.hpp"
+#include "arena/players/Player.hpp"
 #include "engine/Context.hpp"
 #include "engine/DisplayObject.hpp"
 #include "engine/Juggler.hpp"
 #include "engine/Stage.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/core/PlainServices.hpp"
-#include "zandrel/ombrisk/enemies/Bouncy.hpp"
-#include "zandrel/ombrisk/enemies/Followy.hpp"
-#include "zandrel/ombrisk/enemies/Lineary.hpp"
-#include "zandrel/ombrisk/enemies/Rapidy.hpp"
-#include "zandrel/ombrisk/enemies/Smarty.hpp"
-#include "zandrel/ombrisk/enemies/Splitty.hpp"
-#include "zandrel/ombrisk/enemies/Staty.hpp"
-#include "zandrel/ombrisk/players/Player.hpp"
 
 namespace bench_world {
 

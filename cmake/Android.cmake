@@ -92,16 +92,14 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/HttpClient\\.cpp$|Web[^/]*\\.cpp$")
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engine/*.cpp)
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/zandrel/*.cpp)
 
-# Each layer sees only its own folder and the layers below (cmake/Layers.cmake), SDL only where it
-# draws and plays.
+# Each layer includes only its own folder and the layers below (cmake/Layers.cmake), SDL only
+# where it draws and plays.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 add_library(ombrisk_sdl INTERFACE)
 target_link_libraries(ombrisk_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer
                                             SDL2_ttf::SDL2_ttf)
-add_library(ombrisk_platform STATIC ${PLATFORM_SOURCES})
-ombrisk_layer_root(ombrisk_platform platform)
+ombrisk_layer(ombrisk_platform ${PLATFORM_SOURCES})
 target_link_libraries(ombrisk_platform PUBLIC nlohmann_json::nlohmann_json PRIVATE ombrisk_sdl log)
 target_compile_definitions(ombrisk_platform PUBLIC OMBRISK_ANDROID)
 

@@ -23,11 +23,9 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/HttpClient(Android)?\\.cpp$")
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS src/ui/*.cpp)
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/zandrel/*.cpp)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
-add_library(ombrisk_platform STATIC ${PLATFORM_SOURCES})
-ombrisk_layer_root(ombrisk_platform platform)
+ombrisk_layer(ombrisk_platform ${PLATFORM_SOURCES})
 target_link_libraries(ombrisk_platform PUBLIC ombrisk_web_deps PRIVATE ombrisk_sdl)
 ombrisk_upper_layers(ombrisk_sdl)
 

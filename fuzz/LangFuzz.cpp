@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "game/lang/Lang.hpp"
 #include "platform/Log.hpp"
-#include "zandrel/lang/Lang.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::setLogSink([](std::string_view) {});

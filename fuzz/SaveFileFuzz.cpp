@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "game/Record.hpp"
+#include "game/SaveFile.hpp"
+#include "game/Settings.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
-#include "zandrel/ombrisk/Record.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/ombrisk/Settings.hpp"
 
 namespace {
 const std::filesystem::path& folder() {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "zandrel/ombrisk/Settings.hpp"
+#include "game/Settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto file = std::filesystem::temp_directory_path() /

@@ -103,7 +103,7 @@ if "$JAVAC" -nowarn -d "$work/stubs" "${stubs[@]}" &&
   done < <(grep -oE '(GetMethodID|GetFieldID)\((type|resultType), "[^"]+", "[^"]+"' src/platform/HttpClientAndroid.cpp |
            sed -E 's/.*, "([^"]+)", "([^"]+)"/\1 \2/')
   bridge=$(members org.zandrel.ombrisk.GamesBridge)
-  services=src/zandrel/ombrisk/services/AndroidGameServices.cpp
+  services=src/game/services/AndroidGameServices.cpp
   while read -r name signature; do
     expect GamesBridge "$bridge" "$name" "$signature"
   done < <(grep -oE 'callBridge\([a-z:()]+, "[A-Za-z]+", "[^"]+"' "$services" | sed -E 's/.*"([A-Za-z]+)", "([^"]+)"/\1 \2/')
@@ -140,7 +140,7 @@ libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
 if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc -I. -I"$JDK/include" -I"$JDK/include/linux" \
      $(pkg-config --cflags sdl2 cpp-httplib) tests/android/AndroidJniCheck.cpp src/platform/AndroidJni.cpp \
      src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp src/platform/OutsideData.cpp \
-     src/zandrel/ombrisk/services/GameServices.cpp src/zandrel/ombrisk/services/AndroidGameServices.cpp -o "$work/jni-check" \
+     src/game/services/GameServices.cpp src/game/services/AndroidGameServices.cpp -o "$work/jni-check" \
      $(pkg-config --libs sdl2 cpp-httplib) -lssl -lcrypto -L"$libjvm" -ljvm -Wl,-rpath,"$libjvm" -pthread &&
    timeout 120 "$work/jni-check" "$work/stubs:$work/classes:$work/fake" >"$work/jni-check.log" 2>&1 &&
    ! grep -qE '(WARNING|FATAL ERROR) in native method' "$work/jni-check.log"; then

@@ -15,6 +15,12 @@
 #include <string>
 
 #include "engine/AssetManager.hpp"
+#include "game/Game.hpp"
+#include "game/Ombrisk.hpp"
+#include "game/Settings.hpp"
+#include "game/bot/Autoplay.hpp"
+#include "game/replay/Recorder.hpp"
+#include "game/replay/Replayer.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
@@ -23,12 +29,6 @@
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
 #include "platform/WindowSettings.hpp"
-#include "zandrel/ombrisk/Game.hpp"
-#include "zandrel/ombrisk/Ombrisk.hpp"
-#include "zandrel/ombrisk/Settings.hpp"
-#include "zandrel/ombrisk/bot/Autoplay.hpp"
-#include "zandrel/ombrisk/replay/Recorder.hpp"
-#include "zandrel/ombrisk/replay/Replayer.hpp"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "game/services/AndroidGameServices.hpp"
 #include "platform/AndroidJni.hpp"
 #include "platform/HttpClient.hpp"
 #include "platform/Log.hpp"
 #include "tests/platform/LoopbackServer.hpp"
-#include "zandrel/ombrisk/services/AndroidGameServices.hpp"
 
 extern "C" {
 JNIEXPORT void JNICALL Java_org_zandrel_ombrisk_GamesBridge_nativeInitialized(JNIEnv*, jclass,

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/Record.hpp"
+#include "game/SaveFile.hpp"
+#include "game/Settings.hpp"
+#include "game/lang/Lang.hpp"
+#include "game/utils/XORcipher.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
-#include "zandrel/lang/Lang.hpp"
-#include "zandrel/ombrisk/Record.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/ombrisk/Settings.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace {
 

@@ -24,16 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "arena/core/Mode.hpp"
+#include "game/GameFixture.hpp"
+#include "game/SaveFile.hpp"
+#include "game/Settings.hpp"
+#include "game/screens/Playing.hpp"
+#include "game/screens/Welcome.hpp"
+#include "game/services/Tracker.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Button.hpp"
-#include "zandrel/game/GameFixture.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/ombrisk/Settings.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/screens/Playing.hpp"
-#include "zandrel/ombrisk/screens/Welcome.hpp"
-#include "zandrel/ombrisk/services/Tracker.hpp"
 
 namespace {
 

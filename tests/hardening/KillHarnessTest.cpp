@@ -15,11 +15,11 @@
 #include <random>
 #include <string>
 
+#include "game/SaveFile.hpp"
+#include "game/utils/XORcipher.hpp"
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "zandrel/ombrisk/Record.hpp"
+#include "game/Record.hpp"
 
 namespace hardening {
 

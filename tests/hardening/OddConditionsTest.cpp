@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "arena/core/Mode.hpp"
+#include "arena/players/Player.hpp"
 #include "engine/Stage.hpp"
+#include "game/GameFixture.hpp"
+#include "game/screens/Playing.hpp"
+#include "game/screens/Welcome.hpp"
 #include "ui/Button.hpp"
-#include "zandrel/game/GameFixture.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/players/Player.hpp"
-#include "zandrel/ombrisk/screens/Playing.hpp"
-#include "zandrel/ombrisk/screens/Welcome.hpp"
 
 namespace {
 

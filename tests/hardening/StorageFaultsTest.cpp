@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/Record.hpp"
+#include "game/SaveFile.hpp"
+#include "game/utils/XORcipher.hpp"
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
-#include "zandrel/ombrisk/Record.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 namespace {
 

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "arena/core/Mode.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
+#include "game/Game.hpp"
+#include "game/Ombrisk.hpp"
+#include "game/bot/Autoplay.hpp"
+#include "game/screens/Welcome.hpp"
+#include "game/services/GameServices.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
 #include "ui/Alert.hpp"
 #include "ui/ScreenNavigator.hpp"
-#include "zandrel/ombrisk/Game.hpp"
-#include "zandrel/ombrisk/Ombrisk.hpp"
-#include "zandrel/ombrisk/bot/Autoplay.hpp"
-#include "zandrel/ombrisk/core/Mode.hpp"
-#include "zandrel/ombrisk/screens/Welcome.hpp"
-#include "zandrel/ombrisk/services/GameServices.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string_view>
 
+#include "game/SaveFile.hpp"
+#include "game/utils/XORcipher.hpp"
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
-#include "zandrel/ombrisk/SaveFile.hpp"
-#include "zandrel/utils/XORcipher.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+
+#include "arena/core/Enemy.hpp"
+
+namespace zandrel::ombrisk::enemies {
+
+// A fragment of a Splitty: chases the ship at 250 points per second.
+class SplittyParticle : public core::Enemy {
+ public:
+  SplittyParticle(core::WorldServices& services, double x, double y);
+  // The seeder's way to make one; the extra arguments are ignored.
+  static std::unique_ptr<core::Enemy> create(core::WorldServices& services, double x, double y,
+                                             std::span<const double> parameters);
+
+  void update(core::Mode& world, double passedTime) override;
+  void kill(bool killedByPlayer) override;
+};
+
+}  // namespace zandrel::ombrisk::enemies

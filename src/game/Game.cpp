@@ -1,0 +1,602 @@
+#include "game/Game.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+#include "arena/core/Mode.hpp"
+#include "arena/modes/Classic.hpp"
+#include "arena/modes/Vovevazaruv.hpp"
+#include "engine/Engine.hpp"
+#include "engine/FontLibrary.hpp"
+#include "game/GameWorldServices.hpp"
+#include "game/PlayerUidStore.hpp"
+#include "game/Record.hpp"
+#include "game/SaveFile.hpp"
+#include "game/Settings.hpp"
+#include "game/lang/Lang.hpp"
+#include "game/screens/Debrief.hpp"
+#include "game/screens/Loading.hpp"
+#include "game/screens/Playing.hpp"
+#include "game/screens/Welcome.hpp"
+#include "game/services/GameServices.hpp"
+#include "game/services/Tracker.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
+#include "platform/Random.hpp"
+#include "platform/Storage.hpp"
+#include "ui/Alert.hpp"
+#include "ui/Button.hpp"
+#include "ui/Joystick.hpp"
+#include "ui/OmbriskTheme.hpp"
+#include "ui/ScreenNavigator.hpp"
+
+namespace zandrel::ombrisk {
+
+namespace {
+Game* gameInstance = nullptr;
+
+const char* const assetFolders[] = {"assets/textures/ui",     "assets/textures/tiles",
+                                    "assets/textures/tiles2", "assets/textures/objects",
+                                    "assets/textures/traps",  "assets/sfx",
+                                    "assets/musics"};
+
+constexpr const char* menuMusic = "loop2";
+constexpr int endlessRepeats = 2147483647;
+constexpr float stickAlpha = 0.25f;
+constexpr double worldScale = 0.8;
+
+// A step of SplitMix64: well-spread seeds that follow from one another.
+std::uint64_t nextSeedAfter(std::uint64_t seed) {
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+Settings loadSettings(const GameContext& context) {
+  if (context.settings) return *context.settings;
+  std::filesystem::path file = context.settingsFile.empty()
+                                   ? context.installDir / "assets/settings.json"
+                                   : context.settingsFile;
+  std::string error;
+  auto settings = Settings::load(file, error);
+  if (!settings) throw std::runtime_error(error);
+  return *settings;
+}
+// A mode's score achievements (the second to the fourth of its four), earned at 1,000, 10,000
+// and 50,000 points.
+void unlockScoreAchievements(services::GameServices& games, const ModeEntry& entry,
+                             long long score) {
+  if (score >= 1000) games.unlockAchievement(entry.achievements[1]);
+  if (score >= 10000) games.unlockAchievement(entry.achievements[2]);
+  if (score >= 50000) games.unlockAchievement(entry.achievements[3]);
+}
+
+}  // namespace
+
+struct Game::Impl {
+  Impl(Game& game, const GameContext& context, engine::Context& engine)
+      : settings(loadSettings(context)),
+        storage(context.storageDir),
+        saveFile(storage, settings.saveKey()),
+        worldServices(game, engine) {}
+
+  Settings settings;
+  lang::Lang lang;
+  platform::Storage storage;
+  SaveFile saveFile;
+  Record record;
+  GameWorldServices worldServices;
+  std::unique_ptr<ui::Theme> theme;
+  std::unique_ptr<services::GameServices> services;
+  std::unique_ptr<services::Tracker> tracker;
+  // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
+  std::string pendingAlert;
+  bool welcomeShown = false;
+  // Bumped whenever a world ends, so that a late game over of an old world is ignored.
+  unsigned worldToken = 0;
+};
+
+Game::Game(GameContext context, engine::Engine& engine)
+    : _context(std::move(context)),
+      _engineContext(engine.context()),
+      _engineStage(engine.stage()),
+      _nextSeed(_context.firstSeed) {
+  // 1. The single instance; a construction that fails leaves none behind.
+  gameInstance = this;
+  struct ForgetOnFailure {
+    Game* game;
+    int uncaught = std::uncaught_exceptions();
+    ~ForgetOnFailure() {
+      if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
+    }
+  } forgetOnFailure{this};
+  _impl = std::make_unique<Impl>(*this, _context, engine.context());
+
+  // 2. Texts in the device language, read whole before anything looks one up.
+  _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
+
+  // 3. The frame driver, and the faces of the texts from the install directory.
+  hold(engine.enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
+    if (!life.expired()) _update(seconds);
+  }));
+  engine.context().fonts().useInstallDir(_context.installDir);
+
+  // 4. The look of the game's controls, handed to the screens, alerts and views that make them.
+  _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
+
+  // 5. Screens.
+  _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
+  registerScreens();
+
+  // 6. The mode catalogue.
+  buildCatalogue();
+
+  // 7. Game services: handlers first, then the service starts.
+  _impl->services =
+      _context.gameServices
+          ? _context.gameServices()
+          : services::makeGameServices(_context.storageDir, _context.app, &engine.stage(), theme());
+  hold(_impl->services->onInitialized.connect(
+      [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
+  hold(_impl->services->onSignInFailed.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
+  hold(_impl->services->onSignInSucceeded.connect(
+      [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
+  _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
+  _impl->services->initialize(_impl->settings.gameServicesClientId);
+
+  // 8. The save scrambler's key came with the settings: the save file was made with it.
+
+  // 9-11. The record: read, completed, written back without upload.
+  load();
+  _impl->record.fillDefaults();
+  _impl->record.set("os", platform::Device::platformName());
+  std::vector<Record::HighscoreEntry> highscores;
+  for (const ModeEntry& entry : _modes)
+    highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
+  _impl->record.moveLegacyHighscores(highscores);
+  save(false);
+
+  // 12. Assets, loaded a few files per frame.
+  for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
+  assetsManager().loadQueue(engine.context().juggler(),
+                            [this, life = std::weak_ptr<void>(lifetime())](double ratio) {
+                              if (!life.expired()) _onProgress(ratio);
+                            });
+
+  // 13. The player id.
+  // Drawn apart from the games' own sources, which only the simulation sees.
+  platform::SystemRandom idSource;
+  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), idSource);
+
+  // 14-15.
+  _navigator->showScreen(screens::Loading::ID);
+  if (_context.offline) return;
+  _impl->tracker = std::make_unique<services::Tracker>(
+      _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
+  _impl->tracker->report("initGame", _impl->record.vars());
+}
+
+Game::~Game() {
+  // The world's services go with the game: a world still running lets go of them first.
+  if (_world) _world->dispose();
+  // The upload of the last game's record may still be under way: give it a moment to leave.
+  if (_impl && _impl->tracker) _impl->tracker->finish(2000);
+  if (gameInstance == this) gameInstance = nullptr;
+}
+
+Game* Game::instance() {
+  return gameInstance;
+}
+
+void Game::registerScreens() {
+  using namespace screens;
+  _navigator->addScreen(Loading::ID, [] { return std::make_unique<Loading>(); });
+  _navigator->addScreen(
+      Welcome::ID, [] { return std::make_unique<Welcome>(); },
+      {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
+  _navigator->addScreen(Playing::ID, [] { return std::make_unique<Playing>(); });
+  _navigator->addScreen(Debrief::ID, [] { return std::make_unique<Debrief>(); },
+                        {{"returnToWelcome", [this] { _returnToWelcome(); }}});
+}
+
+void Game::buildCatalogue() {
+  auto entry = [this](std::string name, std::string qualifiedName, std::string gradient,
+                      std::string icon,
+                      std::function<std::unique_ptr<core::Mode>(core::WorldServices&)> worldClass) {
+    ModeEntry mode;
+    mode.help = lang().getLang(name + "-help");
+    mode.name = std::move(name);
+    mode.qualifiedName = std::move(qualifiedName);
+    mode.gradientTextureName = std::move(gradient);
+    mode.iconTextureName = std::move(icon);
+    mode.classReference = std::move(worldClass);
+    if (const Settings::ModeIds* ids = _impl->settings.modeIds(mode.qualifiedName)) {
+      mode.leaderbordId = ids->leaderboard;
+      if (ids->achievements.size() == 4) mode.achievements = ids->achievements;
+    }
+    mode.storeHighscore = true;
+    _modes.push_back(std::move(mode));
+  };
+  entry("Duzevivaz", "crescendo", "gradiant-classic", "icon-classic",
+        [](core::WorldServices& services) { return std::make_unique<modes::Classic>(services); });
+  entry(
+      "Vovevazaruv", "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
+      [](core::WorldServices& services) { return std::make_unique<modes::Vovevazaruv>(services); });
+}
+
+// ---- accessors
+
+core::WorldServices& Game::worldServices() {
+  return _impl->worldServices;
+}
+
+lang::Lang& Game::lang() {
+  return _impl->lang;
+}
+ui::ScreenNavigator& Game::navigator() {
+  return *_navigator;
+}
+engine::Juggler& Game::juggler() {
+  return _engineContext.juggler();
+}
+
+const ui::Theme* Game::theme() const {
+  return _impl->theme.get();
+}
+
+engine::AssetManager& Game::assetsManager() {
+  return *_context.assets;
+}
+services::GameServices& Game::gameServices() {
+  return *_impl->services;
+}
+const Settings& Game::settings() const {
+  return _impl->settings;
+}
+Record& Game::record() {
+  return _impl->record;
+}
+
+std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
+  return _impl->record.get(key);
+}
+void Game::setGlobalVar(const std::string& key, nlohmann::json value) {
+  _impl->record.set(key, std::move(value));
+}
+bool Game::option(const std::string& key) const {
+  return _impl->record.option(key);
+}
+long long Game::counter(const std::string& key) const {
+  return _impl->record.counter(key);
+}
+
+// ---- the save file
+
+void Game::save(bool upload) {
+  _impl->saveFile.save(_impl->record);
+  if (upload && _impl->tracker) _impl->tracker->uploadRecord(_impl->record.vars());
+}
+
+void Game::load() {
+  if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
+  _impl->pendingAlert = lang().getLang("error-save");
+  // A language file without the text still tells the player, in English.
+  if (_impl->pendingAlert.empty()) _impl->pendingAlert = "Save file was damaged.";
+}
+
+// ---- music
+
+void Game::startMenuMusic() {
+  if (_music || !option("music")) return;
+  _music = assetsManager().playSound(menuMusic, endlessRepeats, 1);
+}
+
+void Game::stopMenuMusic() {
+  if (!_music) return;
+  assetsManager().stop(*_music);
+  _music.reset();
+}
+
+// ---- frames and loading
+
+void Game::_update(double seconds) {
+  _impl->services->update();
+  if (_impl->tracker) _impl->tracker->update();
+  _lastWorldUpdateMs = -1;
+  try {
+    if (_world && _world->started()) {
+      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*_world);
+      auto begin = std::chrono::steady_clock::now();
+      _world->update(seconds);
+      _lastWorldUpdateMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count();
+    }
+  } catch (const std::exception& error) {
+    platform::logError(error.what());
+  } catch (...) {
+    platform::logError("unknown error in the world update");
+  }
+  _stickOverride.reset();
+}
+
+void Game::_onProgress(double ratio) {
+  if (_navigator->activeScreenID() == screens::Loading::ID) {
+    static_cast<screens::Loading*>(_navigator->activeScreen())->setProgress(ratio);
+  }
+  if (ratio < 1 || _impl->welcomeShown) return;
+  _impl->welcomeShown = true;
+  _returnToWelcome();
+  startMenuMusic();
+  if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
+  int index = storedWelcomeIndex();
+  if (index != 0) {
+    if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen()))
+      welcome->setIndex(index);
+  }
+}
+
+// ---- one game
+
+bool Game::worldPaused() const {
+  return _world && _world->paused();
+}
+
+void Game::pauseWorld(bool paused) {
+  if (!_world) return;
+  _world->setPaused(paused);
+  if (_navigator->activeScreenID() != screens::Playing::ID) return;
+  auto* playing = static_cast<screens::Playing*>(_navigator->activeScreen());
+  if (paused) {
+    playing->showPause();
+  } else {
+    playing->hidePause();
+  }
+}
+
+void Game::playWorld(
+    const std::function<std::unique_ptr<core::Mode>(core::WorldServices&)>& worldClass) {
+  // Every draw that changes this game comes from its own source, so its seed, its frame times
+  // and its stick values decide it whole.
+  _gameSeed =
+      _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
+  _nextSeed = nextSeedAfter(_gameSeed);
+  _impl->worldServices.seed(_gameSeed);
+  std::unique_ptr<core::Mode> world = worldClass(_impl->worldServices);
+  world->initialize();
+  world->setScale(float(worldScale));
+  _world = addChildAt(std::move(world), 0);
+
+  auto left = std::make_unique<ui::Joystick>(theme());
+  auto right = std::make_unique<ui::Joystick>(theme());
+  placeSticks(*left, *right);
+  left->setAlpha(stickAlpha);
+  right->setAlpha(stickAlpha);
+  _joystickL = addChild(std::move(left));
+  _joystickR = addChild(std::move(right));
+
+  _world->start();
+  unsigned token = ++_impl->worldToken;
+  hold(_world->onGameOver().connect([this, token](int score) {
+    if (token == _impl->worldToken) _gameover(score);
+  }));
+  if (_context.worldStarted) _context.worldStarted(*_world);
+  showHelpIfDue();
+}
+
+void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
+  float W = viewport ? viewport->width : engine::Stage::defaultWidth;
+  float H = viewport ? viewport->height : engine::Stage::defaultHeight;
+  auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
+  auto lowerRight = [&](ui::Joystick& stick) {
+    stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);
+  };
+  if (option("invert")) {
+    lowerRight(left);
+    lowerLeft(right);
+  } else {
+    lowerLeft(left);
+    lowerRight(right);
+  }
+}
+
+void Game::showHelpIfDue() {
+  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
+  _world->setPaused(true);
+  showAlert(entry.help, [this] { _helpClosed(); });
+}
+
+void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
+  hold(ui::Alert::show(_engineStage, theme(), message, {"OK"})
+           ->onClose.connect([onClosed](const std::string&) {
+             if (onClosed) onClosed();
+           }));
+}
+
+int Game::entryIndex(const std::string& name) const {
+  for (std::size_t i = 0; i < _modes.size(); ++i) {
+    if (_modes[i].name == name) return int(i);
+  }
+  return -1;
+}
+
+void Game::_launch() {
+  auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
+  if (!welcome || _world) return;
+  int index = entryIndex(welcome->chosenLevel());
+  if (index < 0) {
+    platform::log("no mode named " + welcome->chosenLevel());
+    return;
+  }
+  stopMenuMusic();
+  setGlobalVar("welcome-index", welcome->index());
+  _currentModeID = index;
+  _navigator->showScreen(screens::Playing::ID);
+  const ModeEntry& entry = _modes[std::size_t(index)];
+  if (_context.worldFactory) {
+    playWorld([this, &entry](core::WorldServices& services) {
+      return _context.worldFactory(entry, services);
+    });
+  } else {
+    playWorld(entry.classReference);
+  }
+  _impl->record.increment("modes");
+  if (_impl->tracker) _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
+}
+
+void Game::_leaderboard() {
+  auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
+  if (!welcome) return;
+  setGlobalVar("welcome-index", welcome->index());
+  int index = entryIndex(welcome->chosenLevel());
+  if (index < 0) return;
+  _currentModeID = index;
+  gameServices().showLeaderboard(_modes[std::size_t(index)].leaderbordId);
+}
+
+void Game::_returnToWelcome() {
+  if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
+  startMenuMusic();
+  auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
+  welcome->setIndex(storedWelcomeIndex());
+}
+
+int Game::storedWelcomeIndex() const {
+  // A record from another catalogue, or edited by hand, may name a page that is not there.
+  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_modes.size()));
+}
+
+void Game::_helpClosed() {
+  if (_world) _world->setPaused(false);
+}
+
+void Game::_gameover(int score) {
+  if (!_world) return;
+  startMenuMusic();
+  if (score != 0) {
+    const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+    long long oldTotal = counter("totalPoints");
+    int worldScore = _world->score();
+    long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
+    exitWorld();
+    auto* debrief = static_cast<screens::Debrief*>(_navigator->showScreen(screens::Debrief::ID));
+    debrief->showScore(_currentModeID, int(std::clamp<long long>(oldTotal, INT_MIN, INT_MAX)),
+                       worldScore, int(std::clamp<long long>(best, INT_MIN, INT_MAX)));
+    return;
+  }
+  save();
+  removeWorldAndSticks();
+  _returnToWelcome();
+}
+
+void Game::exitWorld() {
+  if (!_world) return;
+  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  int score = _world->score();
+  services::GameServices& games = gameServices();
+
+  if (entry.achievements.size() == 4) {
+    games.unlockAchievement(entry.achievements[0]);
+    unlockScoreAchievements(games, entry, score);
+  }
+  for (std::string_view kind : Settings::killCounters) {
+    auto id = _impl->settings.killAchievements.find(kind);
+    if (id != _impl->settings.killAchievements.end() && _impl->record.greaterThan(kind, 10000)) {
+      games.unlockAchievement(id->second);
+    }
+  }
+  setGlobalVar("totalTime", double(counter("totalTime")) + _world->totalTime());
+  if (!entry.leaderbordId.empty()) games.submitScore(entry.leaderbordId, score);
+
+  std::string highscoreKey = "score-" + entry.qualifiedName;
+  auto highscore = getGlobalVar(highscoreKey);
+  if (entry.storeHighscore && (!Record::isSet(highscore) || counter(highscoreKey) < score)) {
+    setGlobalVar(highscoreKey, score);
+  }
+  _impl->record.add("totalPoints", score);
+  save();
+  removeWorldAndSticks();
+}
+
+void Game::removeWorldAndSticks() {
+  // The world may be inside its own update: it is disposed now and freed at the end of the frame.
+  ++_impl->worldToken;
+  std::unique_ptr<engine::DisplayObject> world = removeChild(_world, false);
+  std::unique_ptr<engine::DisplayObject> left = removeChild(_joystickL, false);
+  std::unique_ptr<engine::DisplayObject> right = removeChild(_joystickR, false);
+  _world = nullptr;
+  _joystickL = nullptr;
+  _joystickR = nullptr;
+  for (auto* object : {&world, &left, &right}) {
+    if (!*object) continue;
+    (*object)->dispose();
+    engine::releaseLater(*this, std::move(*object));
+  }
+}
+
+// ---- menus from the keyboard and pads
+
+bool Game::menuKey(MenuKey key) {
+  std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(_engineStage);
+  if (!alerts.empty()) {
+    if (key != MenuKey::Confirm) return false;
+    std::vector<std::string> labels = alerts.back()->buttonLabels();
+    return !labels.empty() && alerts.back()->press(labels.front());
+  }
+  if (_world) return false;  // in play the arrows steer the ship
+  if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) {
+    if (key == MenuKey::Left) welcome->previousPage();
+    if (key == MenuKey::Right) welcome->nextPage();
+    if (key == MenuKey::Confirm) {
+      if (welcome->index() < 0 || welcome->index() >= int(_modes.size())) return false;
+      ui::Button* launch = welcome->launchButton(_modes[std::size_t(welcome->index())].name);
+      if (!launch) return false;
+      launch->trigger();
+    }
+    return true;
+  }
+  if (auto* debrief = dynamic_cast<screens::Debrief*>(_navigator->activeScreen())) {
+    if (key != MenuKey::Confirm || !debrief->backButton()) return false;
+    debrief->backButton()->trigger();
+    return true;
+  }
+  return false;
+}
+
+// ---- game services
+
+void Game::_onGamesInitialized(const nlohmann::json& event) {
+  platform::log("_onGamesInitialized " + platform::dumpJson(event));
+  gameServices().signIn();
+  _gameServiceInitialized = true;
+}
+
+void Game::_onGamesSignInFail(const nlohmann::json& event) {
+  platform::log("_onGamesSignInFail " + platform::dumpJson(event));
+  _gameServicesEnabled = false;
+}
+
+void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
+  platform::log("_onGamesSignInSuccess " + platform::dumpJson(event));
+  _gameServicesEnabled = true;
+  services::GameServices& games = gameServices();
+  setGlobalVar("activePlayerName", games.playerDisplayName());
+  setGlobalVar("activePlayerId", games.playerId());
+  for (const ModeEntry& entry : _modes) {
+    long long best = counter("score-" + entry.qualifiedName);
+    games.submitScore(entry.leaderbordId, best);
+    if (entry.achievements.size() == 4) unlockScoreAchievements(games, entry, best);
+  }
+}
+
+}  // namespace zandrel::ombrisk

@@ -1,0 +1,229 @@
+#include "game/replay/Replayer.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "arena/core/Mode.hpp"
+#include "engine/Engine.hpp"
+#include "game/Game.hpp"
+#include "game/Ombrisk.hpp"
+#include "game/Shots.hpp"
+#include "game/screens/Welcome.hpp"
+#include "platform/App.hpp"
+#include "ui/Alert.hpp"
+#include "ui/Button.hpp"
+#include "ui/ScreenNavigator.hpp"
+
+namespace zandrel::ombrisk::replay {
+
+namespace {
+constexpr double fixedStep = 1.0 / 60.0;
+// Loading that never reaches the menu is a broken install, not a replay that runs forever.
+constexpr int longestWait = 60 * 120;
+// A window shows the end of the game for a moment before it closes.
+constexpr double lingerSeconds = 2.5;
+
+nlohmann::json toJson(const Results& r) {
+  return {{"score", r.score},
+          {"time", r.totalTime},
+          {"deaths", r.deaths},
+          {"kills", r.kills},
+          {"quit", r.quit}};
+}
+}  // namespace
+
+Replayer::Replayer(Recording recording, platform::App& app, Ombrisk& host, Screenshot screenshot,
+                   Options options)
+    : _recording(std::move(recording)),
+      _app(app),
+      _host(host),
+      _screenshot(std::move(screenshot)),
+      _options(std::move(options)) {
+  _app.setFrameClock([this](double seconds) { return frameClock(seconds); });
+}
+
+Replayer::~Replayer() {
+  _app.setFrameClock(nullptr);
+}
+
+void Replayer::attach(GameContext& context) {
+  context.firstSeed = _recording.seed;
+  context.offline = true;
+  context.worldStarted = [this](core::Mode& world) {
+    if (_state != State::Waiting || _world) return;
+    _world = &world;
+    if (Game* game = Game::instance()) _tally.start(*game);
+    _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+  };
+  context.beforeWorldUpdate = [this](core::Mode& world) { applyFrame(world); };
+}
+
+double Replayer::frameClock(double seconds) {
+  _stepTaken = false;
+  if (_state == State::Playing && _next < _recording.frames.size()) {
+    _stepTaken = true;
+    _played += _recording.frames[_next].seconds;
+    return _recording.frames[_next].seconds;
+  }
+  return _options.headless ? fixedStep : seconds;
+}
+
+void Replayer::beforeHostFrame() {
+  if (_state != State::Playing || !_stepTaken) return;
+  // The app went to the background where the recording did, and only there: a window's own
+  // focus changes do not count while a recording plays.
+  engine::Engine* engine = _host.engine();
+  bool idle = _recording.frames[_next].kind == Frame::Kind::Idle;
+  if (engine && idle && engine->isStarted()) _host.shutdown();
+  if (engine && !idle && !engine->isStarted()) _host.logon();
+  if (!_options.headless && !_seeking) {
+    auto due = _paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(_played));
+    if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
+  }
+}
+
+void Replayer::applyFrame(core::Mode& world) {
+  if (_state != State::Playing || &world != _world || !_stepTaken) return;
+  const Frame& frame = _recording.frames[_next];
+  Game* game = Game::instance();
+  if (!game) return;
+  bool paused = frame.kind != Frame::Kind::Playing;
+  if (world.paused() != paused) game->pauseWorld(paused);
+  if (!paused) {
+    game->overrideSticks({stickValue(frame.leftX), stickValue(frame.leftY),
+                          stickValue(frame.rightX), stickValue(frame.rightY)});
+  }
+}
+
+void Replayer::afterFrame() {
+  Game* game = Game::instance();
+  switch (_state) {
+    case State::Waiting:
+      if (++_waitFrames > longestWait) {
+        _error = "the game did not reach its menu";
+        _state = State::Finished;
+        return;
+      }
+      if (game && game->navigator().activeScreenID() == screens::Welcome::ID) launch();
+      return;
+    case State::Playing:
+      if (_stepTaken) ++_next;
+      _stepTaken = false;
+      if (_seeking) {
+        if (_played >= _options.seekSeconds) endSeek();
+      } else {
+        _cpu.note(game && game->mode() ? game->mode()->enemies().size() : 0);
+      }
+      if (_world && _world->totalTime() >= _nextShotAt) {
+        takeShot("play");
+        _nextShotAt += 30;
+      }
+      if (_replayed) {
+        _endedEarly = _next < _recording.frames.size();
+      } else if (_next >= _recording.frames.size() && _world) {
+        if (_recording.results.quit) {
+          // The player left from the pause dialog here.
+          _world->onGameOver().emit(0);
+        } else {
+          _ranOver = true;
+          if (game) _replayed = _tally.finish(*game, *_world);
+        }
+      }
+      if (_replayed) {
+        endSeek();
+        takeShot("end");
+        _state = State::Ending;
+        _endedAt = std::chrono::steady_clock::now();
+      }
+      return;
+    case State::Ending:
+      if (_options.headless || _ranOver ||
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - _endedAt).count() >=
+              lingerSeconds) {
+        _state = State::Finished;
+      }
+      return;
+    case State::Finished:
+      return;
+  }
+}
+
+void Replayer::launch() {
+  Game* game = Game::instance();
+  auto* welcome = dynamic_cast<screens::Welcome*>(game->navigator().activeScreen());
+  ui::Button* button = welcome ? welcome->launchButton(_recording.mode) : nullptr;
+  if (!button) {
+    _error = "this game has no mode named \"" + _recording.mode + "\"";
+    _state = State::Finished;
+    return;
+  }
+  button->trigger();
+  if (!_world) {
+    _error = "the mode \"" + _recording.mode + "\" did not start";
+    _state = State::Finished;
+    return;
+  }
+  // The first-play help is not part of the game: the recording holds its pauses itself.
+  for (ui::Alert* alert : ui::Alert::openAlerts(game->engineStage())) alert->press("OK");
+  _app.setNow(_recording.startMs);
+  _state = State::Playing;
+  _next = 0;
+  _played = 0;
+  _paceStart = _launchedAt = std::chrono::steady_clock::now();
+  if (_options.seekSeconds > 0) {
+    _seeking = true;
+    _host.setDrawing(false);
+    _app.setPresenting(false);
+  }
+  takeShot("start");
+}
+
+void Replayer::endSeek() {
+  if (!_seeking) return;
+  _seeking = false;
+  _host.setDrawing(true);
+  _app.setPresenting(true);
+  // The pace picks up from here, as if the game had been played to this point in real time.
+  _paceStart = std::chrono::steady_clock::now() -
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(_played));
+}
+
+void Replayer::gameOver(core::Mode& world, int) {
+  if (&world != _world || _replayed) return;
+  if (Game* game = Game::instance()) _replayed = _tally.finish(*game, world);
+  _world = nullptr;
+}
+
+void Replayer::takeShot(const std::string& reason) {
+  if (_options.shotsDir.empty() || !_screenshot) return;
+  std::string error = _screenshot(numberedShot(_options.shotsDir, ++_shotCount, reason));
+  if (!error.empty() && _error.empty()) _error = error;
+}
+
+nlohmann::json Replayer::report(double wallSeconds) const {
+  double simulated = 0;
+  for (const Frame& f : _recording.frames) simulated += f.seconds;
+  // The game's own part, from its launch to its end; the whole run also loads the assets.
+  double playWall = _state == State::Ending || _state == State::Finished
+                        ? std::chrono::duration<double>(_endedAt - _launchedAt).count()
+                        : 0.0;
+  nlohmann::json out = {{"mode", _recording.mode},
+                        {"seed", _recording.seed},
+                        {"frames", _recording.frames.size()},
+                        {"recorded", toJson(_recording.results)},
+                        {"replayed", _replayed ? toJson(*_replayed) : nlohmann::json(nullptr)},
+                        {"match", matches()},
+                        {"simulatedSeconds", simulated},
+                        {"wallSeconds", wallSeconds},
+                        {"playWallSeconds", playWall},
+                        {"speed", playWall > 0 ? simulated / playWall : 0.0},
+                        {"mainThreadCpuMsByCrowd", _cpu.report()}};
+  if (_endedEarly) out["note"] = "the replayed game ended before its recording did";
+  if (_ranOver) out["note"] = "the recording ended before the replayed game did";
+  return out;
+}
+
+}  // namespace zandrel::ombrisk::replay

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Juggler.hpp"
+#include "game/screens/ScreenHost.hpp"
+
+namespace zandrel::ombrisk::screens {
+
+// The screens' view of the running game root (Game::instance()). Every call is harmless while no
+// game root exists: no text, no texture, no mode, nothing stored.
+class GameHost : public ScreenHost {
+ public:
+  std::string text(std::string_view key) const override;
+  const engine::Texture* texture(const std::string& name) const override;
+  const std::vector<ModeEntry>& modes() const override;
+  std::optional<nlohmann::json> getGlobalVar(const std::string& key) const override;
+  void setGlobalVar(const std::string& key, nlohmann::json value) override;
+  void saveWithoutUpload() override;
+  bool gameServicesEnabled() const override;
+  std::optional<engine::Rect> viewport() const override;
+  engine::Juggler& juggler() override;
+  engine::Stage* alertStage() override;
+  const ui::Theme* theme() const override;
+  bool menuMusicPlaying() const override;
+  void startMenuMusic() override;
+  void stopMenuMusic() override;
+  void resumeWorld() override;
+  void quitWorld() override;
+
+ private:
+  // Runs nowhere: the tweens of a screen shown while no game runs stay where they start.
+  engine::Juggler _idle;
+};
+
+}  // namespace zandrel::ombrisk::screens

@@ -1,0 +1,139 @@
+#include <SDL.h>
+
+#include "GameFixture.hpp"
+#include "arena/players/Player.hpp"
+#include "game/screens/Playing.hpp"
+#include "game/screens/Welcome.hpp"
+#include "ui/Joystick.hpp"
+
+using namespace game_test;
+
+namespace {
+
+class DesktopPlay : public GameFixture {
+ protected:
+  void startGame() {
+    boot();
+    game().setGlobalVar("score-crescendo", 5);  // no first-play help
+    screen<zandrel::ombrisk::screens::Welcome>().launchButton("Duzevivaz")->trigger();
+    frames(2);
+    ASSERT_NE(game().mode(), nullptr);
+  }
+};
+
+TEST_F(DesktopPlay, TheHandedOverViewportIsTheStage) {
+  boot();
+  ASSERT_TRUE(game().viewport);
+  EXPECT_EQ(game().viewport->x, 0);
+  EXPECT_EQ(game().viewport->y, 0);
+  EXPECT_EQ(game().viewport->width, 960);
+  EXPECT_EQ(game().viewport->height, 540);
+}
+
+TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  startGame();
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(pad, nullptr);
+
+  float x0 = game().mode()->player()->x();
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  // Straight up, as a key would hold it: it still fires.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+  seconds(0.5);
+  EXPECT_NEAR(game().joystickL()->velocityX(), -1, 1e-3);
+  EXPECT_LT(game().mode()->player()->x(), x0 - 100);  // 400 points a second to the left
+  EXPECT_FALSE(game().mode()->ammos().empty());       // the right stick fires
+
+  // Letting go centres the sticks once; Start pauses and opens the dialog, as the back key does.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  frames(2);
+  EXPECT_EQ(game().joystickL()->velocityX(), 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  frames(2);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+  frames(1);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
+  SDL_JoystickDetachVirtual(device);
+  frames(1);
+}
+
+TEST_F(DesktopPlay, LosingFocusPausesTheGameAndComingBackLeavesItPaused) {
+  startGame();
+  app.onDeactivate.emit();
+  frames(3);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
+  app.onActivate.emit();
+  frames(3);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_EQ(openAlerts().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A key as the app runtime hands it over.
+platform::KeyEvent key(int scancode) {
+  platform::KeyEvent event;
+  event.scancode = scancode;
+  return event;
+}
+
+TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
+  boot();
+  // Right to the second page, Enter launches its mode, Enter closes the help.
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RIGHT)));
+  frames(40);
+  EXPECT_EQ(screen<zandrel::ombrisk::screens::Welcome>().index(), 1);
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(2);
+  ASSERT_NE(game().mode(), nullptr);
+  EXPECT_EQ(game().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(2);
+  EXPECT_FALSE(game().mode()->paused());
+  // In play the arrows are the ship's, not the menu's.
+  EXPECT_FALSE(app.dispatchKey(key(SDL_SCANCODE_LEFT)));
+  // Escape pauses; Enter then answers the dialog with its first button, continue.
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  frames(1);
+  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
+  frames(1);
+  EXPECT_FALSE(game().mode()->paused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
+  startGame();
+  struct Case {
+    int scancode;
+  };
+  for (Case c : {Case{SDL_SCANCODE_ESCAPE}, Case{SDL_SCANCODE_A}, Case{SDL_SCANCODE_AC_BACK}}) {
+    const bool before = game().mode()->paused();
+    platform::KeyEvent press;
+    press.scancode = c.scancode;
+    EXPECT_TRUE(app.dispatchKey(press));
+    // Held down: the key repeats at the keyboard's rate; the repeats are taken but change nothing.
+    platform::KeyEvent held = press;
+    held.repeat = true;
+    for (int i = 0; i < 25; ++i) EXPECT_TRUE(app.dispatchKey(held)) << c.scancode;
+    frames(1);
+    EXPECT_NE(game().mode()->paused(), before) << c.scancode;
+    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().mode()->paused())
+        << c.scancode;
+  }
+}
+
+}  // namespace

@@ -10,8 +10,11 @@
 #    two JNI calls;
 #  - the Gradle files compile as Groovy;
 #  - aapt2 compiles android/app/src/main/res and links the manifest against Debian's framework-res.apk;
+#  - the manifest asks for every permission the game's calls need, and for no other
+#    (scripts/android-permissions.sh);
 #  - the Gradle and CMake files name only pinned versions (and checksums where they download);
-# then prints what it could not check. Installs the Debian packages it needs.
+# then prints what it could not check. Installs the Debian packages it needs. The compiles run
+# OMBRISK_ANDROID_JOBS at a time (by default one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,7 +69,9 @@ flags=(-std=c++20 -fsyntax-only -Wall -Wextra "${defines[@]}" -Isrc -I"$JDK/incl
 mapfile -t sources < <(find src -name '*.cpp' | grep -vE '/HttpClient\.cpp$|Web[^/]*\.cpp$' | sort)
 mapfile -t android_sources < <(grep -l 'OMBRISK_ANDROID' "${sources[@]}")
 printf '%s\n' "${sources[@]}" >"$work/sources.txt"
-if ! xargs -P "$(nproc)" -I{} sh -c 'g++ "$@" {} || { echo "android-check: FAILED: {} does not compile for Android" >&2; exit 255; }' \
+jobs=${OMBRISK_ANDROID_JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "android-check: OMBRISK_ANDROID_JOBS must be a positive whole number, not '$jobs'" >&2; exit 2; }
+if ! xargs -P "$jobs" -I{} sh -c 'g++ "$@" {} || { echo "android-check: FAILED: {} does not compile for Android" >&2; exit 255; }' \
        sh "${flags[@]}" <"$work/sources.txt"; then
   fail "the game does not compile for Android"
 fi
@@ -97,11 +102,14 @@ expect() {
 if "$JAVAC" -nowarn -d "$work/stubs" "${stubs[@]}" &&
    "$JAVAC" -Xlint:all,-options -Werror -cp "$work/stubs" -d "$work/classes" -h "$work/jni" "$JAVA"/*.java; then
   http=$(members org.zandrel.ombrisk.HttpWorker 'org.zandrel.ombrisk.HttpWorker$Result')
+  lookups=0
   while read -r name signature; do
     [[ $name == "<init>" ]] && name=HttpWorker
     expect HttpWorker "$http" "$name" "$signature"
-  done < <(grep -oE '(GetMethodID|GetFieldID)\((type|resultType), "[^"]+", "[^"]+"' src/platform/HttpClientAndroid.cpp |
-           sed -E 's/.*, "([^"]+)", "([^"]+)"/\1 \2/')
+    lookups=$((lookups + 1))
+  done < <(grep -oE '(method|field)\("[^"]+", "[^"]+"\)' src/platform/HttpClientAndroid.cpp |
+           sed -E 's/.*\("([^"]+)", "([^"]+)"\)/\1 \2/')
+  [[ $lookups -gt 0 ]] || fail "no HttpWorker member lookups found in src/platform/HttpClientAndroid.cpp"
   bridge=$(members org.zandrel.ombrisk.GamesBridge)
   services=src/game/services/AndroidGameServices.cpp
   while read -r name signature; do
@@ -150,6 +158,16 @@ else
   grep -vE 'SIG[A-Z0-9]+:|[Hh]andler|jsig' "$work/jni-check.log" >&2 || true
   fail "the JNI helpers, the Android HttpClient or the games bridge do not work on a JVM"
 fi
+# An HttpWorker without the members the client looks up: each failed lookup is cleared at once.
+mkdir -p "$work/partial"
+if "$JAVAC" -d "$work/partial" tests/android/partial/HttpWorker.java &&
+   timeout 60 "$work/jni-check" "$work/stubs:$work/partial:$work/fake" --partial-worker >"$work/partial.log" 2>&1 &&
+   ! grep -qE '(WARNING|FATAL ERROR) in native method' "$work/partial.log"; then
+  grep '^AndroidJniCheck' "$work/partial.log"
+else
+  grep -vE 'SIG[A-Z0-9]+:|[Hh]andler|jsig' "$work/partial.log" >&2 || true
+  fail "the Android HttpClient makes JNI calls with an exception pending when HttpWorker lacks a member"
+fi
 
 # --- Resources and manifest -------------------------------------------------------------------------
 FRAMEWORK=/usr/share/android-framework-res/framework-res.apk
@@ -169,6 +187,7 @@ else
   fail "aapt2 cannot build the resources and manifest"
 fi
 manifest=android/app/src/main/AndroidManifest.xml
+./scripts/android-permissions.sh "$manifest" || fail "the manifest's permissions do not match the game's calls"
 for needed in 'android:screenOrientation="sensorLandscape"' 'android.permission.INTERNET' 'android:glEsVersion="0x00020000"' \
               'Theme.NoTitleBar.Fullscreen' 'com.google.android.gms.games.APP_ID'; do
   grep -qF "$needed" "$manifest" || fail "the manifest lacks $needed"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/AndroidJni.hpp"
@@ -63,17 +64,22 @@ void HttpClient::Impl::connect(std::size_t threads) {
   jclass type = android::appClass(env, "org.zandrel.ombrisk.HttpWorker");
   jclass resultType = android::appClass(env, "org.zandrel.ombrisk.HttpWorker$Result");
   if (!type || !resultType) return;
-  jmethodID make = env->GetMethodID(type, "<init>", "(I)V");
-  start = env->GetMethodID(type, "start", "(J[B[BII)V");
-  next = env->GetMethodID(type, "next", "()Lorg/zandrel/ombrisk/HttpWorker$Result;");
-  cancel = env->GetMethodID(type, "cancel", "(J)V");
-  shutdown = env->GetMethodID(type, "shutdown", "()V");
-  id = env->GetFieldID(resultType, "id", "J");
-  status = env->GetFieldID(resultType, "status", "I");
-  body = env->GetFieldID(resultType, "body", "[B");
-  error = env->GetFieldID(resultType, "error", "[B");
-  if (android::failed(env, "HttpWorker's members") || !make || !start || !next || !cancel ||
-      !shutdown || !id || !status || !body || !error)
+  // A member that is missing leaves an exception pending, and no other JNI call may follow it
+  // until it is cleared: each lookup is checked before the next.
+  auto method = [env, type](const char* name, const char* signature) -> jmethodID {
+    jmethodID found = env->GetMethodID(type, name, signature);
+    return android::failed(env, std::string("HttpWorker.") + name) ? nullptr : found;
+  };
+  auto field = [env, resultType](const char* name, const char* signature) -> jfieldID {
+    jfieldID found = env->GetFieldID(resultType, name, signature);
+    return android::failed(env, std::string("HttpWorker.Result.") + name) ? nullptr : found;
+  };
+  jmethodID make = method("<init>", "(I)V");
+  if (!make || !(start = method("start", "(J[B[BII)V")) ||
+      !(next = method("next", "()Lorg/zandrel/ombrisk/HttpWorker$Result;")) ||
+      !(cancel = method("cancel", "(J)V")) || !(shutdown = method("shutdown", "()V")) ||
+      !(id = field("id", "J")) || !(status = field("status", "I")) ||
+      !(body = field("body", "[B")) || !(error = field("error", "[B")))
     return;
   android::LocalRef<jobject> made(env, env->NewObject(type, make, jint(threads)));
   if (android::failed(env, "new HttpWorker") || !made) return;

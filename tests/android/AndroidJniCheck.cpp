@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,11 +277,35 @@ void checkGameServices() {
   platform::setLogSink(previous);
 }
 
+// With an HttpWorker that lacks members (tests/android/partial/), the client gives up at the first
+// missing one, and -Xcheck:jni sees no call made while its exception is pending.
+void checkPartialWorker() {
+  std::vector<std::string> lines;
+  auto previous = platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  {
+    HttpClient client;
+    std::optional<HttpClient::Response> done;
+    client.postForm("http://127.0.0.1:1/x", {{"a", "1"}}, 1000,
+                    [&](const HttpClient::Response& r) { done = r; });
+    client.poll();
+    expect(done && !done->ok, "a request without a worker fails");
+  }
+  bool missing = false, named = false;
+  for (const auto& line : lines) {
+    missing |= line.find("the Java side is missing") != std::string::npos;
+    named |= line.find("HttpWorker.next") != std::string::npos;
+  }
+  expect(missing, "a worker without its members is reported missing");
+  expect(named, "the first missing member is named");
+  expect(!jni::env()->ExceptionCheck(), "no exception is left pending");
+  platform::setLogSink(previous);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: AndroidJniCheck CLASSPATH\n");
+    std::fprintf(stderr, "usage: AndroidJniCheck CLASSPATH [--partial-worker]\n");
     return 2;
   }
   std::string classpath = std::string("-Djava.class.path=") + argv[1];
@@ -309,6 +334,12 @@ int main(int argc, char** argv) {
   }
   fakeActivity = mainEnv->NewGlobalRef(made);
 
+  if (argc > 2 && std::string(argv[2]) == "--partial-worker") {
+    checkPartialWorker();
+    if (failures == 0) std::printf("AndroidJniCheck: a worker without its members is given up\n");
+    std::fflush(stdout);
+    std::_Exit(failures == 0 ? 0 : 1);
+  }
   checkJni();
   checkHttp();
   checkGameServices();

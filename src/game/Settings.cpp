@@ -41,15 +41,17 @@ std::string keyPiece(const json& value, const std::string& where) {
   return piece;
 }
 
+// An empty text names no endpoint: nothing is sent.
 std::string baseUrl(const json& value, const std::string& where) {
   std::string url = text(value, where);
+  if (url.empty()) return url;
   while (!url.empty() && url.back() == '/') url.pop_back();
   auto scheme = url.find("://");
   bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   bool hasHost = scheme != std::string::npos && url.size() > scheme + 3;
   bool clean = url.find_first_of(" \t\r\n") == std::string::npos;
   if (!web || !hasHost || !clean)
-    throw Fault("the field \"" + where + "\" must be an http:// or https:// URL");
+    throw Fault("the field \"" + where + "\" must be an http:// or https:// URL, or \"\"");
   return url;
 }
 

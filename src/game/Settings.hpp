@@ -22,7 +22,7 @@ namespace zandrel::ombrisk {
 //       "modes": { "<qualifiedName>": { "leaderboard": "...", "achievements": ["", "", "", ""] } },
 //       "killAchievements": { "statys": "...", ... one per kill counter ... }
 //     },
-//     "endpoints": { "tracking": "https://host", "saves": "https://host" },
+//     "endpoints": { "tracking": "https://host", "saves": "https://host" },  ("": none)
 //     "httpTimeoutMs": 10000
 //   }
 struct Settings {
@@ -49,15 +49,20 @@ struct Settings {
   std::string saveKey() const;
   // The ids of the entry with this qualifiedName, or nullptr when the settings have none.
   const ModeIds* modeIds(std::string_view qualifiedName) const;
-  // Full endpoint URLs: the base URL with the service's path.
-  std::string trackingUrl() const { return trackingBaseUrl + "/api/track/ombrisk"; }
-  std::string savesUrl() const { return savesBaseUrl + "/services/saves/"; }
+  // Full endpoint URLs: the base URL with the service's path; empty where the settings name no
+  // endpoint, and then nothing is sent there.
+  std::string trackingUrl() const {
+    return trackingBaseUrl.empty() ? "" : trackingBaseUrl + "/api/track/ombrisk";
+  }
+  std::string savesUrl() const {
+    return savesBaseUrl.empty() ? "" : savesBaseUrl + "/services/saves/";
+  }
 
   std::array<std::string, 4> saveKeyPieces;
   std::string gameServicesClientId;
   std::map<std::string, ModeIds, std::less<>> modes;                 // by qualifiedName
   std::map<std::string, std::string, std::less<>> killAchievements;  // kill counter -> id
-  std::string trackingBaseUrl;  // scheme and host, no trailing slash
+  std::string trackingBaseUrl;  // scheme and host, no trailing slash; empty: none
   std::string savesBaseUrl;
   int httpTimeoutMs = 10000;
 };

@@ -147,6 +147,8 @@ HttpClient::Response outcomeOf(Transfer& transfer, CURLcode result) {
   return response;
 }
 
+constexpr const char* neverResolvesText = "the host is under .invalid, which never resolves";
+
 HttpClient::Response failure(const char* why) {
   HttpClient::Response response;
   response.error = why;
@@ -167,6 +169,10 @@ void work(std::shared_ptr<Shared> shared) {
       fresh.swap(shared->toStart);
     }
     for (Job& job : fresh) {
+      if (HttpClient::neverResolves(job.url)) {
+        ended.push_back({job.id, failure(neverResolvesText)});
+        continue;
+      }
       std::unique_ptr<Transfer> transfer = makeTransfer(job);
       CURL* easy = transfer->easy.get();
       if (!easy) {

@@ -72,6 +72,9 @@ class HttpClient {
   // byte but letters, digits and "-._~" as %XX; a space becomes %20, which form parsers read
   // back as a space). The same on every platform.
   static std::string encodeForm(const Fields& fields);
+  // Whether the URL's host is "invalid" or a name under it, which by reservation never resolves
+  // (RFC 6761): such a request fails from a later poll() without a name lookup.
+  static bool neverResolves(std::string_view url);
 
  private:
   // One per platform, each in a source file of its own: libcurl on the desktop.

@@ -87,6 +87,12 @@ void HttpClient::Impl::connect(std::size_t threads) {
 }
 
 void HttpClient::Impl::begin(Waiting request) {
+  if (HttpClient::neverResolves(request.url)) {
+    if (request.onDone)
+      ended.emplace_back(std::move(request.onDone),
+                         failure("the host is under .invalid, which never resolves"));
+    return;
+  }
   JNIEnv* env = android::env();
   if (!worker || !env) {
     if (request.onDone)

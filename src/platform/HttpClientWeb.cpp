@@ -188,10 +188,12 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   request->timeoutMs = timeoutMs;
   request->maxReceived = _limits.maxAnswerBytes;
   request->onDone = std::move(onDone);
-  if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+  const bool web = startsWith(url, "http://") || startsWith(url, "https://");
+  if (!web || neverResolves(url)) {
     // Accepted, and it fails from the next poll as an unsupported address does elsewhere.
     Response response;
-    response.error = "only http and https addresses are requested: " + url;
+    response.error = !web ? "only http and https addresses are requested: " + url
+                          : std::string("the host is under .invalid, which never resolves");
     if (request->onDone) _impl->ended.emplace_back(std::move(request->onDone), std::move(response));
     return true;
   }

@@ -155,6 +155,30 @@ TEST(HttpClient, NoServerEndsTheRequestWithAFailureFromALaterPoll) {
   }
 }
 
+TEST(HttpClient, AHostUnderInvalidIsNeverLookedUp) {
+  struct Case {
+    const char* url;
+    bool never;
+  };
+  for (const Case& c :
+       {Case{"https://tracking.invalid", true}, Case{"http://saves.invalid/services/saves/", true},
+        Case{"https://INVALID./", true}, Case{"http://user@a.b.Invalid:8080/x?y", true},
+        Case{"http://invalid.example.org/", false}, Case{"http://notinvalid/", false},
+        Case{"http://[::1]:80/x.invalid", false}, Case{"http://127.0.0.1:9/x", false}}) {
+    EXPECT_EQ(HttpClient::neverResolves(c.url), c.never) << c.url;
+  }
+  // The request ends from a later poll, as any failure does, saying why and not what a
+  // resolver answered.
+  HttpClient client;
+  std::optional<HttpClient::Response> done;
+  client.postForm("https://saves.invalid/services/saves/", {{"a", "1"}}, 3000,
+                  [&](const HttpClient::Response& r) { done = r; });
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(pollUntil([&] { client.poll(); }, [&] { return done.has_value(); }));
+  EXPECT_FALSE(done->ok);
+  EXPECT_NE(done->error.find("never resolves"), std::string::npos) << done->error;
+}
+
 TEST(HttpClient, OnlyWebSchemesAreAccepted) {
   HttpClient client;
   std::optional<HttpClient::Response> done;

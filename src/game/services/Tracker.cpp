@@ -49,10 +49,12 @@ platform::HttpClient::Fields Tracker::reportFields(const std::string& event,
 }
 
 void Tracker::report(const std::string& event, const nlohmann::json& record) {
+  if (_trackingUrl.empty()) return;
   _http.postForm(_trackingUrl, reportFields(event, record), _timeoutMs);
 }
 
 void Tracker::uploadRecord(const nlohmann::json& record) {
+  if (_savesUrl.empty()) return;
   _http.postForm(_savesUrl, {{"datas", Record(record).toJson()}}, _timeoutMs,
                  [](const platform::HttpClient::Response& answer) {
                    if (answer.ok) {

@@ -16,7 +16,8 @@ namespace zandrel::ombrisk::services {
 // start-up and at each launch of a mode, and the upload of the player's record after each game.
 // Nothing waits for them and nothing is retried; an answer that never comes changes nothing.
 // Each request gives up after the settings' time-out, and only a few are under way at once.
-// The endpoints come from the settings; the shipped ones point at hosts that resolve nowhere.
+// The endpoints come from the settings; where they name none (the shipped settings), nothing is
+// sent and nothing is logged.
 class Tracker {
  public:
   // What a usage report says about the program and the device.

@@ -27,8 +27,9 @@ TEST(Settings, ShippedFileLoadsAndSendsNothingAnywhere) {
   const auto& p = settings->saveKeyPieces;
   EXPECT_EQ(key, p[3] + p[2] + p[1] + p[0] + p[0] + p[1] + p[2] + p[3]);
 
-  EXPECT_EQ(settings->trackingUrl(), "https://tracking.invalid/api/track/ombrisk");
-  EXPECT_EQ(settings->savesUrl(), "https://saves.invalid/services/saves/");
+  // The shipped settings name no endpoint: a build that reports or uploads names its own.
+  EXPECT_EQ(settings->trackingUrl(), "");
+  EXPECT_EQ(settings->savesUrl(), "");
   EXPECT_GT(settings->httpTimeoutMs, 0);
   EXPECT_FALSE(settings->gameServicesClientId.empty());
   for (const char* mode : {"crescendo", "vovevazaruv"}) {

@@ -81,6 +81,33 @@ TEST_F(TrackerTest, AReportPostsItsSixFieldsInOrderAndTheServerReadsThemBackUnch
   EXPECT_TRUE(logged.empty()) << "a report logs nothing";
 }
 
+TEST_F(TrackerTest, AnEndpointTheSettingsDoNotNameGetsNothingAndNothingIsLogged) {
+  struct Case {
+    const char* what;
+    bool tracking, saves;  // whether the settings name that endpoint
+  };
+  for (const Case& c : {Case{"neither", false, false}, Case{"reports only", true, false},
+                        Case{"uploads only", false, true}}) {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server;
+    logged.clear();
+    Settings settings = settingsFor(server.url());
+    if (!c.tracking) settings.trackingBaseUrl.clear();
+    if (!c.saves) settings.savesBaseUrl.clear();
+    Tracker tracker(settings, awkward);
+    tracker.report("initGame", {{"playerUID", 7}});
+    tracker.uploadRecord({{"playerUID", 7}});
+    const std::size_t expected = std::size_t(c.tracking) + std::size_t(c.saves);
+    ASSERT_TRUE(pollUntil([&] { tracker.update(); },
+                          [&] { return server.received().size() == expected && tracker.idle(); }));
+    for (const auto& r : server.received())
+      EXPECT_EQ(r.path, c.tracking ? "/api/track/ombrisk" : "/services/saves/");
+    if (!c.saves) {
+      EXPECT_TRUE(logged.empty()) << logged.front();
+    }
+  }
+}
+
 TEST_F(TrackerTest, ThePlayerIdGoesAsDecimalDigitsOrAsTheTextAnEarlierVersionKept) {
   Tracker tracker(settingsFor("http://127.0.0.1:9"), awkward);
   struct Case {
@@ -177,19 +204,17 @@ TEST_F(TrackerTest, WithNoServerAtAllOnlyTheUploadsFailureIsLogged) {
   EXPECT_EQ(logged[0].rfind("record upload failed", 0), 0u) << logged[0];
 }
 
-TEST_F(TrackerTest, TheShippedEndpointsAreHttpsAndResolveNowhere) {
+TEST_F(TrackerTest, TheShippedSettingsSendNothingAndLogNothing) {
   std::string error;
   auto settings =
       Settings::load(std::filesystem::path(OMBRISK_SOURCE_DIR) / "assets/settings.json", error);
   ASSERT_TRUE(settings) << error;
-  EXPECT_EQ(settings->trackingUrl().rfind("https://", 0), 0u);
-  EXPECT_EQ(settings->savesUrl().rfind("https://", 0), 0u);
-  settings->httpTimeoutMs = 2000;  // a resolver that never answers gives up in time too
   Tracker tracker(*settings, awkward);
   tracker.report("initGame", {{"playerUID", 1}});
   tracker.uploadRecord({{"playerUID", 1}});
-  ASSERT_TRUE(pollUntil([&] { tracker.update(); }, [&] { return !logged.empty(); }));
-  EXPECT_EQ(logged[0].rfind("record upload failed", 0), 0u) << logged[0];
+  tracker.update();
+  EXPECT_TRUE(tracker.idle()) << "nothing is under way or waiting";
+  EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ fs::path Paths::findInstallDir(const std::string& override, std::string* tried) 
     if (fs::is_directory(dir / "assets", ec)) return fs::weakly_canonical(dir, ec);
     list += (list.empty() ? "" : ", ") + (dir / "assets").string();
   }
+  // The folder that holds settings.json is the assets folder itself, one too deep.
+  std::error_code ec;
+  if (!override.empty() && fs::is_regular_file(fs::path(override) / "settings.json", ec))
+    list +=
+        " (" + override + " is the assets folder itself: --assets wants the folder that holds it)";
   if (tried) *tried = list;
   return {};
 }

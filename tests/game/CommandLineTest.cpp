@@ -73,6 +73,13 @@ TEST_F(CommandLine, NamesAMissingAssetsDirectory) {
   EXPECT_NE(r.err.find((dir / "nowhere" / "assets").string()), std::string::npos) << r.err;
 }
 
+TEST_F(CommandLine, TheAssetsFolderItselfIsNotTakenForTheFolderThatHoldsIt) {
+  Outcome r = ombrisk("--headless --frames 2 --assets '" OMBRISK_SOURCE_DIR "/assets'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--assets wants the folder that holds it"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
   Outcome r = ombrisk(common() + " --frames 2 --screenshot '" +
                       (dir / "no" / "such" / "shot.png").string() + "'");

@@ -66,8 +66,8 @@ Start startToWelcome(const fs::path& storage) {
       },
       fs::path());
   host.addedToStage();
-  auto welcome = [] {
-    auto* game = zandrel::ombrisk::Game::instance();
+  auto welcome = [&host] {
+    auto* game = host.game();
     return game && game->navigator().activeScreenID() == "Welcome";
   };
   int frames = 0;

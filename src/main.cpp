@@ -18,6 +18,7 @@
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
 #include "game/Settings.hpp"
+#include "game/WebHooks.hpp"
 #include "game/bot/Autoplay.hpp"
 #include "game/replay/Recorder.hpp"
 #include "game/replay/Replayer.hpp"
@@ -322,6 +323,10 @@ int main(int argc, char** argv) {
         },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
+    zandrel::ombrisk::attachWebHooks(&host);
+    struct DetachWebHooks {
+      ~DetachWebHooks() { zandrel::ombrisk::attachWebHooks(nullptr); }
+    } detachWebHooks;
     if (recording) {
       replayer = std::make_unique<zandrel::ombrisk::replay::Replayer>(
           std::move(*recording), app, host,
@@ -338,6 +343,7 @@ int main(int argc, char** argv) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
           zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots,
                                                    o.chaos},
+          host,
           [&app, &host](const std::string& path) {
             host.drawNow();
             return app.saveScreenshot(path);

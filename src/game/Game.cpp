@@ -21,6 +21,7 @@
 #include "game/Settings.hpp"
 #include "game/lang/Lang.hpp"
 #include "game/screens/Debrief.hpp"
+#include "game/screens/GameHost.hpp"
 #include "game/screens/Loading.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
@@ -40,8 +41,6 @@
 namespace zandrel::ombrisk {
 
 namespace {
-Game* gameInstance = nullptr;
-
 const char* const assetFolders[] = {"assets/textures/ui",     "assets/textures/tiles",
                                     "assets/textures/tiles2", "assets/textures/objects",
                                     "assets/textures/traps",  "assets/sfx",
@@ -109,37 +108,28 @@ Game::Game(GameContext context, engine::Engine& engine)
       _engineContext(engine.context()),
       _engineStage(engine.stage()),
       _nextSeed(_context.firstSeed) {
-  // 1. The single instance; a construction that fails leaves none behind.
-  gameInstance = this;
-  struct ForgetOnFailure {
-    Game* game;
-    int uncaught = std::uncaught_exceptions();
-    ~ForgetOnFailure() {
-      if (std::uncaught_exceptions() > uncaught && gameInstance == game) gameInstance = nullptr;
-    }
-  } forgetOnFailure{this};
   _impl = std::make_unique<Impl>(*this, _context, engine.context());
 
-  // 2. Texts in the device language, read whole before anything looks one up.
+  // Texts in the device language, read whole before anything looks one up.
   _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
 
-  // 3. The frame driver, and the faces of the texts from the install directory.
+  // The frame driver, and the faces of the texts from the install directory.
   hold(engine.enterFrame.connect([this, life = std::weak_ptr<void>(lifetime())](double seconds) {
     if (!life.expired()) _update(seconds);
   }));
   engine.context().fonts().useInstallDir(_context.installDir);
 
-  // 4. The look of the game's controls, handed to the screens, alerts and views that make them.
+  // The look of the game's controls, handed to the screens, alerts and views that make them.
   _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
 
-  // 5. Screens.
+  // The screens, each handed this game as its host.
   _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
   registerScreens();
 
-  // 6. The mode catalogue.
+  // The mode catalogue.
   buildCatalogue();
 
-  // 7. Game services: handlers first, then the service starts.
+  // Game services: handlers first, then the service starts.
   _impl->services =
       _context.gameServices
           ? _context.gameServices()
@@ -153,9 +143,8 @@ Game::Game(GameContext context, engine::Engine& engine)
   _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
-  // 8. The save scrambler's key came with the settings: the save file was made with it.
-
-  // 9-11. The record: read, completed, written back without upload.
+  // The record (unscrambled with the settings' key): read, completed, written back without
+  // upload.
   load();
   _impl->record.fillDefaults();
   _impl->record.set("os", platform::Device::platformName());
@@ -165,19 +154,18 @@ Game::Game(GameContext context, engine::Engine& engine)
   _impl->record.moveLegacyHighscores(highscores);
   save(false);
 
-  // 12. Assets, loaded a few files per frame.
+  // Assets, loaded a few files per frame.
   for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
   assetsManager().loadQueue(engine.context().juggler(),
                             [this, life = std::weak_ptr<void>(lifetime())](double ratio) {
                               if (!life.expired()) _onProgress(ratio);
                             });
 
-  // 13. The player id.
-  // Drawn apart from the games' own sources, which only the simulation sees.
+  // The player id, drawn apart from the games' own sources, which only the simulation sees.
   platform::SystemRandom idSource;
   _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), idSource);
 
-  // 14-15.
+  // The loading screen, then the usage report of this start (none offline).
   _navigator->showScreen(screens::Loading::ID);
   if (_context.offline) return;
   _impl->tracker = std::make_unique<services::Tracker>(
@@ -190,21 +178,18 @@ Game::~Game() {
   if (_world) _world->dispose();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_impl && _impl->tracker) _impl->tracker->finish(2000);
-  if (gameInstance == this) gameInstance = nullptr;
-}
-
-Game* Game::instance() {
-  return gameInstance;
 }
 
 void Game::registerScreens() {
   using namespace screens;
-  _navigator->addScreen(Loading::ID, [] { return std::make_unique<Loading>(); });
+  // Every screen is handed this game as its host; the game outlives them all.
+  auto host = [this] { return std::make_shared<GameHost>(*this); };
+  _navigator->addScreen(Loading::ID, [host] { return std::make_unique<Loading>(host()); });
   _navigator->addScreen(
-      Welcome::ID, [] { return std::make_unique<Welcome>(); },
+      Welcome::ID, [host] { return std::make_unique<Welcome>(host()); },
       {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
-  _navigator->addScreen(Playing::ID, [] { return std::make_unique<Playing>(); });
-  _navigator->addScreen(Debrief::ID, [] { return std::make_unique<Debrief>(); },
+  _navigator->addScreen(Playing::ID, [host] { return std::make_unique<Playing>(host()); });
+  _navigator->addScreen(Debrief::ID, [host] { return std::make_unique<Debrief>(host()); },
                         {{"returnToWelcome", [this] { _returnToWelcome(); }}});
 }
 
@@ -314,7 +299,7 @@ void Game::_update(double seconds) {
   _lastWorldUpdateMs = -1;
   try {
     if (_world && _world->started()) {
-      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*_world);
+      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*this, *_world);
       auto begin = std::chrono::steady_clock::now();
       _world->update(seconds);
       _lastWorldUpdateMs =
@@ -389,7 +374,7 @@ void Game::playWorld(
   hold(_world->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
   }));
-  if (_context.worldStarted) _context.worldStarted(*_world);
+  if (_context.worldStarted) _context.worldStarted(*this, *_world);
   showHelpIfDue();
 }
 

@@ -45,6 +45,7 @@ namespace services {
 class GameServices;
 class Tracker;
 }  // namespace services
+class Game;
 class Record;
 struct Settings;
 
@@ -81,8 +82,8 @@ struct GameContext {
   bool offline = false;
   // Replays: told of each world once it has started, and called right before each of its
   // updates (paused or not), when it may set the sticks that update reads (`overrideSticks`).
-  std::function<void(core::Mode& world)> worldStarted;
-  std::function<void(core::Mode& world)> beforeWorldUpdate;
+  std::function<void(Game& game, core::Mode& world)> worldStarted;
+  std::function<void(Game& game, core::Mode& world)> beforeWorldUpdate;
 };
 
 // The root of the display tree and the hub of the program: screens, record, catalogue, the
@@ -94,9 +95,6 @@ class Game : public engine::Sprite {
   // The engine is the one whose stage the game joins once made; it outlives the game.
   Game(GameContext context, engine::Engine& engine);
   ~Game() override;
-
-  // Process-wide because the game's rules name it: one game root, reachable from everywhere.
-  static Game* instance();
 
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();

@@ -47,6 +47,7 @@ Ombrisk::~Ombrisk() {
   // Unhooked first: nothing the app raises from here on reaches this host.
   _appHooks.clear();
   _logo.reset();
+  _game = nullptr;
   _engine.reset();
 }
 
@@ -91,9 +92,11 @@ void Ombrisk::_start() {
   // Without its root the game cannot go on: that error ends the frames.
   engine::Engine::RootFactory root;
   if (_rootFactory) {
-    root = [factory = _rootFactory](engine::Engine& engine) {
+    root = [this, factory = _rootFactory](engine::Engine& engine) {
       try {
-        return factory(engine);
+        auto made = factory(engine);
+        _game = dynamic_cast<Game*>(made.get());
+        return made;
       } catch (const std::exception& error) {
         throw platform::FatalError(error.what());
       }
@@ -142,7 +145,7 @@ void Ombrisk::onNativeFrame(double seconds) {
 }
 
 void Ombrisk::_feedSticks() {
-  Game* game = Game::instance();
+  Game* game = _game;
   if (!game || !game->joystickL() || !game->joystickR()) {
     _keysMoved = _keysAimed = false;
     return;
@@ -180,14 +183,14 @@ void Ombrisk::drawNow() {
 
 void Ombrisk::_onEnterFrame() {
   if (_drawing) _engine->draw();
-  Game* game = Game::instance();
+  Game* game = _game;
   if (game && !game->viewport) game->viewport = _viewport;
 }
 
 void Ombrisk::shutdown() {
   _audio.setMasterVolume(0);
   if (_engine) _engine->stop();
-  Game* game = Game::instance();
+  Game* game = _game;
   if (game && game->hasWorld()) game->pauseWorld(true);
 }
 
@@ -197,7 +200,7 @@ void Ombrisk::logon() {
 }
 
 bool Ombrisk::_handleMenuKeys(const platform::KeyEvent& event) {
-  Game* game = Game::instance();
+  Game* game = _game;
   if (!game || event.repeat) return false;
   if (event.isConfirm()) return game->menuKey(Game::MenuKey::Confirm);
   if (event.isLeft()) return game->menuKey(Game::MenuKey::Left);
@@ -207,7 +210,7 @@ bool Ombrisk::_handleMenuKeys(const platform::KeyEvent& event) {
 
 bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
   if (!event.isBack() && !event.isA()) return false;
-  Game* game = Game::instance();
+  Game* game = _game;
   if (!game || !game->hasWorld()) return false;
   // A held key repeats: only the press itself toggles, its repeats are swallowed.
   if (!event.repeat) game->pauseWorld(!game->worldPaused());

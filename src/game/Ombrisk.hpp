@@ -29,6 +29,8 @@ class Zandrellogo;
 
 namespace zandrel::ombrisk {
 
+class Game;
+
 // The host: plays the intro logo, then brings up the engine with the game root, draws every
 // native frame and reacts to the app leaving and coming back and to the back key.
 class Ombrisk {
@@ -61,6 +63,9 @@ class Ombrisk {
   void drawNow();
 
   engine::Engine* engine() const { return _engine.get(); }
+  // The game root once the engine has made it, or nullptr (before, after, or when the root is a
+  // test's stand-in). The host owns it through the engine: it lives until the host goes.
+  Game* game() const { return _game; }
   Zandrellogo* logo() const { return _logo.get(); }
   const engine::Rect& screenViewport() const { return _screenViewport; }
   const engine::Rect& viewport() const { return _viewport; }
@@ -81,6 +86,7 @@ class Ombrisk {
   RootFactory _rootFactory;
   std::filesystem::path _introClip;
   std::unique_ptr<engine::Engine> _engine;
+  Game* _game = nullptr;  // the engine's root, when it is the game
   std::unique_ptr<Zandrellogo> _logo;
   engine::Juggler _nativeJuggler;  // the logo's fade runs before the engine exists
   engine::Rect _screenViewport;

@@ -1,6 +1,27 @@
 // What the page (and the browser tests) can ask the running game, as JSON text:
 // Module.ombriskState() in the page's script. Only built for the web.
+#include "game/WebHooks.hpp"
+
+#include "game/Ombrisk.hpp"
+
+namespace zandrel::ombrisk {
+namespace {
+Ombrisk* attachedHost = nullptr;
+}
+
+void attachWebHooks(Ombrisk* host) {
+  attachedHost = host;
+}
+
+}  // namespace zandrel::ombrisk
+
 #ifdef __EMSCRIPTEN__
+
+namespace {
+zandrel::ombrisk::Game* attachedGame() {
+  return zandrel::ombrisk::attachedHost ? zandrel::ombrisk::attachedHost->game() : nullptr;
+}
+}  // namespace
 
 #include <emscripten.h>
 
@@ -22,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   using zandrel::ombrisk::Game;
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
-  if (Game* game = Game::instance()) {
+  if (Game* game = attachedGame()) {
     if (platform::App* app = game->app()) {
       state["frames"] = app->frameCount();
       state["width"] = app->outputWidth();
@@ -84,7 +105,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
 // Returns how many the world now holds.
 extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
   using namespace zandrel::ombrisk;
-  Game* game = Game::instance();
+  Game* game = attachedGame();
   core::Mode* world = game ? game->mode() : nullptr;
   if (!world || !world->started() || !world->player()) return -1;
   const double shipX = world->player()->x(), shipY = world->player()->y();

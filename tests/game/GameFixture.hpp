@@ -116,6 +116,7 @@ class GameFixture : public testing::Test {
       return made;
     };
     context.worldFactory = worldFactory;
+    context.beforeWorldUpdate = beforeWorldUpdate;
     host = std::make_unique<zandrel::ombrisk::Ombrisk>(
         app, audio,
         [this](engine::Engine& engine) { return std::make_unique<Game>(context, engine); },
@@ -129,9 +130,9 @@ class GameFixture : public testing::Test {
   }
   void seconds(double s) { frames(int(s * 60 + 0.5)); }
 
-  Game& game() { return *Game::instance(); }
+  Game& game() { return *host->game(); }
   std::vector<ui::Alert*> openAlerts() { return ui::Alert::openAlerts(game().engineStage()); }
-  std::string activeID() { return Game::instance() ? game().navigator().activeScreenID() : ""; }
+  std::string activeID() { return host && host->game() ? game().navigator().activeScreenID() : ""; }
   template <class Screen>
   Screen& screen() {
     auto* s = dynamic_cast<Screen*>(game().navigator().activeScreen());
@@ -163,6 +164,8 @@ class GameFixture : public testing::Test {
   std::function<std::unique_ptr<zandrel::ombrisk::core::Mode>(
       const ModeEntry&, zandrel::ombrisk::core::WorldServices&)>
       worldFactory;
+  // Called right before each world update, as a replay's hook is.
+  std::function<void(Game&, zandrel::ombrisk::core::Mode&)> beforeWorldUpdate;
   RecordingServices* services = nullptr;
   bool signInSucceeds = true;
   bool servicesAnswer = true;

@@ -22,8 +22,8 @@ using zandrel::ombrisk::screens::Welcome;
 namespace {
 
 // A world that earns `points` (one still target in the line of fire, worth exactly that) and
-// ends when its clock runs out after `seconds` of play. It holds its right stick aimed at the
-// target whatever the game's sticks say.
+// ends when its clock runs out after `seconds` of play. The fixture holds its right stick aimed
+// at the target whatever the game's sticks say.
 class TimedWorld : public zandrel::ombrisk::core::Mode {
  public:
   TimedWorld(zandrel::ombrisk::core::WorldServices& services, int points, double seconds)
@@ -39,7 +39,6 @@ class TimedWorld : public zandrel::ombrisk::core::Mode {
         addEnemy(std::make_unique<world_test::Target>(services(), player()->x() + 150,
                                                       player()->y(), 60, 60, _points));
     }
-    if (Game* game = Game::instance()) game->overrideSticks({0, 0, 1, 0.001});
     Mode::update(passedTime);
   }
 
@@ -57,6 +56,9 @@ class GameFlow : public GameFixture {
       return std::make_unique<TimedWorld>(services, points, seconds);
     };
     context.worldFactory = worldFactory;
+    beforeWorldUpdate = [](Game& game, zandrel::ombrisk::core::Mode&) {
+      game.overrideSticks({0, 0, 1, 0.001});
+    };
   }
   // Presses the launch button of a mode on the Welcome screen, on the page given.
   void launch(const std::string& mode, int page = 0) {

@@ -112,7 +112,6 @@ TEST_F(OddConditions, TheProgramEndsCleanlyWithThePauseDialogOpen) {
   game().pauseWorld(true);
   ASSERT_NE(screen<Playing>().pauseDialog(), nullptr);
   host.reset();
-  EXPECT_EQ(Game::instance(), nullptr);
 }
 
 TEST_F(OddConditions, AWindowShrunkToNothingAndBackIsFittedAgain) {

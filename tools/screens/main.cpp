@@ -85,13 +85,13 @@ int main(int argc, char** argv) {
     event.scancode = code;
     app.dispatchKey(event);
   };
-  auto welcome = [] {
-    Game* game = Game::instance();
+  auto welcome = [&host] {
+    Game* game = host.game();
     return game
                ? dynamic_cast<zandrel::ombrisk::screens::Welcome*>(game->navigator().activeScreen())
                : nullptr;
   };
-  auto services = [] { return &Game::instance()->gameServices(); };
+  auto services = [&host] { return &host.game()->gameServices(); };
 
   const std::vector<Step> tour = {
       {1.5, "01-mode-0", [&] { key(SDL_SCANCODE_RIGHT); }},
@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
   app.run(
       [&](double seconds) {
         host.onNativeFrame(seconds);
-        if (!Game::instance() || !problem.empty()) return;
+        if (!host.game() || !problem.empty()) return;
         if (bot) {
           // The bot plays until late in the game, then the game ends there for the debrief.
-          Game* game = Game::instance();
+          Game* game = host.game();
           played += seconds;
           if (game->mode() && played >= playSeconds)
             game->mode()->onGameOver().emit(game->mode()->score());
@@ -158,10 +158,11 @@ int main(int argc, char** argv) {
           if (tour[step].act) tour[step].act();
           waited = 0;
           ++step;
-        } else if (step == tour.size() && welcome() && !Game::instance()->mode() && waited > 0.5) {
+        } else if (step == tour.size() && welcome() && !host.game()->mode() && waited > 0.5) {
           bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
               zandrel::ombrisk::bot::Autoplay::Options{"Duzevivaz", 1, 0, (out / "play").string(),
                                                        false},
+              host,
               [&](const std::string& path) {
                 host.drawNow();
                 return app.saveScreenshot(path);

@@ -13,6 +13,7 @@
 #include "arena/objects/Bomb.hpp"
 #include "arena/players/Player.hpp"
 #include "game/Game.hpp"
+#include "game/Ombrisk.hpp"
 #include "game/Settings.hpp"
 #include "game/Shots.hpp"
 #include "game/screens/Debrief.hpp"
@@ -86,8 +87,11 @@ int levelOf(int score, double seconds) {
 }
 }  // namespace
 
-Autoplay::Autoplay(Options options, Screenshot screenshot, Hooks hooks)
-    : _options(std::move(options)), _screenshot(std::move(screenshot)), _hooks(std::move(hooks)) {
+Autoplay::Autoplay(Options options, Ombrisk& host, Screenshot screenshot, Hooks hooks)
+    : _host(host),
+      _options(std::move(options)),
+      _screenshot(std::move(screenshot)),
+      _hooks(std::move(hooks)) {
   if (_options.games < 1) _options.games = 1;
   std::string rest = _options.modeName;
   for (std::size_t comma; (comma = rest.find(',')) != std::string::npos;
@@ -107,7 +111,7 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   _simulated += seconds;
   sample(_frameMs, frameMilliseconds);
 
-  Game* game = Game::instance();
+  Game* game = _host.game();
   if (!game) return;  // the intro still plays
   if (game->lastWorldUpdateMs() >= 0) sample(_updateMs, game->lastWorldUpdateMs());
 
@@ -174,10 +178,10 @@ void Autoplay::makeTrouble() {
     _hooks.background();
     _awayFor = 0.5 + 2 * chance(_dice);
   }
-  if (chance(_dice) < step / 90 && Game::instance() && Game::instance()->mode() && _hooks.backKey) {
+  if (chance(_dice) < step / 90 && _host.game() && _host.game()->mode() && _hooks.backKey) {
     ++_chaosEvents;
     _quitNext = true;
-    if (!Game::instance()->worldPaused()) _hooks.backKey();
+    if (!_host.game()->worldPaused()) _hooks.backKey();
   }
 }
 
@@ -196,9 +200,9 @@ void Autoplay::sample(Samples& samples, double value) {
 
 void Autoplay::onWelcome() {
   if (_screenSeconds < welcomeDelay || int(_results.size()) >= _options.games) return;
-  auto* welcome = dynamic_cast<screens::Welcome*>(Game::instance()->navigator().activeScreen());
+  auto* welcome = dynamic_cast<screens::Welcome*>(_host.game()->navigator().activeScreen());
   if (!welcome) return;
-  const auto& modes = Game::instance()->modes();
+  const auto& modes = _host.game()->modes();
   const std::string& name = modeToPlay();
   auto entry =
       std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == name; });
@@ -217,7 +221,7 @@ void Autoplay::onWelcome() {
 
 void Autoplay::onDebrief() {
   if (_screenSeconds < debriefDelay) return;
-  auto* debrief = dynamic_cast<screens::Debrief*>(Game::instance()->navigator().activeScreen());
+  auto* debrief = dynamic_cast<screens::Debrief*>(_host.game()->navigator().activeScreen());
   if (debrief && debrief->backButton()) debrief->backButton()->trigger();
 }
 
@@ -227,7 +231,7 @@ void Autoplay::beginGame(core::Mode& world) {
   _current.mode = modeToPlay();
   _wasDown = false;
   _countersAtStart.clear();
-  Game* game = Game::instance();
+  Game* game = _host.game();
   for (std::string_view kind : Settings::killCounters) {
     std::string counter(kind);
     _countersAtStart[counter] = game->counter(counter);
@@ -242,7 +246,7 @@ void Autoplay::endGame(core::Mode& world, int score) {
   _current.totalTime = world.totalTime();
   _current.highestLevel =
       std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
-  Game* game = Game::instance();
+  Game* game = _host.game();
   for (std::string_view kind : Settings::killCounters) {
     std::string counter(kind);
     _current.kills[counter] = game->counter(counter) - _countersAtStart[counter];
@@ -258,7 +262,7 @@ void Autoplay::onPlaying(core::Mode& world) {
     if (!_quitNext && _hooks.backKey) {
       _hooks.backKey();
     } else if (!_quitNext) {
-      Game::instance()->pauseWorld(false);
+      _host.game()->pauseWorld(false);
     }
     return;
   }
@@ -279,7 +283,7 @@ void Autoplay::onPlaying(core::Mode& world) {
 }
 
 void Autoplay::steer(core::Mode& world) {
-  Game* game = Game::instance();
+  Game* game = _host.game();
   ui::Joystick* left = game->joystickL();
   ui::Joystick* right = game->joystickR();
   if (!left || !right || !world.player()) return;

@@ -17,6 +17,10 @@ namespace ui {
 class Alert;
 }
 
+namespace zandrel::ombrisk {
+class Ombrisk;
+}
+
 namespace zandrel::ombrisk::bot {
 
 // A player built into the game. It plays through the same sticks and buttons a person uses: on
@@ -42,7 +46,8 @@ class Autoplay {
   // Saves a PNG of the current frame; returns an error text or "".
   using Screenshot = std::function<std::string(const std::string& path)>;
 
-  Autoplay(Options options, Screenshot screenshot, Hooks hooks = {});
+  // The host is borrowed and outlives the bot; the bot plays the game it runs.
+  Autoplay(Options options, Ombrisk& host, Screenshot screenshot, Hooks hooks = {});
 
   // Called after every native frame with its simulated step and the wall time it took.
   void afterFrame(double seconds, double frameMilliseconds);
@@ -75,6 +80,7 @@ class Autoplay {
   void makeTrouble();
   const std::string& modeToPlay() const;
 
+  Ombrisk& _host;
   Options _options;
   Screenshot _screenshot;
   Hooks _hooks;

@@ -1,5 +1,7 @@
 #include "game/replay/Recorder.hpp"
 
+#include <utility>
+
 #include "arena/core/Mode.hpp"
 #include "game/Game.hpp"
 #include "platform/App.hpp"
@@ -18,9 +20,9 @@ Recorder::~Recorder() {
 }
 
 void Recorder::attach(GameContext& context) {
-  context.worldStarted = [this](core::Mode& world) { worldStarted(world); };
-  context.beforeWorldUpdate = [this](core::Mode& world) {
-    sampleWorldFrame(world, Game::instance());
+  context.worldStarted = [this](Game& game, core::Mode& world) { worldStarted(game, world); };
+  context.beforeWorldUpdate = [this](Game& game, core::Mode& world) {
+    sampleWorldFrame(world, &game);
   };
 }
 
@@ -39,15 +41,13 @@ void Recorder::afterHostFrame() {
   _inHostFrame = false;
 }
 
-void Recorder::worldStarted(core::Mode& world) {
-  Game* game = Game::instance();
-  if (!game) return;
-  int index = game->modeID();
-  begin(
-      world,
-      index >= 0 && index < int(game->modes().size()) ? game->modes()[std::size_t(index)].name : "",
-      game->gameSeed());
-  _tally.start(*game);
+void Recorder::worldStarted(Game& game, core::Mode& world) {
+  int index = game.modeID();
+  begin(world,
+        index >= 0 && index < int(game.modes().size()) ? game.modes()[std::size_t(index)].name : "",
+        game.gameSeed());
+  _game = &game;
+  _tally.start(game);
   _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
 }
 
@@ -95,7 +95,7 @@ void Recorder::gameOver(core::Mode& world, int) {
   if (!_on || &world != _world) return;
   _on = false;
   _world = nullptr;
-  Game* game = Game::instance();
+  Game* game = std::exchange(_game, nullptr);
   if (!game) return;
   _recording.results = _tally.finish(*game, world);
   // A quit by a key or a touch of this frame came before its timers: the frame never ran.

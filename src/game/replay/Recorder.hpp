@@ -63,7 +63,7 @@ class Recorder {
   void sampleWorldFrame(core::Mode& world, Game* game);
 
  private:
-  void worldStarted(core::Mode& world);
+  void worldStarted(Game& game, core::Mode& world);
   void gameOver(core::Mode& world, int score);
   void keep();
 
@@ -76,6 +76,7 @@ class Recorder {
   double _frameStartMs = 0;   // the app's clock before this frame's step
   double _frameSeconds = 0;
   core::Mode* _world = nullptr;
+  Game* _game = nullptr;           // the game of the world being recorded
   platform::Connection _gameOver;  // to the world being recorded
   std::optional<std::filesystem::path> _lastFile;
   std::string _lastError;

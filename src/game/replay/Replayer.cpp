@@ -50,13 +50,13 @@ Replayer::~Replayer() {
 void Replayer::attach(GameContext& context) {
   context.firstSeed = _recording.seed;
   context.offline = true;
-  context.worldStarted = [this](core::Mode& world) {
+  context.worldStarted = [this](Game& game, core::Mode& world) {
     if (_state != State::Waiting || _world) return;
     _world = &world;
-    if (Game* game = Game::instance()) _tally.start(*game);
+    _tally.start(game);
     _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
   };
-  context.beforeWorldUpdate = [this](core::Mode& world) { applyFrame(world); };
+  context.beforeWorldUpdate = [this](Game&, core::Mode& world) { applyFrame(world); };
 }
 
 double Replayer::frameClock(double seconds) {
@@ -87,7 +87,7 @@ void Replayer::beforeHostFrame() {
 void Replayer::applyFrame(core::Mode& world) {
   if (_state != State::Playing || &world != _world || !_stepTaken) return;
   const Frame& frame = _recording.frames[_next];
-  Game* game = Game::instance();
+  Game* game = _host.game();
   if (!game) return;
   bool paused = frame.kind != Frame::Kind::Playing;
   if (world.paused() != paused) game->pauseWorld(paused);
@@ -98,7 +98,7 @@ void Replayer::applyFrame(core::Mode& world) {
 }
 
 void Replayer::afterFrame() {
-  Game* game = Game::instance();
+  Game* game = _host.game();
   switch (_state) {
     case State::Waiting:
       if (++_waitFrames > longestWait) {
@@ -151,7 +151,7 @@ void Replayer::afterFrame() {
 }
 
 void Replayer::launch() {
-  Game* game = Game::instance();
+  Game* game = _host.game();
   auto* welcome = dynamic_cast<screens::Welcome*>(game->navigator().activeScreen());
   ui::Button* button = welcome ? welcome->launchButton(_recording.mode) : nullptr;
   if (!button) {
@@ -193,7 +193,7 @@ void Replayer::endSeek() {
 
 void Replayer::gameOver(core::Mode& world, int) {
   if (&world != _world || _replayed) return;
-  if (Game* game = Game::instance()) _replayed = _tally.finish(*game, world);
+  if (Game* game = _host.game()) _replayed = _tally.finish(*game, world);
   _world = nullptr;
 }
 

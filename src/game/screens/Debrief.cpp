@@ -7,7 +7,6 @@
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "engine/Stage.hpp"
-#include "game/screens/GameHost.hpp"
 #include "game/screens/ModeTitle.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
@@ -24,8 +23,6 @@ std::string integerPart(double value) {
   return std::to_string((long long)std::trunc(value));
 }
 }  // namespace
-
-Debrief::Debrief() : Debrief(std::make_shared<GameHost>()) {}
 
 Debrief::Debrief(std::shared_ptr<ScreenHost> host)
     : _host(std::move(host)),

@@ -25,7 +25,6 @@ class Debrief : public ui::Screen {
   static constexpr const char* ID = "Debrief";
   static constexpr double countSeconds = 1;
 
-  Debrief();
   explicit Debrief(std::shared_ptr<ScreenHost> host);
   ~Debrief() override;
 

@@ -6,80 +6,67 @@
 namespace zandrel::ombrisk::screens {
 
 std::string GameHost::text(std::string_view key) const {
-  Game* game = Game::instance();
-  return game ? game->lang().getLang(key) : std::string();
+  return _game.lang().getLang(key);
 }
 
 const engine::Texture* GameHost::texture(const std::string& name) const {
-  Game* game = Game::instance();
-  return game ? game->assetsManager().texture(name) : nullptr;
+  return _game.assetsManager().texture(name);
 }
 
 const std::vector<ModeEntry>& GameHost::modes() const {
-  static const std::vector<ModeEntry> none;
-  Game* game = Game::instance();
-  return game ? game->modes() : none;
+  return _game.modes();
 }
 
 std::optional<nlohmann::json> GameHost::getGlobalVar(const std::string& key) const {
-  Game* game = Game::instance();
-  return game ? game->getGlobalVar(key) : std::nullopt;
+  return _game.getGlobalVar(key);
 }
 
 void GameHost::setGlobalVar(const std::string& key, nlohmann::json value) {
-  if (Game* game = Game::instance()) game->setGlobalVar(key, std::move(value));
+  _game.setGlobalVar(key, std::move(value));
 }
 
 void GameHost::saveWithoutUpload() {
-  if (Game* game = Game::instance()) game->save(false);
+  _game.save(false);
 }
 
 bool GameHost::gameServicesEnabled() const {
-  Game* game = Game::instance();
-  return game && game->gameServicesEnabled();
+  return _game.gameServicesEnabled();
 }
 
 std::optional<engine::Rect> GameHost::viewport() const {
-  Game* game = Game::instance();
-  return game ? game->viewport : std::nullopt;
+  return _game.viewport;
 }
 
 engine::Juggler& GameHost::juggler() {
-  Game* game = Game::instance();
-  return game ? game->juggler() : _idle;
+  return _game.juggler();
 }
 
 engine::Stage* GameHost::alertStage() {
-  Game* game = Game::instance();
-  return game ? &game->engineStage() : nullptr;
+  return &_game.engineStage();
 }
 
 const ui::Theme* GameHost::theme() const {
-  Game* game = Game::instance();
-  return game ? game->theme() : nullptr;
+  return _game.theme();
 }
 
 bool GameHost::menuMusicPlaying() const {
-  Game* game = Game::instance();
-  return game && game->music().has_value();
+  return _game.music().has_value();
 }
 
 void GameHost::startMenuMusic() {
-  if (Game* game = Game::instance()) game->startMenuMusic();
+  _game.startMenuMusic();
 }
 
 void GameHost::stopMenuMusic() {
-  if (Game* game = Game::instance()) game->stopMenuMusic();
+  _game.stopMenuMusic();
 }
 
 void GameHost::resumeWorld() {
-  Game* game = Game::instance();
-  if (game && game->mode()) game->mode()->setPaused(false);
+  if (_game.mode()) _game.mode()->setPaused(false);
 }
 
 void GameHost::quitWorld() {
-  Game* game = Game::instance();
-  if (game && game->mode()) game->mode()->onGameOver().emit(0);
+  if (_game.mode()) _game.mode()->onGameOver().emit(0);
 }
 
 }  // namespace zandrel::ombrisk::screens

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/Juggler.hpp"
 #include "game/screens/ScreenHost.hpp"
 
 namespace zandrel::ombrisk::screens {
 
-// The screens' view of the running game root (Game::instance()). Every call is harmless while no
-// game root exists: no text, no texture, no mode, nothing stored.
+// The screens' view of the game root that made them; the game outlives its screens.
 class GameHost : public ScreenHost {
  public:
+  explicit GameHost(Game& game) : _game(game) {}
+
   std::string text(std::string_view key) const override;
   const engine::Texture* texture(const std::string& name) const override;
   const std::vector<ModeEntry>& modes() const override;
@@ -27,8 +27,7 @@ class GameHost : public ScreenHost {
   void quitWorld() override;
 
  private:
-  // Runs nowhere: the tweens of a screen shown while no game runs stay where they start.
-  engine::Juggler _idle;
+  Game& _game;
 };
 
 }  // namespace zandrel::ombrisk::screens

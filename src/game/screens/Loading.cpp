@@ -4,7 +4,6 @@
 
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
-#include "game/screens/GameHost.hpp"
 #include "ui/Label.hpp"
 
 namespace zandrel::ombrisk::screens {
@@ -15,8 +14,6 @@ constexpr float labelAboveBar = 50;
 // Longer than any loading; the clock tween is removed once the bar has arrived.
 constexpr double clockSpan = 1e6;
 }  // namespace
-
-Loading::Loading() : Loading(std::make_shared<GameHost>()) {}
 
 Loading::Loading(std::shared_ptr<ScreenHost> host)
     : _host(std::move(host)),

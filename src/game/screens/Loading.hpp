@@ -21,7 +21,6 @@ class Loading : public ui::Screen {
  public:
   static constexpr const char* ID = "Loading";
 
-  Loading();
   explicit Loading(std::shared_ptr<ScreenHost> host);
   ~Loading() override;
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/Image.hpp"
-#include "game/screens/GameHost.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Theme.hpp"
@@ -23,8 +22,6 @@ std::int32_t truncated(double value) {
   return std::int32_t(std::trunc(std::clamp(value, low, high)));
 }
 }  // namespace
-
-Playing::Playing() : Playing(std::make_shared<GameHost>()) {}
 
 Playing::Playing(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   _scoreDisplay = makeReadOut("score", 10);

@@ -20,7 +20,6 @@ class Playing : public ui::Screen {
  public:
   static constexpr const char* ID = "Playing";
 
-  Playing();
   explicit Playing(std::shared_ptr<ScreenHost> host);
   ~Playing() override;
 

@@ -7,7 +7,6 @@
 #include "engine/Stage.hpp"
 #include "engine/Texture.hpp"
 #include "game/Record.hpp"
-#include "game/screens/GameHost.hpp"
 #include "game/screens/ModeTitle.hpp"
 #include "ui/Button.hpp"
 #include "ui/Check.hpp"
@@ -46,8 +45,6 @@ std::unique_ptr<engine::Image> stillImage(const engine::Texture* texture) {
   return image;
 }
 }  // namespace
-
-Welcome::Welcome() : Welcome(std::make_shared<GameHost>()) {}
 
 Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   const float w = pageWidth(), h = pageHeight();

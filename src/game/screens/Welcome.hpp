@@ -31,7 +31,6 @@ class Welcome : public ui::Screen {
   static constexpr double pageSeconds = 0.5;
   static constexpr double logoSeconds = 1;
 
-  Welcome();
   explicit Welcome(std::shared_ptr<ScreenHost> host);
   ~Welcome() override;
 

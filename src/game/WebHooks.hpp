@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zandrel::ombrisk {
+
+class Ombrisk;
+
+// The page's calls into the game (Module.ombriskState() and the browser tests' probes) reach the
+// game of this host, which outlives the attachment; nullptr detaches them, and they then answer
+// as if no game ran. Only the web build has such calls: elsewhere this does nothing.
+void attachWebHooks(Ombrisk* host);
+
+}  // namespace zandrel::ombrisk

@@ -34,8 +34,8 @@ class Broadphase {
 
   // The walk that leaves the enemies where the next build finds them can note their boxes as it
   // goes, while each enemy is at hand: note(enemies, i, j) for the enemy at i that will stand at
-  // j of the list, in order, then endNotes with the list's length. The next build takes those and reads
-  // only the enemies appended after them. Notes not ended, or ended but not used by the next
+  // j of the list, in order, then endNotes with the list's length. The next build takes those and
+  // reads only the enemies appended after them. Notes not ended, or ended but not used by the next
   // build, are dropped by the next beginNotes.
   void beginNotes();
   void note(const EnemyPool& enemies, std::size_t at, std::uint32_t index);

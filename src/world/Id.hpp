@@ -36,7 +36,9 @@ class Slots {
   // The live id of a taken slot.
   Id idOf(std::uint32_t slot) const { return {slot, _entries[slot].generation}; }
   void clear();
-  std::size_t bytes() const { return _entries.capacity() * sizeof(Entry) + _free.capacity() * sizeof(std::uint32_t); }
+  std::size_t bytes() const {
+    return _entries.capacity() * sizeof(Entry) + _free.capacity() * sizeof(std::uint32_t);
+  }
 
  private:
   struct Entry {

@@ -38,12 +38,12 @@ enum class Sound : std::uint8_t {
 
 // What the rules need of each kind.
 struct KindRules {
-  Box box;            // the hit box around the centre
-  int score;          // base points, times the mode's multiplier for a kill
-  unsigned color;     // the kill burst's colour, 0xRRGGBB
-  int particles;      // rectangles in a kill burst
-  Sound spawnSound;   // played when one enters the arena
-  bool counted;       // a kill by the player counts in the kind's record counter
+  Box box;           // the hit box around the centre
+  int score;         // base points, times the mode's multiplier for a kill
+  unsigned color;    // the kill burst's colour, 0xRRGGBB
+  int particles;     // rectangles in a kill burst
+  Sound spawnSound;  // played when one enters the arena
+  bool counted;      // a kill by the player counts in the kind's record counter
 };
 
 inline const KindRules& rulesOf(Kind kind) {

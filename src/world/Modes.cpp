@@ -73,8 +73,8 @@ ModeConfig vovevazaruv() {
   const int w = c.width, h = c.height;
   const int cx = w / 2, cy = h / 2;
   for (int L = 0; L <= 1000; ++L) {
-    c.seeder(Kind::Staty).addPopulation(L, 2, std::min(L / 2 + 2, 10), cx, cy, w - 200, h - 200,
-                                        2 - L / 500);
+    c.seeder(Kind::Staty)
+        .addPopulation(L, 2, std::min(L / 2 + 2, 10), cx, cy, w - 200, h - 200, 2 - L / 500);
   }
   for (int L = 2; L <= 1000; ++L) {
     c.seeder(Kind::Followy).addPopulation(L, 1, std::min(L / 3, 8), cx, cy, w, h, 3 - L / 400);

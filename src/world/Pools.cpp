@@ -49,8 +49,8 @@ void EnemyPool::moveTo(std::size_t from, std::size_t to) {
 }
 
 void EnemyPool::resize(std::size_t n) {
-  resizeAll(n, x, y, rotation, kind, flags, alpha, imageAlpha, fadeFrom, fadeInElapsed,
-            fadeElapsed, speed, phaseTime, moveHeading, moveCos, moveSin, slot);
+  resizeAll(n, x, y, rotation, kind, flags, alpha, imageAlpha, fadeFrom, fadeInElapsed, fadeElapsed,
+            speed, phaseTime, moveHeading, moveCos, moveSin, slot);
 }
 
 void EnemyPool::clear() {

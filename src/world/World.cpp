@@ -112,7 +112,8 @@ void World::_tick(double seconds) {
     BombPool::Phase& phase = _bombs.phase[i];
     if (phase != BombPool::Growing && phase != BombPool::Fading) continue;
     _bombs.elapsed[i] += seconds;
-    const double length = phase == BombPool::Growing ? BombPool::growSeconds : BombPool::fadeSeconds;
+    const double length =
+        phase == BombPool::Growing ? BombPool::growSeconds : BombPool::fadeSeconds;
     if (ratioOf(_bombs.elapsed[i], length) < 1.0) continue;
     // The fade starts with the next step.
     phase = phase == BombPool::Growing ? BombPool::Fading : BombPool::Over;
@@ -367,9 +368,7 @@ void World::_spawn(double seconds) {
     timer = 0;
     return true;
   };
-  auto pickup = [&](PickupKind k) {
-    place([&](double x, double y) { addPickup(k, x, y); });
-  };
+  auto pickup = [&](PickupKind k) { place([&](double x, double y) { addPickup(k, x, y); }); };
   if (due(_timers[0], _config.bombsInterval)) {
     place([&](double x, double y) { addBomb(x, y); });
   }

@@ -22,21 +22,4 @@ double ScriptedRandom::next() {
   return value;
 }
 
-namespace {
-std::unique_ptr<Random>& looks() {
-  static std::unique_ptr<Random> source = std::make_unique<SystemRandom>();
-  return source;
-}
-}  // namespace
-
-Random& looksRandom() {
-  return *looks();
-}
-
-std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source) {
-  std::unique_ptr<Random> previous = std::move(looks());
-  looks() = source ? std::move(source) : std::make_unique<SystemRandom>();
-  return previous;
-}
-
 }  // namespace platform

@@ -41,10 +41,4 @@ class ScriptedRandom : public Random {
   std::size_t _drawn = 0;
 };
 
-// The source of looks that never change the game (burst angles, particle jitter), kept apart
-// from the game's own so that drawing or skipping a frame cannot change a result.
-Random& looksRandom();
-// Installs a source of looks (tests); nullptr restores a fresh system source.
-std::unique_ptr<Random> setLooksRandom(std::unique_ptr<Random> source);
-
 }  // namespace platform

@@ -53,10 +53,7 @@ class WorldFixture : public testing::Test {
     root = std::make_unique<engine::Stage>();
     world = root->addChild(std::make_unique<World>(services));
   }
-  void TearDown() override {
-    root.reset();
-    platform::setLooksRandom(nullptr);
-  }
+  void TearDown() override { root.reset(); }
 
   platform::ScriptedRandom& script(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
@@ -69,7 +66,7 @@ class WorldFixture : public testing::Test {
   platform::ScriptedRandom& scriptLooks(std::deque<double> values, double fallback = 0.5) {
     auto source = std::make_unique<platform::ScriptedRandom>(std::move(values), fallback);
     auto* raw = source.get();
-    platform::setLooksRandom(std::move(source));
+    world->bursts().setLooks(std::move(source));
     return *raw;
   }
 

@@ -48,7 +48,7 @@ void ParticleSystem::launch(const engine::DisplayObject& owner, unsigned color, 
 }
 
 void ParticleSystem::layOut() {
-  auto& random = platform::looksRandom();
+  auto& random = *_looks;
   const auto& table = headingTable();
   std::size_t room = _particles.size() < mostParticles ? mostParticles - _particles.size() : 0;
   for (; _laidOut < _bursts.size(); ++_laidOut) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Geometry.hpp"
+#include "platform/Random.hpp"
 
 namespace engine {
 class DisplayObject;
@@ -48,6 +49,9 @@ class ParticleSystem {
   // Draws every burst over `m` (the world's space to the screen), in one batch.
   void render(engine::Painter& painter, const engine::Matrix& m, float alpha);
   void clear();
+  // The source of the bursts' looks (headings, jitter), never the game's own, so that drawing or
+  // skipping a frame cannot change a result. A fresh system-seeded one unless a test sets one.
+  void setLooks(std::unique_ptr<platform::Random> looks) { _looks = std::move(looks); }
 
   double clock() const { return _clock; }
   // Bursts still running (their enemy alive and a particle still visible).
@@ -88,6 +92,7 @@ class ParticleSystem {
   // a crowd's death, whose thousands of bursts share the budget a few particles each, takes
   // no more room than its particles (a block of 25 each took megabytes, all written at once).
   std::vector<Particle> _particles;
+  std::unique_ptr<platform::Random> _looks = std::make_unique<platform::SystemRandom>();
   double _clock = 0;
 };
 

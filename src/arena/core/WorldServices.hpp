@@ -31,7 +31,7 @@ class WorldServices {
   virtual ~WorldServices() = default;
 
   // The game's random source: every draw that changes the game comes from here, in the order
-  // the rules make them. Looks (bursts) draw from platform::looksRandom() instead.
+  // the rules make them. Looks (bursts) draw from a source of their own.
   virtual platform::Random& random() = 0;
   // The tweens and delayed calls the world's animations run on.
   virtual engine::Juggler& juggler() = 0;

@@ -28,6 +28,25 @@ function(ombrisk_layer target)
   add_dependencies(${target} ombrisk_layer_check)
 endfunction()
 
+# ombrisk_exact_arithmetic(TARGET): what decides a game is computed to the same bits by every
+# compiler the game is built with (GCC and clang on the desktop, Emscripten, the NDK's clang):
+# no a * b + c fused into one rounding where the processor can (ARM64 can, and GCC fuses by
+# default), and no fast-math. The options come last on each command line, so they win over any
+# global flags; the build checks each of the target's compile commands for them
+# (cmake/CheckArithmetic.cmake) before the target compiles.
+set(OMBRISK_ARITHMETIC_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckArithmetic.cmake)
+function(ombrisk_exact_arithmetic target)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+  get_target_property(sources ${target} SOURCES)
+  string(REPLACE ";" "|" sources "${sources}")
+  add_custom_target(${target}_arithmetic_check
+                    COMMAND ${CMAKE_COMMAND} -DCOMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json
+                            -DSOURCES=${sources} -P ${OMBRISK_ARITHMETIC_CHECK}
+                    COMMENT "Checking that ${target} compiles without contraction or fast-math"
+                    VERBATIM)
+  add_dependencies(${target} ${target}_arithmetic_check)
+endfunction()
+
 # ombrisk_upper_layers(SDL [GAME_LINK...]): the engine, the ui, the world, the arena and the game root,
 # built alike on every system from ENGINE_SOURCES, UI_SOURCES and the world, arena and game folders on
 # top of the ombrisk_platform each build makes with its own links. SDL is the target of SDL's
@@ -43,11 +62,13 @@ function(ombrisk_upper_layers sdl)
   # standard library, so the same game comes out on every platform.
   file(GLOB_RECURSE world CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/world/*.cpp)
   ombrisk_layer(ombrisk_world ${world})
+  ombrisk_exact_arithmetic(ombrisk_world)
 
   # The arena: the world's things on the display tree, with their services handed in.
   file(GLOB_RECURSE arena CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/arena/*.cpp)
   ombrisk_layer(ombrisk_arena ${arena})
   target_link_libraries(ombrisk_arena PUBLIC ombrisk_world ombrisk_engine)
+  ombrisk_exact_arithmetic(ombrisk_arena)
 
   file(GLOB_RECURSE game CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/game/*.cpp)
   ombrisk_layer(ombrisk_game ${game})

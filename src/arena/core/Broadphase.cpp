@@ -7,6 +7,7 @@
 
 #include "arena/core/Enemy.hpp"
 #include "engine/Prefetch.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -310,7 +311,7 @@ int ShotGrid::firstWithin(double x, double y) const {
     constexpr double outer = (reach + slack) * (reach + slack);
     const double square = dx * dx + dy * dy;
     if (square >= outer) return false;
-    return square < inner || std::hypot(dx, dy) < reach;
+    return square < inner || world::hypot(dx, dy) < reach;
   };
   if (_scanAll) {
     for (std::size_t i = 0; i < _xs.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "arena/players/Player.hpp"
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -100,8 +101,7 @@ void Enemy::_move(double heading, double distance) {
   // Most kinds keep their heading for many updates: its cosine and sine are worked out once.
   if (heading != _moveHeading) {
     _moveHeading = heading;
-    _moveCos = std::cos(heading);
-    _moveSin = std::sin(heading);
+    world::sincos(heading, _moveSin, _moveCos);
   }
   setPosition(float(x() + _moveCos * distance), float(y() + _moveSin * distance));
 }
@@ -109,7 +109,7 @@ void Enemy::_move(double heading, double distance) {
 double Enemy::_headingTo(const Mode& world) const {
   const auto* ship = world.player();
   if (!ship) return rotation();
-  return std::atan2(double(ship->y()) - y(), double(ship->x()) - x());
+  return world::atan2(double(ship->y()) - y(), double(ship->x()) - x());
 }
 
 }  // namespace zandrel::ombrisk::core

@@ -30,6 +30,7 @@
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/Timers.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -42,7 +43,7 @@ bool inBox(const engine::DisplayObject& owner, const engine::Rect& box, double p
 }
 
 double distance(const engine::DisplayObject& a, const engine::DisplayObject& b) {
-  return std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+  return world::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
 }
 
 enum class Visit { Keep, Drop, Stop };
@@ -247,9 +248,9 @@ bool Mode::_moveShip(double passedTime, const Stick& left, const Stick& right) {
   // A stick held exactly along an axis counts as idle.
   const bool aiming = right.x != 0 && right.y != 0;
   if (aiming) {
-    _player->setRotation(float(std::atan2(right.y, right.x)));
+    _player->setRotation(float(world::atan2(double(right.y), double(right.x))));
   } else if (left.x != 0 && left.y != 0) {
-    _player->setRotation(float(std::atan2(left.y, left.x)));
+    _player->setRotation(float(world::atan2(double(left.y), double(left.x))));
   }
 
   if (config.playerCanShoot) {
@@ -259,8 +260,10 @@ bool Mode::_moveShip(double passedTime, const Stick& left, const Stick& right) {
       const double step = config.weaponsAngle * std::numbers::pi / 180;
       double a = _player->rotation() - step * (config.weapons - 1) / 2;
       for (int i = 0; i < config.weapons; ++i) {
-        addAmmo(std::make_unique<objects::PlayerAmmo>(_services, _player->x() + std::cos(a) * 50,
-                                                      _player->y() + std::sin(a) * 50, a));
+        double sine, cosine;
+        world::sincos(a, sine, cosine);
+        addAmmo(std::make_unique<objects::PlayerAmmo>(_services, _player->x() + cosine * 50,
+                                                      _player->y() + sine * 50, a));
         a += step;
       }
     }
@@ -305,7 +308,7 @@ const objects::PlayerAmmo* Mode::firstShotWithin(double x, double y) {
       const double dx = double(shot->x()) - x, dy = double(shot->y()) - y;
       // A shot `reach` away on either axis is out of reach; only near ones need the distance.
       if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
-      if (std::hypot(dx, dy) < reach) return shot;
+      if (world::hypot(dx, dy) < reach) return shot;
     }
     return nullptr;
   }

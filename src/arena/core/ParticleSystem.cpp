@@ -8,6 +8,7 @@
 #include "engine/DisplayObject.hpp"
 #include "engine/Painter.hpp"
 #include "platform/Random.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::core {
 
@@ -26,7 +27,9 @@ const std::array<Heading, headings>& headingTable() {
     std::array<Heading, headings> t{};
     for (std::size_t i = 0; i < headings; ++i) {
       const double a = 2 * std::numbers::pi * double(i) / double(headings);
-      t[i] = {engine::normalizeAngle(float(a)), float(std::cos(a)), float(std::sin(a))};
+      double sine, cosine;
+      world::sincos(a, sine, cosine);
+      t[i] = {engine::normalizeAngle(float(a)), float(cosine), float(sine)};
     }
     return t;
   }();

@@ -1,10 +1,10 @@
 #include "arena/enemies/Lineary.hpp"
 
-#include <cmath>
 #include <numbers>
 
 #include "arena/core/Mode.hpp"
 #include "platform/Random.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::enemies {
 
@@ -41,7 +41,8 @@ bool Lineary::headingOut(const core::Mode& world) const {
   constexpr double tiny = 1e-6;
   // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
   if (x() > 0 && x() < world.config.width && y() > 0 && y() < world.config.height) return false;
-  double dx = std::cos(rotation()), dy = std::sin(rotation());
+  double dx, dy;
+  world::sincos(rotation(), dy, dx);
   return (x() <= 0 && dx < -tiny) || (x() >= world.config.width && dx > tiny) ||
          (y() <= 0 && dy < -tiny) || (y() >= world.config.height && dy > tiny);
 }

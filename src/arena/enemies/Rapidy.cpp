@@ -1,8 +1,7 @@
 #include "arena/enemies/Rapidy.hpp"
 
-#include <cmath>
-
 #include "arena/core/Mode.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::enemies {
 
@@ -29,9 +28,10 @@ void Rapidy::update(core::Mode& world, double passedTime) {
   }
   if (!_moving) setRotation(float(_headingTo(world)));
   if (_moving) {
-    const double h = rotation();
-    const double nx = x() + std::cos(h) * 300 * passedTime;
-    const double ny = y() + std::sin(h) * 300 * passedTime;
+    double sine, cosine;
+    world::sincos(rotation(), sine, cosine);
+    const double nx = x() + cosine * 300 * passedTime;
+    const double ny = y() + sine * 300 * passedTime;
     // A step that would leave the arena is refused.
     if (nx > 0 && nx < world.config.width && ny > 0 && ny < world.config.height) {
       setPosition(float(nx), float(ny));

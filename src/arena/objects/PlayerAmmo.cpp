@@ -1,8 +1,7 @@
 #include "arena/objects/PlayerAmmo.hpp"
 
-#include <cmath>
-
 #include "engine/Image.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::objects {
 
@@ -14,9 +13,9 @@ PlayerAmmo::PlayerAmmo(core::WorldServices& services, double x, double y, double
 }
 
 void PlayerAmmo::step(double passedTime) {
-  double h = rotation();
-  setPosition(float(x() + std::cos(h) * 1000 * passedTime),
-              float(y() + std::sin(h) * 1000 * passedTime));
+  double sine, cosine;
+  world::sincos(rotation(), sine, cosine);
+  setPosition(float(x() + cosine * 1000 * passedTime), float(y() + sine * 1000 * passedTime));
   lifetime += passedTime;
 }
 

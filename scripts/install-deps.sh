@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Ombrisk needs to build, test and regenerate its assets.
-# Packages already present are skipped; apt-get runs as root, through sudo otherwise.
+# Installs the Debian packages Ombrisk needs. With no option, what building and playing the game
+# need; with --tests, also the tools of the test command; --print lists the packages instead of
+# installing them. OMBRISK_WITH_TOOLS=1 adds what regenerating the assets needs,
+# OMBRISK_WITH_PACKAGE=1 what building the Debian package needs, OMBRISK_WITH_FUZZ=1 the fuzzers'
+# compiler. Packages already present are skipped; apt-get runs as root, through sudo otherwise.
 set -euo pipefail
 
+tests=0
+print=0
+for arg in "$@"; do
+  case $arg in
+    --tests) tests=1 ;;
+    --print) print=1 ;;
+    *) echo "install-deps: unknown option '$arg' (--tests, --print)" >&2; exit 2 ;;
+  esac
+done
+
+# Building and playing: the compiler, CMake, and the libraries the game links. The game draws
+# its text with the system's DejaVu fonts where they are installed.
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth clang-format-14
-  desktop-file-utils appstream
+  fonts-dejavu-core
 )
+if [[ $tests -eq 1 ]]; then
+  # The test command: GoogleTest, a loopback HTTP server (and OpenSSL for its certificates), the
+  # benchmarks' library, a virtual X display, the format check, the desktop file checks.
+  PACKAGES+=(
+    git googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
+    xvfb xauth clang-format-14 desktop-file-utils appstream
+  )
+fi
 if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then
   PACKAGES+=(python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core vorbis-tools)
 fi
@@ -19,6 +40,11 @@ if [[ "${OMBRISK_WITH_PACKAGE:-0}" == "1" ]]; then
 fi
 if [[ "${OMBRISK_WITH_FUZZ:-0}" == "1" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
+if [[ $print -eq 1 ]]; then
+  printf '%s\n' "${PACKAGES[@]}" | sort -u
+  exit 0
 fi
 
 missing=()

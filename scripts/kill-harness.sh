@@ -6,7 +6,7 @@
 # OMBRISK_KILL_SEED=N replays one run's kill moments (the seed is printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 BUILD=${OMBRISK_KILL_BUILD:-build-kill}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRISK_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target test_hardening

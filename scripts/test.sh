@@ -6,7 +6,7 @@
 # of the Android build without its SDK is checked (scripts/android-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 BUILD=${OMBRISK_TEST_BUILD:-build-test}
 # The sources keep the project's format (.clang-format); a file that strays fails at once.
 git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror

@@ -1,6 +1,7 @@
 // Ombrisk: reads the command line, then hands over to the host.
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "game/Settings.hpp"
 #include "game/WebHooks.hpp"
 #include "game/bot/Autoplay.hpp"
+#include "game/lang/Lang.hpp"
 #include "game/replay/Recorder.hpp"
 #include "game/replay/Replayer.hpp"
 #include "platform/App.hpp"
@@ -94,11 +96,32 @@ bool parseSize(const std::string& text, int& w, int& h) {
          b.ptr == text.data() + text.size() && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
 }
 
+template <class Names>
+std::string joined(const Names& names) {
+  std::string text;
+  for (std::string_view name : names) text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+// The first of the comma-separated names that is no mode of the game, if any.
+std::optional<std::string> unknownMode(const std::string& names) {
+  const auto& modes = zandrel::ombrisk::Game::modeNames;
+  std::size_t begin = 0;
+  for (;;) {
+    std::size_t end = names.find(',', begin);
+    std::string name = names.substr(begin, end == std::string::npos ? end : end - begin);
+    if (std::find(modes.begin(), modes.end(), name) == modes.end()) return name;
+    if (end == std::string::npos) return std::nullopt;
+    begin = end + 1;
+  }
+}
+
 // Returns the options, or the exit code to leave with.
 std::optional<Options> parse(int argc, char** argv, int& exitCode) {
   Options o;
+  // A bad command line is told in one line, before anything is read or written.
   auto fail = [&](const std::string& message) {
-    std::cerr << "ombrisk: " << message << "\n" << usage;
+    std::cerr << "ombrisk: " << message << " (ombrisk --help lists the options)\n";
     exitCode = 2;
     return std::nullopt;
   };
@@ -144,6 +167,9 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         o.settings = text;
       } else if (arg == "--autoplay") {
         o.autoplay = text;
+        if (auto unknown = unknownMode(text))
+          return fail("--autoplay needs mode names from " +
+                      joined(zandrel::ombrisk::Game::modeNames) + ", not '" + *unknown + "'");
       } else if (arg == "--games") {
         auto r = std::from_chars(text.data(), text.data() + text.size(), o.games);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size() || o.games < 1)
@@ -172,7 +198,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         if (text.empty() || *end != '\0' || !(o.replaySeek >= 0) || !std::isfinite(o.replaySeek))
           return fail("--replay-seek needs a number of seconds, not '" + text + "'");
       } else {
-        o.lang = text;
+        o.lang = platform::Device::languageOf(text);
+        const auto& known = zandrel::lang::Lang::languages;
+        if (std::find(known.begin(), known.end(), o.lang) == known.end())
+          return fail("--lang needs one of " + joined(known) + ", not '" + text + "'");
       }
     } else {
       return fail("unknown option '" + arg + "'");
@@ -232,11 +261,13 @@ int main(int argc, char** argv) {
     std::cerr << "ombrisk: cannot find the assets directory (looked for " << tried << ")\n";
     return 1;
   }
-  if (!o.screenshot.empty()) {
-    std::filesystem::path parent = std::filesystem::absolute(o.screenshot).parent_path();
+  // Files written at the end are checked at the start, so that no run is lost to a typing slip.
+  for (auto [what, file] : {std::pair{"screenshot", &o.screenshot}, {"report", &o.report}}) {
+    if (file->empty()) continue;
+    std::filesystem::path parent = std::filesystem::absolute(*file).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(parent, ec)) {
-      std::cerr << "ombrisk: cannot write the screenshot " << o.screenshot << ": no directory "
+      std::cerr << "ombrisk: cannot write the " << what << " " << *file << ": no directory "
                 << parent << "\n";
       return 1;
     }
@@ -401,6 +432,12 @@ int main(int argc, char** argv) {
         return 1;
       }
       nlohmann::json report = replayer->report(wall);
+      // --frames may stop the replay before its end: nothing is there to compare yet.
+      const bool cutShort = !replayer->finished();
+      if (cutShort) {
+        report["match"] = nullptr;
+        report["note"] = "cut short by --frames before the recording's end";
+      }
       if (!o.report.empty()) {
         std::ofstream out(o.report);
         out << report.dump(2) << "\n";
@@ -408,6 +445,11 @@ int main(int argc, char** argv) {
           std::cerr << "ombrisk: cannot write the report " << o.report << "\n";
           return 1;
         }
+      }
+      if (cutShort) {
+        std::cout << "replay " << o.replay << ": cut short by --frames after " << app.frameCount()
+                  << " frames, before the recording's end: the results are not compared\n";
+        return 0;
       }
       std::cout << "replay " << o.replay << ": recorded " << report["recorded"].dump()
                 << ", replayed " << report["replayed"].dump()

@@ -211,10 +211,10 @@ void Game::buildCatalogue() {
     mode.storeHighscore = true;
     _modes.push_back(std::move(mode));
   };
-  entry("Duzevivaz", "crescendo", "gradiant-classic", "icon-classic",
+  entry(std::string(modeNames[0]), "crescendo", "gradiant-classic", "icon-classic",
         [](core::WorldServices& services) { return std::make_unique<modes::Classic>(services); });
   entry(
-      "Vovevazaruv", "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
+      std::string(modeNames[1]), "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
       [](core::WorldServices& services) { return std::make_unique<modes::Vovevazaruv>(services); });
 }
 

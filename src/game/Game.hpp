@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AssetManager.hpp"
@@ -95,6 +97,9 @@ class Game : public engine::Sprite {
   // The engine is the one whose stage the game joins once made; it outlives the game.
   Game(GameContext context, engine::Engine& engine);
   ~Game() override;
+
+  // The names of the catalogue's modes, in page order.
+  static constexpr std::array<std::string_view, 2> modeNames = {"Duzevivaz", "Vovevazaruv"};
 
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();

@@ -46,12 +46,38 @@ struct CommandLine : ::testing::Test {
 
 }  // namespace
 
-TEST_F(CommandLine, RejectsBadOptionsWithTheUsage) {
-  for (const char* args :
-       {"--bogus", "--frames", "--frames -3", "--window 12by4", "--window 800x"}) {
-    Outcome r = ombrisk(args);
-    EXPECT_EQ(r.code, 2) << args;
-    EXPECT_NE(r.err.find("usage: ombrisk"), std::string::npos) << args;
+TEST_F(CommandLine, ABadValueIsToldInOneLineBeforeAnythingIsWritten) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  for (const Case& c : {
+           Case{"--bogus", "unknown option '--bogus'"},
+           Case{"--frames", "--frames needs a value"},
+           Case{"--frames -3", "--frames needs a positive whole number"},
+           Case{"--window 12by4", "--window needs WIDTHxHEIGHT"},
+           Case{"--window 800x", "--window needs WIDTHxHEIGHT"},
+           Case{"--lang xx", "--lang needs one of en, fr, es, not 'xx'"},
+           Case{"--autoplay Nope", "--autoplay needs mode names from Duzevivaz, Vovevazaruv"},
+           Case{"--autoplay Duzevivaz,", "not ''"},
+           Case{"--autoplay Duzevivaz --games 0", "--games needs a positive whole number"},
+           Case{"--seed -1", "--seed needs a whole number"},
+           Case{"--replay-seek soon", "--replay-seek needs a number of seconds"},
+       }) {
+    fs::remove_all(dir / "storage");
+    Outcome r = ombrisk(common() + " " + c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_FALSE(fs::exists(dir / "storage")) << c.args << ": something was written";
+  }
+}
+
+TEST_F(CommandLine, ALanguageIsTakenWithOrWithoutItsRegion) {
+  for (const char* lang : {"fr", "es_ES.UTF-8", "EN"}) {
+    Outcome r = ombrisk("--headless --no-intro --frames 2 --storage '" +
+                        (dir / "storage").string() + "' --lang " + lang);
+    EXPECT_EQ(r.code, 0) << lang << ": " << r.err;
   }
 }
 
@@ -80,11 +106,15 @@ TEST_F(CommandLine, TheAssetsFolderItselfIsNotTakenForTheFolderThatHoldsIt) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(CommandLine, FailsClearlyWhenTheScreenshotCannotBeWritten) {
-  Outcome r = ombrisk(common() + " --frames 2 --screenshot '" +
-                      (dir / "no" / "such" / "shot.png").string() + "'");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+TEST_F(CommandLine, AScreenshotOrReportThatCannotBeWrittenIsToldBeforeTheRun) {
+  const std::string nowhere = (dir / "no" / "such" / "file").string();
+  for (std::string args : {"--frames 2 --screenshot '" + nowhere + "'",
+                           "--autoplay Duzevivaz --report '" + nowhere + "'"}) {
+    Outcome r = ombrisk(common() + " " + args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_NE(r.err.find("cannot write the"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "storage")) << args;
+  }
 }
 
 TEST_F(CommandLine, NamesASettingsFileItCannotUse) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,8 @@ class Lang {
   // The file of a device language code, relative to the install directory: "fr" and "es" pick
   // French and Spanish, every other code (compared exactly) English.
   static std::string_view fileForLanguage(std::string_view code);
+  // The codes that have a language file of their own.
+  static constexpr std::array<std::string_view, 3> languages = {"en", "fr", "es"};
   static constexpr std::string_view englishFile = "assets/xml/lang-en.xml";
   // A language file holds a few kilobytes of texts; a larger one is refused unread.
   static constexpr std::size_t maxBytes = 1024 * 1024;

@@ -74,6 +74,18 @@ TEST_F(ReplayCommandLine, ABotGamesRecordingReplaysWithTheSameResults) {
   }
 }
 
+TEST_F(ReplayCommandLine, AReplayStoppedByFramesSaysItWasCutShort) {
+  fs::path recording = botGame("Vovevazaruv");
+  ASSERT_FALSE(recording.empty());
+  Outcome r = ombrisk("--replay '" + recording.string() + "' --frames 30 --report '" +
+                      (dir / "report.json").string() + "'");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("cut short by --frames after 30 frames"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("DIFFERENT"), std::string::npos) << r.out;
+  nlohmann::json rep = report(dir / "report.json");
+  EXPECT_TRUE(rep["match"].is_null()) << rep.dump(2);
+}
+
 TEST_F(ReplayCommandLine, ChangedResultsAreReportedAsADifference) {
   fs::path recording = botGame("Vovevazaruv");
   std::string error;

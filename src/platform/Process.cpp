@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #define OMBRISK_SPAWN 1
 #include <spawn.h>
@@ -29,19 +31,34 @@ bool Process::canStartSelf() {
 #endif
 }
 
-bool Process::startSelf(const std::vector<std::string>& arguments) {
+int Process::start(const std::filesystem::path& program,
+                   const std::vector<std::string>& arguments) {
 #ifdef OMBRISK_SPAWN
-  std::string self = "/proc/self/exe";
+  std::string path = program.empty() ? std::string("/proc/self/exe") : program.string();
   std::vector<std::string> copies = arguments;
-  std::vector<char*> argv{self.data()};
+  std::vector<char*> argv{path.data()};
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
   started().push_back(child);
-  return true;
+  return int(child);
 #else
+  (void)program;
   (void)arguments;
+  return 0;
+#endif
+}
+
+bool Process::running(int id) {
+#ifdef OMBRISK_SPAWN
+  auto it = std::find(started().begin(), started().end(), pid_t(id));
+  if (it == started().end()) return false;
+  if (waitpid(*it, nullptr, WNOHANG) == 0) return true;
+  started().erase(it);
+  return false;
+#else
+  (void)id;
   return false;
 #endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,14 @@ namespace platform {
 struct Process {
   // Whether this system lets a program start a copy of itself (a desktop does).
   static bool canStartSelf();
-  // Starts this program again with `arguments`, in a process of its own; the arguments go as
-  // they are, never through a shell. False where a program cannot start another (a phone, a
-  // browser) or the start failed.
-  static bool startSelf(const std::vector<std::string>& arguments);
-  // Waits for the copies started above that have ended, so none lingers as a zombie; returns how
-  // many still run.
+  // Starts `program` (empty: this program again) with `arguments`, in a process of its own; the
+  // arguments go as they are, never through a shell. Returns the process's id, or 0 where a
+  // program cannot start another (a phone, a browser) or the start failed.
+  static int start(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  // Whether the process started above with this id still runs; one that has ended is waited for.
+  static bool running(int id);
+  // Waits for the processes started above that have ended, so none lingers as a zombie; returns
+  // how many still run.
   static int reapStarted();
   // The most memory this process has held at once, in megabytes; 0 where the system cannot say.
   static double peakResidentMegabytes();

@@ -19,13 +19,14 @@ LocalGameServices::LocalGameServices(std::filesystem::path storageDir, Options o
     : _storageDir(storageDir),
       _store(std::move(storageDir)),
       _watch(std::move(options.watch)),
+      _watchProgram(std::move(options.watchProgram)),
       _playerName(options.playerName.empty() ? localUserName() : std::move(options.playerName)),
       _clock(std::move(options.clock)),
       _app(options.app),
       _stage(options.stage),
       _theme(options.theme) {
   if (!_clock) _clock = [] { return std::time(nullptr); };
-  if (!_watch) _watch = &LocalGameServices::watchInNewWindow;
+  if (!_watch) _watch = [this](const std::filesystem::path& file) { watchInNewWindow(file); };
   _store.load();
 }
 
@@ -138,9 +139,14 @@ void LocalGameServices::watchInNewWindow(const std::filesystem::path& file) {
     platform::log("recordings play on a desktop: " + file.string());
     return;
   }
-  // The game goes on in its own window; the recording plays in a new one.
-  if (!platform::Process::startSelf({"--replay", file.string(), "--no-intro"}))
-    platform::log("cannot start a window to watch " + file.string());
+  // The game goes on in its own window; the recording plays in a new one, and only one plays.
+  if (_watcher && platform::Process::running(_watcher)) {
+    platform::log("a recording already plays in its own window; close it to watch " +
+                  file.string());
+    return;
+  }
+  _watcher = platform::Process::start(_watchProgram, {"--replay", file.string(), "--no-intro"});
+  if (!_watcher) platform::log("cannot start a window to watch " + file.string());
 }
 
 void LocalGameServices::listenToBackKey() {

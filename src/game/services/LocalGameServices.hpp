@@ -25,7 +25,8 @@ class LocalGameServices : public GameServices {
   struct Options {
     std::string playerName;              // empty: the OS user's name (localUserName())
     std::function<std::time_t()> clock;  // empty: the system clock; dates of scores and unlocks
-    // Plays a kept recording chosen in the view; empty: this program, started again on it.
+    // Plays a kept recording chosen in the view; empty: `watchProgram` is started on it in a
+    // window of its own, one such window at a time.
     std::function<void(const std::filesystem::path&)> watch;
     // The app whose back key closes the open view (borrowed; it outlives the service); nullptr:
     // only a tap closes it.
@@ -34,6 +35,8 @@ class LocalGameServices : public GameServices {
     engine::Stage* stage = nullptr;
     // The look of the view (borrowed; it outlives the service); nullptr: bare.
     const ui::Theme* theme = nullptr;
+    // The program that plays a recording, given "--replay FILE --no-intro"; empty: this one.
+    std::filesystem::path watchProgram;
   };
 
   explicit LocalGameServices(std::filesystem::path storageDir);
@@ -68,11 +71,13 @@ class LocalGameServices : public GameServices {
   std::string now() const;
   std::string localId() const;
   void listenToBackKey();
-  static void watchInNewWindow(const std::filesystem::path& file);
+  void watchInNewWindow(const std::filesystem::path& file);
 
   std::filesystem::path _storageDir;
   LocalServicesStore _store;
   std::function<void(const std::filesystem::path&)> _watch;
+  std::filesystem::path _watchProgram;
+  int _watcher = 0;  // the process playing a recording, 0 before the first
   BoardWording _wording;
   std::string _playerName;
   std::function<std::time_t()> _clock;

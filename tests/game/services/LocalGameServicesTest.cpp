@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.hpp"
@@ -16,6 +19,7 @@
 #include "game/services/LocalGameServices.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
+#include "platform/Process.hpp"
 
 namespace {
 
@@ -46,8 +50,8 @@ class LocalGameServicesTest : public testing::Test {
 
   std::unique_ptr<LocalGameServices> make(std::time_t now = 1714588200) {  // 2024-05-01T18:30:00Z
     return std::make_unique<LocalGameServices>(
-        dir,
-        LocalGameServices::Options{"ann", [now] { return now; }, nullptr, backKeyApp, viewStage});
+        dir, LocalGameServices::Options{
+                 "ann", [now] { return now; }, nullptr, backKeyApp, viewStage, nullptr, {}});
   }
   // Initialises and signs in, as the game root's handlers do, over two frames.
   static void signIn(LocalGameServices& services) {
@@ -316,9 +320,13 @@ TEST_F(LeaderboardViewTest, OffersToWatchEachKeptBestGameAgain) {
   keep("Vovevazaruv", 160, false);
   std::vector<fs::path> watched;
   auto services = std::make_unique<LocalGameServices>(
-      dir, LocalGameServices::Options{"ann", [] { return std::time_t(0); },
+      dir, LocalGameServices::Options{"ann",
+                                      [] { return std::time_t(0); },
                                       [&](const fs::path& file) { watched.push_back(file); },
-                                      backKeyApp, viewStage});
+                                      backKeyApp,
+                                      viewStage,
+                                      nullptr,
+                                      {}});
   services->showLeaderboard("board-a");
   auto* view = services->leaderboardView();
   ASSERT_NE(view, nullptr);
@@ -327,6 +335,54 @@ TEST_F(LeaderboardViewTest, OffersToWatchEachKeptBestGameAgain) {
   view->pressWatch(0);
   EXPECT_EQ(watched, std::vector<fs::path>{best});
   EXPECT_EQ(services->leaderboardView(), nullptr) << "watching closes the view";
+}
+
+TEST_F(LeaderboardViewTest, OneRecordingPlaysInAWindowOfItsOwnAtATime) {
+  zandrel::ombrisk::replay::ReplayStore kept(dir);
+  zandrel::ombrisk::replay::Recording r;
+  r.mode = "Duzevivaz";
+  r.results.score = 900;
+  std::string error;
+  ASSERT_TRUE(kept.add(r, error)) << error;
+  // The program that plays a recording notes each start and runs until it is let go (10 s at
+  // most).
+  const fs::path starts = dir / "starts.txt", release = dir / "release";
+  const fs::path player = dir / "player.sh";
+  std::ofstream(player) << "#!/bin/sh\necho \"$@\" >>'" << starts.string()
+                        << "'\nfor i in $(seq 200); do [ -e '" << release.string()
+                        << "' ] && exit 0; sleep 0.05; done\n";
+  fs::permissions(player, fs::perms::owner_all);
+  LocalGameServices::Options options{
+      "ann", [] { return std::time_t(0); }, nullptr, backKeyApp, viewStage, nullptr, player};
+  auto services = std::make_unique<LocalGameServices>(dir, options);
+  auto startCount = [&] {
+    std::ifstream in(starts);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+  auto press = [&] {
+    services->showLeaderboard("board-a");
+    ASSERT_NE(services->leaderboardView(), nullptr);
+    services->leaderboardView()->pressWatch(0);
+  };
+  // Polls `step` until `done`, for 5 s at most.
+  auto waitFor = [](const std::function<void()>& step, const std::function<bool()>& done) {
+    for (int i = 0; i < 100 && !done(); ++i) {
+      step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+  };
+  press();
+  ASSERT_TRUE(waitFor([] {}, [&] { return startCount() == 1; }));
+  for (int i = 0; i < 5; ++i) press();  // while it plays, the presses start nothing
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(startCount(), 1);
+  std::ofstream(release) << "";
+  // Once it has ended, the next press starts a new one.
+  EXPECT_TRUE(waitFor(press, [&] { return startCount() == 2; }));
+  platform::Process::reapStarted();
 }
 
 }  // namespace

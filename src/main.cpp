@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,6 +28,7 @@
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
+#include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
 #include "platform/ScreenshotKey.hpp"
@@ -42,7 +44,8 @@ constexpr const char* usage =
     "  --frames N          stop after N frames (headless runs default to 600)\n"
     "  --screenshot FILE   write the last frame as a PNG\n"
     "  --window WxH        window (or headless picture) size in pixels, default 1280x720\n"
-    "  --storage DIR       where the save file lives (default: the user's data directory)\n"
+    "  --storage DIR       where the save file lives (default: the user's data directory; the bot\n"
+    "                      and replays play on a throw-away one of their own unless it is given)\n"
     "  --assets DIR        the folder that holds assets/ (default: found beside the program)\n"
     "  --settings FILE     settings file (default: assets/settings.json)\n"
     "  --lang CODE         language code instead of the system's (en, fr, es)\n"
@@ -61,6 +64,7 @@ constexpr const char* usage =
     "differ)\n"
     "  --replay-seek S     play the replay's first S seconds of game time undrawn and at full "
     "speed\n"
+    "  --verbose           also print the log on standard output\n"
     "  --version           print the version\n"
     "  --help              show this text\n";
 
@@ -82,6 +86,7 @@ struct Options {
   std::string report;
   std::string shots;
   bool chaos = false;
+  bool verbose = false;
   std::optional<std::uint64_t> seed;
   std::string replay;
   double replaySeek = 0;
@@ -142,6 +147,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       o.intro = false;
     } else if (arg == "--chaos") {
       o.chaos = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" ||
                arg == "--storage" || arg == "--assets" || arg == "--settings" || arg == "--lang" ||
                arg == "--autoplay" || arg == "--games" || arg == "--seconds" || arg == "--report" ||
@@ -219,6 +226,12 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
   return o;
 }
 
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+constexpr bool desktop = false;
+#else
+constexpr bool desktop = true;  // a window of the player's size and place, on a desktop
+#endif
+
 // Nobody sees a headless intro unless its frames are saved.
 bool showIntro(const Options& o) {
   return o.intro && (!o.headless || !o.screenshot.empty() || !o.shots.empty());
@@ -229,8 +242,9 @@ class TemporaryDir {
  public:
   explicit TemporaryDir(bool wanted) {
     if (!wanted) return;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrisk-replay-XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    std::string pattern = ((ec ? std::filesystem::path("/tmp") : temp) / "ombrisk-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) _path = made;
   }
   ~TemporaryDir() {
@@ -300,32 +314,54 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Where this run keeps what it plays. A replay, and the bot unless it is given a folder, play on
+  // a throw-away record of their own, so that nothing of the player's changes; so does a run that
+  // has no home to keep anything in.
+  const bool throwAway = recording || (!o.autoplay.empty() && o.storage.empty()) ||
+                         (o.storage.empty() && platform::Paths::dataDir().empty());
+  if (throwAway && !recording && o.autoplay.empty() && !o.headless)
+    std::cerr << "ombrisk: no home folder (HOME is not set): nothing of this game will be kept\n";
+  TemporaryDir scratch(throwAway);
+  std::optional<std::filesystem::path> storage =
+      !throwAway               ? platform::Paths::storageDir(o.storage)
+      : scratch.path().empty() ? std::nullopt
+                               : std::optional<std::filesystem::path>(scratch.path());
+  if (!storage) {
+    std::cerr << "ombrisk: cannot use the storage directory "
+              << (o.storage.empty() ? "of this user" : o.storage) << "\n";
+    return 1;
+  }
+  // The log goes to a file of the run's own beside the last few runs' ones; only a run that keeps
+  // things has one, so that the throw-away runs push none of the player's logs out.
+  platform::logToStandardOutput(o.verbose);
+  if (const std::filesystem::path logs = platform::Paths::stateDir(); !throwAway && !logs.empty()) {
+    std::string error;
+    if (platform::logToFile(logs, error).empty()) std::cerr << "ombrisk: " << error << "\n";
+  }
+  {
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    platform::log(std::string("ombrisk ") + OMBRISK_VERSION + ", started " + stamp);
+  }
+
   try {
-    // The desktop window opens as the player left it, from a small file beside the save.
-    std::optional<platform::Storage> windowStore;
+    // The desktop window opens as the player left it, from a small file in the config folder
+    // (moved there from beside the save, where it was kept before). A replay only reads it.
     std::optional<platform::WindowSettings> window;
-    if (auto dir = platform::Paths::storageDir(o.storage); dir && !o.headless) {
-      windowStore.emplace(*dir);
-      window = platform::WindowSettings::read(*windowStore);
+    const bool keepsWindow = desktop && !o.headless;
+    if (keepsWindow) {
+      window = platform::WindowSettings::readMoving(platform::Paths::configDir(),
+                                                    platform::Paths::dataDir(), !recording);
       if (window && o.windowGiven) {
         window->width = o.width;
         window->height = o.height;
       }
     }
-    platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window);
+    platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window,
+                      {"com.zandrel.ombrisk", (install / "assets/icon.png").string()});
     std::optional<platform::ScreenshotKey> screenshotKey;
     if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
-    // A replay plays on a record of its own, so watching a game changes nothing of the player's.
-    TemporaryDir replayStorage(recording.has_value());
-    auto storage = !recording ? platform::Paths::storageDir(o.storage)
-                   : replayStorage.path().empty()
-                       ? std::nullopt
-                       : std::optional<std::filesystem::path>(replayStorage.path());
-    if (!storage) {
-      std::cerr << "ombrisk: cannot use the storage directory "
-                << (o.storage.empty() ? "of this user" : o.storage) << "\n";
-      return 1;
-    }
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
     platform::Connection reloadOnReset =
@@ -418,8 +454,12 @@ int main(int argc, char** argv) {
           if (bot->finished()) app.quit();
         });
     if (recorder) recorder->finish();
-    if (windowStore && !app.windowSettings().write(*windowStore))
-      std::cerr << "ombrisk: cannot keep the window's place: " << windowStore->lastError() << "\n";
+    if (keepsWindow && !recording) {
+      if (const std::filesystem::path folder = platform::Paths::configDir(); !folder.empty()) {
+        if (std::string error = app.windowSettings().writeInto(folder); !error.empty())
+          std::cerr << "ombrisk: cannot keep the window's place: " << error << "\n";
+      }
+    }
     if (!shotError.empty()) {
       std::cerr << "ombrisk: " << shotError << "\n";
       return 1;

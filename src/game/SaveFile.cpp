@@ -21,9 +21,11 @@ SaveFile::SavedDatas SaveFile::getSavedDatas() const {
   if (!content) return damaged(_storage.lastError());
   std::optional<std::string> decoded = utils::XORcipher::decode(*content, _key);
   if (!decoded) return damaged(file + ": not Base64");
-  platform::log("DECODED:" + *decoded);
+  // Only a damaged record is shown in the log, what it decoded to (made safe and cut by the log),
+  // so that a player who sends the log shows what went wrong.
   std::string error;
   std::optional<nlohmann::json> parsed = platform::parseJson(*decoded, &error);
+  if (!parsed || !parsed->is_object()) platform::log("DECODED:" + *decoded);
   if (!parsed) return damaged(file + ": not JSON (" + error + ")");
   if (!parsed->is_object()) return damaged(file + ": not a JSON object");
   return {Record(std::move(*parsed)), Read::Loaded};
@@ -32,14 +34,20 @@ SaveFile::SavedDatas SaveFile::getSavedDatas() const {
 SaveFile::Read SaveFile::load(Record& record) const {
   SavedDatas datas = getSavedDatas();
   record = std::move(datas.record);
-  platform::log("LOAD GAME: " + record.toJson());
+  const std::string file = (_storage.dir() / _name).string();
+  if (datas.read == Read::Loaded) {
+    platform::log("LOAD GAME: " + file + " (" + std::to_string(record.vars().size()) + " keys)");
+  } else {
+    platform::log("LOAD GAME: " + file +
+                  (datas.read == Read::Missing ? " (none yet)" : " (damaged)") +
+                  ", an empty record");
+  }
   return datas.read;
 }
 
 bool SaveFile::save(const Record& record) const {
-  std::string json = record.toJson();
-  platform::log("SAVE GAME TO: " + json);
-  if (_storage.write(_name, utils::XORcipher::encode(json, _key))) return true;
+  platform::log("SAVE GAME TO: " + (_storage.dir() / _name).string());
+  if (_storage.write(_name, utils::XORcipher::encode(record.toJson(), _key))) return true;
   platform::log("SAVE FAILED: " + _storage.lastError());
   return false;
 }

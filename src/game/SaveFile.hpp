@@ -37,12 +37,13 @@ class SaveFile {
   // (Settings::saveKey()).
   SaveFile(const platform::Storage& storage, std::string key, std::string name = defaultName);
 
-  // Reads and decodes the file, logging "DECODED:" and the decoded text. A damaged file is
-  // set aside at once, before any save can replace it.
+  // Reads and decodes the file; one whose decoded text is not a record is logged as "DECODED:"
+  // and that text. A damaged file is set aside at once, before any save can replace it.
   SavedDatas getSavedDatas() const;
-  // Replaces `record` with the file's record and logs "LOAD GAME: " and its JSON.
+  // Replaces `record` with the file's record and logs "LOAD GAME: ", the file and how many keys
+  // it held. The record itself stays out of the log.
   Read load(Record& record) const;
-  // Logs "SAVE GAME TO: " and the JSON, then writes the whole record atomically: the file holds
+  // Logs "SAVE GAME TO: " and the file, then writes the whole record atomically: the file holds
   // either the old record or the new one, whole. A write that fails is logged and returns false;
   // the caller goes on.
   bool save(const Record& record) const;

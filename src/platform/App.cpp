@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Timers.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -96,8 +98,8 @@ void App::SurfaceDeleter::operator()(SDL_Surface* s) const {
   SDL_FreeSurface(s);
 }
 
-App::App(const AppOptions& options, std::optional<WindowSettings> restore)
-    : _options(options), _restore(std::move(restore)) {
+App::App(const AppOptions& options, std::optional<WindowSettings> restore, WindowIdentity identity)
+    : _options(options), _restore(std::move(restore)), _identity(std::move(identity)) {
   if (_options.headless) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -109,6 +111,14 @@ App::App(const AppOptions& options, std::optional<WindowSettings> restore)
       !SDL_getenv("WAYLAND_DISPLAY"))
     throw std::runtime_error(noDisplay);
 #endif
+  if (!_identity.appId.empty()) {
+    // SDL 2.26 reads these from the environment only; later versions take them as hints too.
+    // A value the user set already stays.
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+      SDL_setenv(name, _identity.appId.c_str(), 0);
+      SDL_SetHintWithPriority(name, SDL_getenv(name), SDL_HINT_DEFAULT);
+    }
+  }
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // The phone turns between both landscape sides only (read on Android alone).
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -155,13 +165,36 @@ App::~App() {
 }
 
 namespace {
+// The part of each display that windows may use (without its panels and docks).
 std::vector<ScreenRect> displays() {
   std::vector<ScreenRect> rects;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) == 0) rects.push_back({r.x, r.y, r.w, r.h});
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) rects.push_back({r.x, r.y, r.w, r.h});
   }
   return rects;
+}
+// The window's icon: a small PNG, its size checked in its header before it is decoded.
+SDL_Surface* loadIcon(const std::string& file, std::string& error) {
+  constexpr std::size_t maxBytes = 1024 * 1024;
+  constexpr std::uint32_t maxSide = 1024;
+  auto bytes = readBounded(file, maxBytes, error);
+  if (!bytes) return nullptr;
+  auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>((*bytes)[i])); };
+  auto bigEndian = [&](std::size_t i) {
+    return at(i) << 24 | at(i + 1) << 16 | at(i + 2) << 8 | at(i + 3);
+  };
+  if (bytes->size() < 24 || bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+    error = file + ": not a PNG picture";
+    return nullptr;
+  }
+  if (bigEndian(16) > maxSide || bigEndian(20) > maxSide) {
+    error = file + ": larger than " + std::to_string(maxSide) + " pixels a side";
+    return nullptr;
+  }
+  SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+  if (!icon) error = file + ": cannot be decoded (" + IMG_GetError() + ")";
+  return icon;
 }
 }  // namespace
 
@@ -180,6 +213,15 @@ void App::openWindow() {
       _options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),
       w.hasPosition ? w.y : int(SDL_WINDOWPOS_CENTERED), w.width, w.height, windowFlags));
   if (!_window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  if (!_identity.iconFile.empty()) {
+    std::string error;
+    if (SDL_Surface* icon = loadIcon(_identity.iconFile, error)) {
+      SDL_SetWindowIcon(_window.get(), icon);
+      SDL_FreeSurface(icon);
+    } else {
+      log("no window icon: " + error);
+    }
+  }
   _fullscreen.emplace(_window.get());
   // Done once the window shows, or a bare X server keeps the place it was opened at.
   _fullscreenAtStart = w.fullscreen;

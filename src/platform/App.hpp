@@ -29,6 +29,16 @@ struct AppOptions {
   std::string title = "Ombrisk";
 };
 
+// What ties a desktop window to its launcher entry.
+struct WindowIdentity {
+  // The desktop id: the X11 window class and the Wayland app id (unless SDL_VIDEO_X11_WMCLASS or
+  // SDL_VIDEO_WAYLAND_WMCLASS say otherwise). Empty: SDL's default, the program's name.
+  std::string appId;
+  // A PNG of at most 1024 pixels a side, shown as the window's icon by docks and task switchers;
+  // empty for none.
+  std::string iconFile;
+};
+
 enum class PointerPhase { Began, Moved, Ended };
 
 // A finger, or the mouse (id -1), in drawable pixels.
@@ -73,8 +83,10 @@ struct KeyEvent {
 class App {
  public:
   // Throws std::runtime_error with a readable message when SDL cannot start. With `restore`, a
-  // desktop window opens as it was left (its size replaces the options' one).
-  explicit App(const AppOptions& options, std::optional<WindowSettings> restore = std::nullopt);
+  // desktop window opens as it was left (its size replaces the options' one), kept within reach
+  // of the displays.
+  explicit App(const AppOptions& options, std::optional<WindowSettings> restore = std::nullopt,
+               WindowIdentity identity = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -171,6 +183,7 @@ class App {
 
   AppOptions _options;
   std::optional<WindowSettings> _restore;
+  WindowIdentity _identity;
   std::unique_ptr<SDL_Window, WindowDeleter> _window;
   std::unique_ptr<SDL_Surface, SurfaceDeleter> _surface;  // headless drawing target
   std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;

@@ -72,17 +72,67 @@ fs::path Paths::findInstallDir(const std::string& override, std::string* tried) 
 }
 
 std::optional<fs::path> Paths::storageDir(const std::string& override) {
-  if (!override.empty()) {
-    std::error_code ec;
-    fs::create_directories(override, ec);
-    if (!fs::is_directory(override, ec)) return std::nullopt;
-    return fs::path(override);
-  }
+  fs::path dir = override.empty() ? dataDir() : fs::path(override);
+  if (dir.empty()) return std::nullopt;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return std::nullopt;
+  return dir;
+}
+
+namespace {
+#if defined(__linux__) && !defined(__ANDROID__)
+constexpr bool xdgDesktop = true;
+#else
+constexpr bool xdgDesktop = false;
+#endif
+
+// One of the XDG base directories: the variable when it holds an absolute path, else its default
+// under the home, else empty.
+fs::path xdgHome(const char* variable, const char* underHome) {
+  const char* value = std::getenv(variable);
+  if (value && *value && fs::path(value).is_absolute()) return fs::path(value);
+  fs::path home = Paths::home();
+  return home.empty() ? fs::path() : home / underHome;
+}
+
+fs::path gameFolder(const fs::path& base) {
+  return base.empty() ? fs::path() : base / "Zandrel" / "Ombrisk";
+}
+
+// SDL's own place for the app's files, on a phone. A browser's page mounts its storage itself.
+fs::path prefPath() {
+#ifdef __EMSCRIPTEN__
+  return {};
+#else
   char* pref = SDL_GetPrefPath("Zandrel", "Ombrisk");
-  if (!pref) return std::nullopt;
+  if (!pref) return {};
   fs::path dir(pref);
   SDL_free(pref);
   return dir;
+#endif
+}
+}  // namespace
+
+fs::path Paths::home() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home || !fs::path(home).is_absolute()) return {};
+  return fs::path(home);
+}
+
+fs::path Paths::dataDir() {
+  if (!xdgDesktop) return prefPath();
+  return gameFolder(xdgHome("XDG_DATA_HOME", ".local/share"));
+}
+
+fs::path Paths::configDir() {
+  if (!xdgDesktop) return prefPath();
+  return gameFolder(xdgHome("XDG_CONFIG_HOME", ".config"));
+}
+
+fs::path Paths::stateDir() {
+  if (!xdgDesktop) return {};
+  return gameFolder(xdgHome("XDG_STATE_HOME", ".local/state"));
 }
 
 namespace {
@@ -110,13 +160,10 @@ std::optional<fs::path> userDirsPictures(const fs::path& file, const fs::path& h
 }  // namespace
 
 fs::path Paths::picturesDir() {
-  const char* homeEnv = std::getenv("HOME");
-  if (!homeEnv || !*homeEnv) return {};
-  fs::path home(homeEnv);
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  fs::path configDir =
-      config && *config && fs::path(config).is_absolute() ? fs::path(config) : home / ".config";
-  if (auto dir = userDirsPictures(configDir / "user-dirs.dirs", home)) return *dir;
+  fs::path home = Paths::home();
+  if (home.empty()) return {};
+  if (auto dir = userDirsPictures(xdgHome("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", home))
+    return *dir;
   return home / "Pictures";
 }
 

@@ -18,6 +18,11 @@ constexpr int visible = 32;
 // The file holds five small numbers; anything much larger is not one of ours.
 constexpr std::size_t maxFileBytes = 4096;
 
+// How much of the span [a, a + length) lies within [b, b + size).
+int overlap(int a, int length, int b, int size) {
+  return std::max(0, std::min(a + length, b + size) - std::max(a, b));
+}
+
 bool overlapsEnough(const WindowSettings& w, const ScreenRect& d) {
   int left = std::max(w.x, d.x), right = std::min(w.x + w.width, d.x + d.width);
   int top = std::max(w.y, d.y), bottom = std::min(w.y + w.height, d.y + d.height);
@@ -71,18 +76,59 @@ std::string WindowSettings::toJson() const {
   return json.dump(2) + "\n";
 }
 
-WindowSettings WindowSettings::keptOn(const std::vector<ScreenRect>& displays) const {
-  if (displays.empty() || !hasPosition) return *this;
-  for (const ScreenRect& d : displays) {
-    if (overlapsEnough(*this, d)) return *this;
+std::optional<WindowSettings> WindowSettings::readMoving(const std::filesystem::path& folder,
+                                                         const std::filesystem::path& earlier,
+                                                         bool move) {
+  if (!folder.empty()) {
+    if (auto kept = read(Storage(folder))) return kept;
   }
-  const ScreenRect& first = displays.front();
-  WindowSettings centred = *this;
-  centred.width = std::clamp(width, smallest, std::max(smallest, first.width));
-  centred.height = std::clamp(height, smallest, std::max(smallest, first.height));
-  centred.x = first.x + (first.width - centred.width) / 2;
-  centred.y = first.y + (first.height - centred.height) / 2;
-  return centred;
+  if (earlier.empty() || earlier == folder) return std::nullopt;
+  Storage old(earlier);
+  auto kept = read(old);
+  if (kept && move && !folder.empty() && kept->writeInto(folder).empty()) {
+    std::error_code ec;
+    std::filesystem::remove(earlier / fileName, ec);
+  }
+  return kept;
+}
+
+std::string WindowSettings::writeInto(const std::filesystem::path& folder) const {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  Storage storage(folder);
+  if (write(storage)) return {};
+  return storage.lastError().empty() ? "cannot write into " + folder.string() : storage.lastError();
+}
+
+WindowSettings WindowSettings::keptOn(const std::vector<ScreenRect>& displays) const {
+  if (displays.empty()) return *this;
+  // The display the window shows on most, if it shows anywhere.
+  const ScreenRect* home = nullptr;
+  long long most = -1;
+  if (hasPosition) {
+    for (const ScreenRect& d : displays) {
+      if (!overlapsEnough(*this, d)) continue;
+      const long long shown =
+          (long long)overlap(x, width, d.x, d.width) * overlap(y, height, d.y, d.height);
+      if (shown > most) {
+        most = shown;
+        home = &d;
+      }
+    }
+  }
+  const ScreenRect& d = home ? *home : displays.front();
+  WindowSettings kept = *this;
+  kept.width = std::clamp(width, smallest, std::max(smallest, d.width));
+  kept.height = std::clamp(height, smallest, std::max(smallest, d.height));
+  if (!hasPosition) return kept;
+  if (home) {
+    kept.x = std::clamp(x, d.x, std::max(d.x, d.x + d.width - kept.width));
+    kept.y = std::clamp(y, d.y, std::max(d.y, d.y + d.height - kept.height));
+  } else {
+    kept.x = d.x + (d.width - kept.width) / 2;
+    kept.y = d.y + (d.height - kept.height) / 2;
+  }
+  return kept;
 }
 
 }  // namespace platform

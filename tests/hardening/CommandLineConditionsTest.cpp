@@ -52,7 +52,7 @@ class CommandLineConditions : public ::testing::Test {
   Outcome ombrisk(const std::string& args, const std::string& prefix = "", bool intro = false) {
     fs::path out = dir / "run.out", err = dir / "run.err";
     std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" +
-                      OMBRISK_BINARY + "' --headless " + (intro ? "" : "--no-intro ") +
+                      OMBRISK_BINARY + "' --headless --verbose " + (intro ? "" : "--no-intro ") +
                       (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args +
                       " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());

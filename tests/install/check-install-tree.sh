@@ -7,6 +7,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 stage=$(mktemp -d /tmp/ombrisk-stage-XXXXXX)
 trap 'rm -rf "$stage"' EXIT
+# The runs below keep their files in a home of their own, never in the user's.
+export HOME="$stage/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -18,7 +21,7 @@ root="$stage/usr"
 id=com.zandrel.ombrisk
 
 for file in bin/ombrisk share/ombrisk/assets/settings.json share/ombrisk/assets/xml/lang-en.xml \
-  share/ombrisk/assets/fonts/DejaVuSans.ttf share/ombrisk/assets/intro/zandrellogo.json \
+  share/ombrisk/assets/fonts/DejaVuSans.ttf share/ombrisk/assets/intro/zandrellogo.json share/ombrisk/assets/icon.png \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/doc/ombrisk/copyright \
   share/doc/ombrisk/LICENSE-DejaVu.txt share/doc/ombrisk/changelog.gz share/man/man6/ombrisk.6.gz; do
   [[ -f "$root/$file" ]] || fail "missing $file"
@@ -79,12 +82,14 @@ fi
   --storage "$stage/storage" >/dev/null 2>&1) || fail "OMBRISK_ASSETS_DIR with a closing slash was not found"
 
 # A desktop window opens where and as it was left (a size on the command line wins) and is kept
-# that way when the program ends.
-mkdir -p "$stage/desk"
-printf '{"width": 900, "height": 500, "x": 40, "y": 30, "fullscreen": true}' >"$stage/desk/window.json"
-(cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/bin/ombrisk" --frames 20 --no-intro \
-  --window 700x400 --storage "$stage/desk" >/dev/null 2>&1) || fail "the installed program did not run in a window"
-kept=$(tr -d ' \n' <"$stage/desk/window.json")
+# that way, in the config folder, when the program ends.
+config="$stage/config/Zandrel/Ombrisk"
+mkdir -p "$config"
+printf '{"width": 900, "height": 500, "x": 40, "y": 30, "fullscreen": true}' >"$config/window.json"
+(cd / && XDG_CONFIG_HOME="$stage/config" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/bin/ombrisk" \
+  --frames 20 --no-intro --window 700x400 --storage "$stage/desk" >/dev/null 2>&1) ||
+  fail "the installed program did not run in a window"
+kept=$(tr -d ' \n' <"$config/window.json")
 [[ "$kept" == '{"fullscreen":true,"height":400,"width":700,"x":40,"y":30}' ]] ||
   fail "the window was kept as $kept"
 

@@ -87,8 +87,13 @@ TEST(WindowSettings, AFileThatIsNotAWindowIsIgnored) {
                    ->hasPosition);
 }
 
-TEST(WindowSettings, AWindowOffEveryDisplayOpensCentredOnTheFirst) {
+TEST(WindowSettings, AWindowIsKeptWholeOnTheDisplayItMostlyShowsOn) {
   const std::vector<ScreenRect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  WindowSettings huge;
+  huge.width = huge.height = 16384;
+  WindowSettings fitted = huge;
+  fitted.width = 1920;
+  fitted.height = 1080;
   struct Case {
     const char* what;
     WindowSettings in;
@@ -96,22 +101,63 @@ TEST(WindowSettings, AWindowOffEveryDisplayOpensCentredOnTheFirst) {
   } cases[] = {
       {"on the first display", placed(100, 100, 1280, 720), placed(100, 100, 1280, 720)},
       {"on the second display", placed(2000, 50, 800, 600), placed(2000, 50, 800, 600)},
-      {"across both", placed(1500, 200, 1000, 600), placed(1500, 200, 1000, 600)},
-      {"a 32-pixel corner still shows", placed(1888, 1048, 800, 600), placed(1888, 1048, 800, 600)},
+      {"across both, mostly on the second", placed(1500, 200, 1000, 600),
+       placed(1920, 200, 1000, 600)},
+      {"a 32-pixel corner shows: moved in whole", placed(1888, 1048, 800, 600),
+       placed(1120, 480, 800, 600)},
       {"only a sliver shows", placed(1900, 1060, 800, 600), placed(560, 240, 800, 600)},
       {"far right, where a display was", placed(4000, 100, 800, 600), placed(560, 240, 800, 600)},
       {"above every display", placed(100, -900, 800, 600), placed(560, 240, 800, 600)},
       {"too big for the first display", placed(-5000, 0, 2560, 1440, true),
        placed(0, 0, 1920, 1080, true)},
+      {"16384 square at the origin", placed(0, 0, 16384, 16384), placed(0, 0, 1920, 1080)},
+      {"taller than the second display", placed(2000, 0, 1000, 1200), placed(2000, 0, 1000, 1024)},
+      {"16384 square with no position", huge, fitted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     expectSame(c.in.keptOn(two), c.out);
   }
-  // Nothing known about the displays, or no position: left as it is.
+  // Nothing known about the displays: left as it is.
   expectSame(placed(4000, 100, 800, 600).keptOn({}), placed(4000, 100, 800, 600));
   WindowSettings unplaced;
   expectSame(unplaced.keptOn(two), unplaced);
+}
+
+TEST(WindowSettings, TheFileMovesOnceFromBesideTheSaveToTheConfigFolder) {
+  TempDir dir;
+  const fs::path config = dir.path() / "config" / "Ombrisk", data = dir.path() / "data";
+  fs::create_directories(data);
+  const WindowSettings left = placed(40, 30, 900, 500, true);
+  ASSERT_TRUE(left.write(platform::Storage(data)));
+
+  // Only read (a replay): both places stay as they are.
+  auto read = WindowSettings::readMoving(config, data, false);
+  ASSERT_TRUE(read);
+  expectSame(*read, left);
+  EXPECT_FALSE(fs::exists(config));
+  EXPECT_TRUE(fs::exists(data / WindowSettings::fileName));
+
+  // Moved: written into the new folder first, then gone from the old one.
+  auto moved = WindowSettings::readMoving(config, data, true);
+  ASSERT_TRUE(moved);
+  expectSame(*moved, left);
+  EXPECT_FALSE(fs::exists(data / WindowSettings::fileName));
+  auto kept = WindowSettings::read(platform::Storage(config));
+  ASSERT_TRUE(kept);
+  expectSame(*kept, left);
+
+  // The new place wins over an old file that turns up again.
+  ASSERT_TRUE(placed(1, 2, 300, 200).write(platform::Storage(data)));
+  expectSame(*WindowSettings::readMoving(config, data, true), left);
+  EXPECT_TRUE(fs::exists(data / WindowSettings::fileName));
+
+  // A new folder that cannot be made keeps the old file where it is.
+  std::ofstream(dir.path() / "taken") << "a file";
+  auto stays = WindowSettings::readMoving(dir.path() / "taken" / "Ombrisk", data, true);
+  ASSERT_TRUE(stays);
+  EXPECT_TRUE(fs::exists(data / WindowSettings::fileName));
+  EXPECT_FALSE(placed(1, 2, 300, 200).writeInto(dir.path() / "taken" / "Ombrisk").empty());
 }
 
 TEST(PicturesFolder, ComesFromTheUserDirsFileOrDefaultsToPicturesInTheHome) {
@@ -236,4 +282,18 @@ TEST(DesktopWindow, AWindowLeftFullScreenOpensFullScreen) {
   EXPECT_EQ(now.width, 800);
   app.toggleFullscreen();
   expectSame(app.windowSettings(), placed(10, 10, 800, 450));
+}
+
+TEST(DesktopWindow, AHugeWindowLeftInTheFileOpensNoLargerThanTheDisplay) {
+  ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  platform::App app({false, 1280, 720, "test"}, placed(0, 0, 16384, 16384));
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  WindowSettings now = app.windowSettings();
+  EXPECT_LE(now.width, usable.w);
+  EXPECT_LE(now.height, usable.h);
+  EXPECT_GE(now.x, usable.x);
+  EXPECT_GE(now.y, usable.y);
+  EXPECT_LE(now.x + now.width, usable.x + usable.w);
+  EXPECT_LE(now.y + now.height, usable.y + usable.h);
 }

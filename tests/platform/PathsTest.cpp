@@ -2,6 +2,7 @@
 // environment or nothing at all, as absolute, relative or odd values.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,13 +92,62 @@ TEST(Paths, TheStorageDirIsTheOptionMadeIfNeededElseTheUsersDataFolder) {
   EXPECT_EQ(Paths::storageDir((dir.path() / "taken" / "below").string()), std::nullopt);
 
   // Nothing given: the game's folder in the user's data folder, made on the way.
+  ScopedEnv home("HOME", (dir.path() / "home").string());
   ScopedEnv data("XDG_DATA_HOME", (dir.path() / "data").string());
-  std::optional<fs::path> pref = Paths::storageDir("");
-  ASSERT_TRUE(pref);
-  EXPECT_TRUE(fs::is_directory(*pref));
-  const std::string under = (dir.path() / "data").string();
-  EXPECT_EQ(pref->string().compare(0, under.size(), under), 0) << *pref;
-  EXPECT_NE(pref->string().find("Ombrisk"), std::string::npos) << *pref;
+  EXPECT_EQ(Paths::storageDir(""), dir.path() / "data" / "Zandrel" / "Ombrisk");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "Zandrel" / "Ombrisk"));
+}
+
+// Each folder of the game after the XDG variables and the home; an empty, relative or missing
+// value never puts anything at the file system's root or in the working folder.
+TEST(Paths, TheGamesFoldersFollowTheXdgVariablesAndTheHome) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> home, variable;
+    std::string expected;  // "" for none
+  };
+  const std::string game = "/Zandrel/Ombrisk";
+  struct Folder {
+    const char* variable;
+    fs::path (*get)();
+    const char* underHome;
+  } folders[] = {{"XDG_DATA_HOME", Paths::dataDir, "/.local/share"},
+                 {"XDG_CONFIG_HOME", Paths::configDir, "/.config"},
+                 {"XDG_STATE_HOME", Paths::stateDir, "/.local/state"}};
+  for (const Folder& f : folders) {
+    const Case cases[] = {
+        {"the variable", "/h", "/x", "/x" + game},
+        {"unset: its default in the home", "/h", std::nullopt,
+         "/h" + std::string(f.underHome) + game},
+        {"empty: its default", "/h", "", "/h" + std::string(f.underHome) + game},
+        {"relative: its default", "/h", "rel", "/h" + std::string(f.underHome) + game},
+        {"the variable needs no home", std::nullopt, "/x", "/x" + game},
+        {"no home, no variable: none", std::nullopt, std::nullopt, ""},
+        {"an empty home: none", "", "", ""},
+        {"a relative home: none", "rel", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.variable) + ": " + c.what);
+      ScopedEnv home("HOME", c.home);
+      ScopedEnv variable(f.variable, c.variable);
+      EXPECT_EQ(f.get(), fs::path(c.expected));
+    }
+  }
+  // Without a home nothing is made anywhere.
+  ScopedEnv noHome("HOME", "");
+  ScopedEnv noData("XDG_DATA_HOME", "");
+  EXPECT_EQ(Paths::storageDir(""), std::nullopt);
+}
+
+// The suites run in a home of their own: nothing a test runs reads or writes the user's files.
+TEST(Paths, TestsRunInAHomeOfTheirOwn) {
+  const char* home = std::getenv("HOME");
+  ASSERT_TRUE(home);
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_TRUE(user);
+  std::error_code ec;
+  EXPECT_FALSE(fs::equivalent(home, user->pw_dir, ec)) << home;
+  EXPECT_EQ(Paths::dataDir(), fs::path(home) / ".local/share/Zandrel/Ombrisk");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/PlayerUidStore.hpp"
 #include "game/SaveFile.hpp"
 #include "game/utils/Base64.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Random.hpp"
 
 namespace {
@@ -152,14 +153,35 @@ TEST_F(SaveFileTest, ReadsFilesOfOtherWriters) {
   EXPECT_EQ(loaded.get("activePlayerName"), json("Ren\u00e9"));
 }
 
-TEST_F(SaveFileTest, LogsTheRecordAtSaveAndLoad) {
+TEST_F(SaveFileTest, LogsTheFileAtSaveAndLoadButNotTheRecord) {
+  const std::string file = (dir / SaveFile::defaultName).string();
+  Record none;
+  SaveFile(storage, key).load(none);
   Record record(json{{"music", true}, {"totalPoints", 10}});
   SaveFile(storage, key).save(record);
   Record loaded;
   SaveFile(storage, key).load(loaded);
-  const std::string text = "{\"music\":true,\"totalPoints\":10}";
-  EXPECT_EQ(logged, (std::vector<std::string>{"SAVE GAME TO: " + text, "DECODED:" + text,
-                                              "LOAD GAME: " + text}));
+  EXPECT_EQ(logged, (std::vector<std::string>{"LOAD GAME: " + file + " (none yet), an empty record",
+                                              "SAVE GAME TO: " + file,
+                                              "LOAD GAME: " + file + " (2 keys)"}));
+}
+
+// What a damaged save decoded to is logged, made safe: its control characters cannot forge lines
+// and its invalid bytes reach no log reader.
+TEST_F(SaveFileTest, ADamagedSavesDecodedTextIsLoggedMadeSafe) {
+  writeFile(SaveFile::defaultName,
+            scrambled("{\"a\":1}\r\nFAKE: SAVE GAME TO: {}\x1b[2J\xc3\x28\xed\xa0\x80"));
+  Record record;
+  EXPECT_EQ(SaveFile(storage, key).load(record), SaveFile::Read::Damaged);
+  const auto decoded = linesStartingWith("DECODED:");
+  ASSERT_EQ(decoded.size(), 1u);
+  const std::string forged = "DECODED:{\"a\":1}\\r\\nFAKE: SAVE GAME TO: {}\\x1b[2J";
+  EXPECT_EQ(decoded[0].substr(0, forged.size()), forged);
+  EXPECT_TRUE(linesStartingWith("FAKE").empty());
+  for (const std::string& line : logged) {
+    EXPECT_TRUE(platform::isValidUtf8(line)) << line;
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+  }
 }
 
 TEST_F(SaveFileTest, DamagedFileIsSetAsideAndReplacedByTheNewRecord) {

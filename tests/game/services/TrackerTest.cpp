@@ -173,6 +173,25 @@ TEST_F(TrackerTest, AFailedUploadLogsWhatTheAnswerHeld) {
   EXPECT_NE(logged[0].find("quota exceeded"), std::string::npos) << logged[0];
 }
 
+// An answer is text from outside: it reaches the log as one line, with its controls escaped, its
+// invalid bytes replaced and its length cut, whether the upload succeeded or not.
+TEST_F(TrackerTest, AnAnswerCannotForgeLogLines) {
+  const std::string forged = "ok\x1b[31m\r\nFAKE: SAVE GAME TO: {}\xff" + std::string(100000, 'z');
+  for (int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    logged.clear();
+    LoopbackServer server;
+    server.answer(forged, status);
+    Tracker tracker(settingsFor(server.url()), awkward);
+    tracker.uploadRecord({{"playerUID", 1}});
+    ASSERT_TRUE(pollUntil([&] { tracker.update(); }, [&] { return !logged.empty(); }));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("ok\\x1b[31m\\r\\nFAKE: SAVE GAME TO: {}\xef\xbf\xbd"),
+              std::string::npos);
+    EXPECT_LE(logged[0].size(), platform::maxLogLineBytes + 64);
+  }
+}
+
 // If a frame waited for the answer, this test would hang: the server answers only when released.
 TEST_F(TrackerTest, AServerThatNeverAnswersHoldsNoFrameAndChangesNothing) {
   LoopbackServer server;

@@ -185,12 +185,9 @@ void Game::registerScreens() {
   // Every screen is handed this game as its host; the game outlives them all.
   auto host = [this] { return std::make_shared<GameHost>(*this); };
   _navigator->addScreen(Loading::ID, [host] { return std::make_unique<Loading>(host()); });
-  _navigator->addScreen(
-      Welcome::ID, [host] { return std::make_unique<Welcome>(host()); },
-      {{"launch", [this] { _launch(); }}, {"leaderboard", [this] { _leaderboard(); }}});
+  _navigator->addScreen(Welcome::ID, [host] { return std::make_unique<Welcome>(host()); });
   _navigator->addScreen(Playing::ID, [host] { return std::make_unique<Playing>(host()); });
-  _navigator->addScreen(Debrief::ID, [host] { return std::make_unique<Debrief>(host()); },
-                        {{"returnToWelcome", [this] { _returnToWelcome(); }}});
+  _navigator->addScreen(Debrief::ID, [host] { return std::make_unique<Debrief>(host()); });
 }
 
 void Game::buildCatalogue() {

@@ -66,10 +66,11 @@ Alert::Alert(const Theme* theme, const std::string& message,
   _row = _panel->addChild(std::make_unique<LayoutGroup>(LayoutGroup::Direction::Horizontal));
   _row->setGap(24);
   _row->setVerticalAlign(LayoutGroup::VerticalAlign::Middle);
-  for (const std::string& label : buttons) {
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    const std::string& label = buttons[index];
     Button* button = _row->addChild(std::make_unique<Button>(theme, label));
     button->setMinSize(std::max(button->minWidth(), 160.0f), button->minHeight());
-    hold(button->onTriggered.connect([this, label] { closeWith(label); }));
+    hold(button->onTriggered.connect([this, index, label] { closeWith(index, label); }));
     _buttons.push_back(button);
   }
   if (theme) theme->styleAlert(*this);
@@ -112,13 +113,15 @@ bool Alert::press(const std::string& label) {
   return false;
 }
 
-void Alert::closeWith(const std::string& label) {
+void Alert::closeWith(std::size_t index, const std::string& label) {
   if (!_open) return;
   _open = false;
   forget();
   // Freed at the end of the frame, so this object outlives its listeners' call.
   removeFromParent(true);
   std::string chosen = label;
+  onChosen.emit(index);
+  onChosen.clear();
   onClose.emit(chosen);
   onClose.clear();
 }

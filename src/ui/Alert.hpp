@@ -34,6 +34,9 @@ class Alert : public Control {
 
   // The pressed button's label; emitted once, after the alert has left the display.
   engine::Signal<const std::string&> onClose;
+  // The pressed button's place in the row (0 the first), emitted right before onClose: what a
+  // caller tells its buttons apart by, since two labels may read the same in some language.
+  engine::Signal<std::size_t> onChosen;
   // Code removes it: no onClose, removed and disposed.
   void close();
   // Presses the button with that label as a tap would; false when there is none (or the alert
@@ -56,7 +59,7 @@ class Alert : public Control {
 
  private:
   Alert(const Theme* theme, const std::string& message, const std::vector<std::string>& buttons);
-  void closeWith(const std::string& label);
+  void closeWith(std::size_t index, const std::string& label);
   void forget();
 
   engine::DisplayObject* _overlay;  // a child

@@ -17,13 +17,12 @@ namespace ui {
 class ScreenNavigator : public engine::Sprite {
  public:
   using Factory = std::function<std::unique_ptr<Screen>()>;
-  using Handlers = std::map<std::string, std::function<void()>>;
 
   ScreenNavigator(float screenWidth = engine::Stage::defaultWidth,
                   float screenHeight = engine::Stage::defaultHeight);
 
-  // Registers (or replaces) a screen; `events` maps the screen's event names to handlers.
-  void addScreen(const std::string& id, Factory factory, Handlers events = {});
+  // Registers (or replaces) a screen.
+  void addScreen(const std::string& id, Factory factory);
   // Builds a fresh instance, adds it, disposes the one it replaces. An unknown ID shows
   // nothing new and returns nullptr.
   Screen* showScreen(const std::string& id);
@@ -35,14 +34,8 @@ class ScreenNavigator : public engine::Sprite {
   void dispose() override;
 
  private:
-  struct Entry {
-    Factory factory;
-    Handlers events;
-  };
-  void route(const std::string& id, const std::string& event);
-
   float _screenWidth, _screenHeight;
-  std::map<std::string, Entry> _screens;
+  std::map<std::string, Factory> _screens;
   Screen* _active = nullptr;  // a child
   std::string _activeID;
 };

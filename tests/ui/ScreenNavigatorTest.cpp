@@ -22,17 +22,13 @@ struct Navigator : ::testing::Test {
   engine::Stage stage;
   ui::ScreenNavigator& navigator = *stage.addChild(std::make_unique<ui::ScreenNavigator>());
   int alive = 0, built = 0;
-  int launched = 0;
 
   void SetUp() override {
     auto factory = [this] {
       ++built;
       return std::make_unique<Probe>(alive);
     };
-    navigator.addScreen("Welcome", factory, {{"launch", [this] {
-                                                ++launched;
-                                                navigator.showScreen("Playing");
-                                              }}});
+    navigator.addScreen("Welcome", factory);
     navigator.addScreen("Playing", factory);
   }
 };
@@ -63,24 +59,6 @@ TEST_F(Navigator, AnUnknownScreenChangesNothing) {
   EXPECT_EQ(navigator.showScreen("Debrief"), nullptr);
   EXPECT_EQ(navigator.activeScreen(), shown);
   EXPECT_EQ(navigator.activeScreenID(), "Playing");
-}
-
-TEST_F(Navigator, RoutesAScreensEventsToTheHandlersRegisteredForIt) {
-  ui::Screen* welcome = navigator.showScreen("Welcome");
-  welcome->dispatchEventWith("leaderboard");  // nothing registered: ignored
-  EXPECT_EQ(launched, 0);
-
-  // The handler replaces the screen that raised the event, from inside its call.
-  welcome->dispatchEventWith("launch");
-  EXPECT_EQ(launched, 1);
-  EXPECT_EQ(navigator.activeScreenID(), "Playing");
-
-  // A replaced screen raises nothing any more; the screen shown now has no such handler.
-  welcome->dispatchEventWith("launch");
-  navigator.activeScreen()->dispatchEventWith("launch");
-  EXPECT_EQ(launched, 1);
-  stage.context()->flushReleases();
-  EXPECT_EQ(alive, 1);
 }
 
 TEST_F(Navigator, AScreenTakesTouchesOnItsEmptyParts) {

@@ -46,7 +46,9 @@ Debrief::Debrief(std::shared_ptr<ScreenHost> host)
   _mainGroup = addChild(std::move(column));
 
   _return->setMaxLabelWidth(w - 4 * margin);
-  hold(_return->onTriggered.connect([this] { dispatchEventWith("returnToWelcome"); }));
+  hold(_return->onTriggered.connect([this] {
+    if (!disposed()) _host->flow(Flow::ReturnToWelcome);
+  }));
 }
 
 Debrief::~Debrief() = default;

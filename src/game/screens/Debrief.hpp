@@ -19,7 +19,7 @@ namespace zandrel::ombrisk::screens {
 
 // The result of a game: the mode's name, the score counting up from 0 and the lifetime total
 // from its old value, both over one second, the new-highscore and new-ship lines when earned,
-// and the button back to the menu, which raises "returnToWelcome".
+// and the button back to the menu, which asks the game to return to the menu.
 class Debrief : public ui::Screen {
  public:
   static constexpr const char* ID = "Debrief";

@@ -61,6 +61,20 @@ void GameHost::stopMenuMusic() {
   _game.stopMenuMusic();
 }
 
+void GameHost::flow(Flow next) {
+  switch (next) {
+    case Flow::Launch:
+      _game._launch();
+      return;
+    case Flow::Leaderboard:
+      _game._leaderboard();
+      return;
+    case Flow::ReturnToWelcome:
+      _game._returnToWelcome();
+      return;
+  }
+}
+
 void GameHost::resumeWorld() {
   if (_game.mode()) _game.mode()->setPaused(false);
 }

@@ -23,6 +23,7 @@ class GameHost : public ScreenHost {
   bool menuMusicPlaying() const override;
   void startMenuMusic() override;
   void stopMenuMusic() override;
+  void flow(Flow next) override;
   void resumeWorld() override;
   void quitWorld() override;
 

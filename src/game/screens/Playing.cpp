@@ -69,7 +69,9 @@ void Playing::showPause() {
   if (_pauseAlert || !stage) return;
   _pauseAlert = ui::Alert::show(*stage, _host->theme(), _host->text("paused"),
                                 {_host->text("continue"), _host->text("cancel")});
-  hold(_pauseAlert->onClose.connect([this](const std::string& label) { pauseClosed(label); }));
+  hold(_pauseAlert->onChosen.connect([this](std::size_t button) {
+    pauseClosed(button == 0 ? PauseChoice::Continue : PauseChoice::Quit);
+  }));
 }
 
 void Playing::hidePause() {
@@ -79,13 +81,11 @@ void Playing::hidePause() {
   alert->close();
 }
 
-void Playing::pauseClosed(const std::string& label) {
+void Playing::pauseClosed(PauseChoice choice) {
   _pauseAlert = nullptr;
-  // Compared with the table's texts as they are now, so the choice is read in any language;
-  // when both are empty the continue text matches first.
-  if (label == _host->text("continue")) {
+  if (choice == PauseChoice::Continue) {
     _host->resumeWorld();
-  } else if (label == _host->text("cancel")) {
+  } else {
     // The game root tears the world down and replaces this screen from inside this call.
     _host->quitWorld();
   }

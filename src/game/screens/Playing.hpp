@@ -50,7 +50,9 @@ class Playing : public ui::Screen {
 
  private:
   ui::Button* makeReadOut(const std::string& icon, float y);
-  void pauseClosed(const std::string& label);
+  // The pause dialog's buttons, in their row's order.
+  enum class PauseChoice { Continue, Quit };
+  void pauseClosed(PauseChoice choice);
 
   std::shared_ptr<ScreenHost> _host;
   std::int32_t _score = 0;

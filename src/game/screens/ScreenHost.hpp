@@ -21,6 +21,13 @@ class Theme;
 
 namespace zandrel::ombrisk::screens {
 
+// What a screen asks the game root to do next.
+enum class Flow {
+  Launch,           // play the mode chosen on Welcome
+  Leaderboard,      // show the leaderboard of the mode chosen on Welcome
+  ReturnToWelcome,  // leave the debrief for the menu
+};
+
 // What the screens need of the game root. GameHost serves it from the running game; tests hand
 // a screen a host of their own.
 class ScreenHost {
@@ -55,6 +62,9 @@ class ScreenHost {
   virtual void startMenuMusic() = 0;
   // Stops the menu music and drops its channel.
   virtual void stopMenuMusic() = 0;
+
+  // Moves the game on; may replace the screen that asks from inside this call.
+  virtual void flow(Flow next) = 0;
 
   // The running world: resume it, or end its game without a result (game over with 0).
   virtual void resumeWorld() = 0;

@@ -124,22 +124,22 @@ void Welcome::addModePage(std::size_t i, const ModeEntry& entry) {
 
   page->addChild(stillImage(_host->texture(entry.iconTextureName)));
 
-  _launchButtons[entry.name] = addChoiceButton(*page, entry.name, "launch", "launch");
+  _launchButtons[entry.name] = addChoiceButton(*page, entry.name, "launch", Flow::Launch);
   // Only a player signed in when the menu is built sees the leaderboards.
   if (!entry.leaderbordId.empty() && _host->gameServicesEnabled()) {
     _leaderboardButtons[entry.name] =
-        addChoiceButton(*page, entry.name, "view_leaderboard", "leaderboard");
+        addChoiceButton(*page, entry.name, "view_leaderboard", Flow::Leaderboard);
   }
   _mainGroup->addChild(std::move(page));
 }
 
 ui::Button* Welcome::addChoiceButton(ui::LayoutGroup& page, const std::string& level,
-                                     const std::string& textKey, const char* event) {
+                                     const std::string& textKey, Flow next) {
   auto made = std::make_unique<ui::Button>(_host->theme(), _host->text(textKey));
   made->setName(level);
   made->setMaxLabelWidth(textWidth);
   ui::Button* button = page.addChild(std::move(made));
-  hold(button->onTriggered.connect([this, button, event] { chooseLevel(button->name(), event); }));
+  hold(button->onTriggered.connect([this, button, next] { chooseLevel(button->name(), next); }));
   return button;
 }
 
@@ -217,9 +217,11 @@ void Welcome::movePage(int page) {
   _host->juggler().tween(*_mainGroup, pageSeconds, {{"x", -double(_index) * pageWidth()}});
 }
 
-void Welcome::chooseLevel(const std::string& name, const char* event) {
+void Welcome::chooseLevel(const std::string& name, Flow next) {
+  // A screen already replaced asks for nothing more.
+  if (disposed()) return;
   _chosenLevel = name;
-  dispatchEventWith(event);
+  _host->flow(next);
 }
 
 void Welcome::optionChanged(const std::string& recordKey, bool on) {

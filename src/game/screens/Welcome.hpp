@@ -23,7 +23,8 @@ namespace zandrel::ombrisk::screens {
 
 // The menu between games: a strip of pages, one per catalogue mode and then the options page,
 // shown one at a time and moved by swipes and by the two arrows. A mode page's buttons set
-// chosenLevel and raise "launch" or "leaderboard"; the options save the record at once.
+// chosenLevel and ask the game to launch it or show its leaderboard; the options save the record at
+// once.
 class Welcome : public ui::Screen {
  public:
   static constexpr const char* ID = "Welcome";
@@ -71,10 +72,10 @@ class Welcome : public ui::Screen {
   std::string scoreText(const ModeEntry& entry) const;
   int lastPage() const;
   void movePage(int page);
-  void chooseLevel(const std::string& name, const char* event);
-  // A button of a mode's page that chooses the mode `level` for `event` ("launch", ...).
+  void chooseLevel(const std::string& name, Flow next);
+  // A button of a mode's page that chooses the mode `level`, then moves the game on to `next`.
   ui::Button* addChoiceButton(ui::LayoutGroup& page, const std::string& level,
-                              const std::string& textKey, const char* event);
+                              const std::string& textKey, Flow next);
   void optionChanged(const std::string& recordKey, bool on);
 
   std::shared_ptr<ScreenHost> _host;

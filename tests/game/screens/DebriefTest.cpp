@@ -29,11 +29,12 @@ class DebriefTest : public testing::Test {
   Debrief& show(int modeID, int oldTotal, int score, int best) {
     stage = std::make_unique<engine::Stage>();
     navigator = stage->addChild(std::make_unique<ui::ScreenNavigator>());
-    navigator->addScreen(Debrief::ID, [this] { return std::make_unique<Debrief>(host); },
-                         {{"returnToWelcome", [this] {
-                             ++returns;
-                             navigator->clearScreen();
-                           }}});
+    navigator->addScreen(Debrief::ID, [this] { return std::make_unique<Debrief>(host); });
+    host->onFlow = [this](zandrel::ombrisk::screens::Flow next) {
+      if (next != zandrel::ombrisk::screens::Flow::ReturnToWelcome) return;
+      ++returns;
+      navigator->clearScreen();
+    };
     auto* debrief = static_cast<Debrief*>(navigator->showScreen(Debrief::ID));
     debrief->showScore(modeID, oldTotal, score, best);
     return *debrief;

@@ -26,6 +26,8 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   const ui::Theme* look = nullptr;    // what the screens' controls wear (none: bare)
   bool signedIn = false;
   bool musicOn = false;
+  // What a screen's request to move the game on does (nothing unless a test says).
+  std::function<void(zandrel::ombrisk::screens::Flow)> onFlow;
   int saves = 0, musicStarts = 0, musicStops = 0, resumes = 0, quits = 0;
 
   std::string text(std::string_view key) const override {
@@ -56,6 +58,9 @@ class FakeHost : public zandrel::ombrisk::screens::ScreenHost {
   void stopMenuMusic() override {
     ++musicStops;
     musicOn = false;
+  }
+  void flow(zandrel::ombrisk::screens::Flow next) override {
+    if (onFlow) onFlow(next);
   }
   void resumeWorld() override { ++resumes; }
   void quitWorld() override { ++quits; }

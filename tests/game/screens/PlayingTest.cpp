@@ -107,13 +107,22 @@ TEST_F(PlayingTest, EnglishLabelsMeanNothingToAFrenchTable) {
   EXPECT_TRUE(screen.pauseShown());
 }
 
-TEST_F(PlayingTest, WithoutButtonTextsEitherButtonResumes) {
-  Playing& screen = make();
-  screen.showPause();
-  EXPECT_EQ(screen.pauseDialog()->buttonLabels(), (std::vector<std::string>{"", ""}));
-  screen.pauseDialog()->buttons()[1]->trigger();
-  EXPECT_EQ(host->resumes, 1);
-  EXPECT_EQ(host->quits, 0);
+TEST_F(PlayingTest, EachPauseButtonKeepsItsMeaningWhateverItsText) {
+  // Missing texts, or two that read the same, still leave the first button resuming and the
+  // second quitting.
+  for (std::string text : {"", "OK"}) {
+    for (std::size_t button : {0u, 1u}) {
+      SCOPED_TRACE("'" + text + "', button " + std::to_string(button));
+      host->texts = {{"continue", text}, {"cancel", text}};
+      host->resumes = host->quits = 0;
+      Playing& screen = make();
+      screen.showPause();
+      EXPECT_EQ(screen.pauseDialog()->buttonLabels(), (std::vector<std::string>{text, text}));
+      screen.pauseDialog()->buttons()[button]->trigger();
+      EXPECT_EQ(host->resumes, button == 0 ? 1 : 0);
+      EXPECT_EQ(host->quits, button == 1 ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(PlayingTest, OneDialogAtMostAndHidingAnswersNothing) {

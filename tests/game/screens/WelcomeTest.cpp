@@ -34,10 +34,11 @@ class WelcomeTest : public testing::Test {
     stage = std::make_unique<engine::Stage>();
     stage->setViewport({0, 0, 960, 540});
     navigator = stage->addChild(std::make_unique<ui::ScreenNavigator>());
-    navigator->addScreen(
-        Welcome::ID, [this] { return std::make_unique<Welcome>(host); },
-        {{"launch", [this] { events.push_back("launch " + welcome().chosenLevel()); }},
-         {"leaderboard", [this] { events.push_back("leaderboard " + welcome().chosenLevel()); }}});
+    navigator->addScreen(Welcome::ID, [this] { return std::make_unique<Welcome>(host); });
+    host->onFlow = [this](zandrel::ombrisk::screens::Flow next) {
+      bool launch = next == zandrel::ombrisk::screens::Flow::Launch;
+      events.push_back((launch ? "launch " : "leaderboard ") + welcome().chosenLevel());
+    };
     navigator->showScreen(Welcome::ID);
     return welcome();
   }
@@ -175,6 +176,12 @@ TEST_F(WelcomeTest, ModeButtonsNameTheModeBeforeRaisingTheirEvent) {
   EXPECT_NE(menu.launchButton("Boardless"), nullptr);
   tap(*menu.launchButton("Duzevivaz"));
   EXPECT_EQ(events.back(), "launch Duzevivaz");
+
+  // A menu that another has replaced asks for nothing more, even if its button still fires.
+  ui::Button* stale = menu.launchButton("Vovevazaruv");
+  navigator->showScreen(Welcome::ID);
+  stale->trigger();
+  EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(WelcomeTest, LeaderboardButtonsNeedASignInBeforeTheMenuIsBuilt) {

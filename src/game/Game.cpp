@@ -15,6 +15,7 @@
 #include "engine/Engine.hpp"
 #include "engine/FontLibrary.hpp"
 #include "game/GameWorldServices.hpp"
+#include "game/OmbriskTheme.hpp"
 #include "game/PlayerUidStore.hpp"
 #include "game/Record.hpp"
 #include "game/SaveFile.hpp"
@@ -35,7 +36,6 @@
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
-#include "ui/OmbriskTheme.hpp"
 #include "ui/ScreenNavigator.hpp"
 
 namespace zandrel::ombrisk {
@@ -120,7 +120,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   engine.context().fonts().useInstallDir(_context.installDir);
 
   // The look of the game's controls, handed to the screens, alerts and views that make them.
-  _impl->theme = std::make_unique<ui::OmbriskTheme>(assetsManager());
+  _impl->theme = std::make_unique<OmbriskTheme>(assetsManager());
 
   // The screens, each handed this game as its host.
   _navigator = addChild(std::make_unique<ui::ScreenNavigator>());

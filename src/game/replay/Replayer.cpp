@@ -8,7 +8,7 @@
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
-#include "game/Shots.hpp"
+#include "game/ScreenshotNames.hpp"
 #include "game/screens/Welcome.hpp"
 #include "platform/App.hpp"
 #include "ui/Alert.hpp"

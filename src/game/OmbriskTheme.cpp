@@ -1,4 +1,4 @@
-#include "ui/OmbriskTheme.hpp"
+#include "game/OmbriskTheme.hpp"
 
 #include <algorithm>
 #include <string>
@@ -13,7 +13,7 @@
 #include "ui/LayoutGroup.hpp"
 #include "ui/Scale9Image.hpp"
 
-namespace ui {
+namespace zandrel::ombrisk {
 
 namespace {
 
@@ -43,17 +43,17 @@ bool OmbriskTheme::has(const char* texture) const {
 std::unique_ptr<engine::DisplayObject> OmbriskTheme::frame(const char* texture,
                                                            unsigned fallbackRgb,
                                                            float corner) const {
-  if (has(texture)) return std::make_unique<Scale9Image>(_assets.texture(texture), corner);
+  if (has(texture)) return std::make_unique<ui::Scale9Image>(_assets.texture(texture), corner);
   // Before the pictures are loaded: a flat block of the frame's colour.
   return std::make_unique<engine::Quad>(2 * corner, 2 * corner, fallbackRgb);
 }
 
-void OmbriskTheme::styleButton(Button& button) const {
+void OmbriskTheme::styleButton(ui::Button& button) const {
   const std::string& style = button.styleName();
   if (style == labelStyle) {
     // Text with no frame: titles and read-outs.
-    button.setSkin(Button::State::Up, nullptr);
-    button.setSkin(Button::State::Down, nullptr);
+    button.setSkin(ui::Button::State::Up, nullptr);
+    button.setSkin(ui::Button::State::Down, nullptr);
     button.setPadding(0, 0);
     button.setGap(14);
     button.setMinSize(0, 0);
@@ -65,10 +65,10 @@ void OmbriskTheme::styleButton(Button& button) const {
     return;
   }
   const bool black = style == blackStyle;
-  button.setSkin(Button::State::Up, frame(black ? "button-black-up" : "button-up",
-                                          black ? 0x15181F : 0x1C3A52, buttonCorner));
-  button.setSkin(Button::State::Down, frame(black ? "button-black-down" : "button-down",
-                                            black ? 0x2A3140 : 0x2E7196, buttonCorner));
+  button.setSkin(ui::Button::State::Up, frame(black ? "button-black-up" : "button-up",
+                                              black ? 0x15181F : 0x1C3A52, buttonCorner));
+  button.setSkin(ui::Button::State::Down, frame(black ? "button-black-down" : "button-down",
+                                                black ? 0x2A3140 : 0x2E7196, buttonCorner));
   button.setPadding(34, 14);
   button.setGap(12);
   // Comfortable for a thumb: well above the 48-point minimum.
@@ -76,7 +76,7 @@ void OmbriskTheme::styleButton(Button& button) const {
   button.setTextFormat(format(24, true, textLight, engine::TextAlign::Center));
 }
 
-void OmbriskTheme::styleLabel(Label& label) const {
+void OmbriskTheme::styleLabel(ui::Label& label) const {
   const std::string& style = label.styleName();
   if (style == bigStyle) {
     label.setBackgroundSkin(nullptr);
@@ -96,7 +96,7 @@ void OmbriskTheme::styleLabel(Label& label) const {
   label.setTextFormat(format(24, false, textLight, label.textFormat().align));
 }
 
-void OmbriskTheme::styleCheck(Check& check) const {
+void OmbriskTheme::styleCheck(ui::Check& check) const {
   std::unique_ptr<engine::DisplayObject> off, on;
   if (has("check-off") && has("check-on")) {
     off = std::make_unique<engine::Image>(_assets.texture("check-off"));
@@ -113,23 +113,24 @@ std::unique_ptr<engine::DisplayObject> OmbriskTheme::panelSkin() const {
   return frame("panel", 0x141A2A, panelCorner);
 }
 
-void OmbriskTheme::styleAlert(Alert& alert) const {
+void OmbriskTheme::styleAlert(ui::Alert& alert) const {
   alert.setOverlay(0x000000, 0.65f);
   alert.panel().setBackgroundSkin(frame("panel", 0x141A2A, panelCorner));
-  Label& message = alert.messageLabel();
+  ui::Label& message = alert.messageLabel();
   message.setTextFormat(format(28, false, textLight, engine::TextAlign::Center));
 }
 
-void OmbriskTheme::styleJoystick(Joystick& joystick) const {
+void OmbriskTheme::styleJoystick(ui::Joystick& joystick) const {
   std::unique_ptr<engine::DisplayObject> base, knob;
   if (has("stick-base") && has("stick-knob")) {
     base = std::make_unique<engine::Image>(_assets.texture("stick-base"));
     knob = std::make_unique<engine::Image>(_assets.texture("stick-knob"));
   } else {
-    base = std::make_unique<engine::Quad>(Joystick::size, Joystick::size, 0x203040);
-    knob = std::make_unique<engine::Quad>(Joystick::size * 0.45f, Joystick::size * 0.45f, 0xA0E8FF);
+    base = std::make_unique<engine::Quad>(ui::Joystick::size, ui::Joystick::size, 0x203040);
+    knob = std::make_unique<engine::Quad>(ui::Joystick::size * 0.45f, ui::Joystick::size * 0.45f,
+                                          0xA0E8FF);
   }
   joystick.setSkins(std::move(base), std::move(knob));
 }
 
-}  // namespace ui
+}  // namespace zandrel::ombrisk

@@ -9,13 +9,13 @@ class AssetManager;
 class DisplayObject;
 }  // namespace engine
 
-namespace ui {
+namespace zandrel::ombrisk {
 
 // The game's look: neon-edged dark panels and buttons with white bold text, a brighter skin
 // while pressed, and every touch target at least 48 points on the 960x540 stage. Textures come from
 // the asset loader (ui folder) once loaded; a control styled before that gets a bare but usable
 // look of solid colours.
-class OmbriskTheme : public Theme {
+class OmbriskTheme : public ui::Theme {
  public:
   // Touch targets are never smaller than this (points).
   static constexpr float minTouchSize = 48;
@@ -23,11 +23,11 @@ class OmbriskTheme : public Theme {
   // The assets are borrowed; they outlive the theme.
   explicit OmbriskTheme(engine::AssetManager& assets);
 
-  void styleButton(Button& button) const override;
-  void styleLabel(Label& label) const override;
-  void styleCheck(Check& check) const override;
-  void styleAlert(Alert& alert) const override;
-  void styleJoystick(Joystick& joystick) const override;
+  void styleButton(ui::Button& button) const override;
+  void styleLabel(ui::Label& label) const override;
+  void styleCheck(ui::Check& check) const override;
+  void styleAlert(ui::Alert& alert) const override;
+  void styleJoystick(ui::Joystick& joystick) const override;
   std::unique_ptr<engine::DisplayObject> panelSkin() const override;
 
  private:
@@ -38,4 +38,4 @@ class OmbriskTheme : public Theme {
   engine::AssetManager& _assets;
 };
 
-}  // namespace ui
+}  // namespace zandrel::ombrisk

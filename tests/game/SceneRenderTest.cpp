@@ -7,6 +7,7 @@
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
+#include "game/OmbriskTheme.hpp"
 #include "support/Canvas.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
@@ -14,7 +15,6 @@
 #include "ui/Joystick.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
-#include "ui/OmbriskTheme.hpp"
 #include "ui/ScrollContainer.hpp"
 
 namespace {
@@ -28,7 +28,7 @@ struct Scene : ::testing::Test {
   Canvas canvas{1920, 1080};
   engine::Engine engine{canvas.renderer.get(), nullptr};
   engine::AssetManager assets{canvas.renderer.get(), nullptr};
-  std::unique_ptr<ui::OmbriskTheme> theme;
+  std::unique_ptr<zandrel::ombrisk::OmbriskTheme> theme;
   std::vector<engine::TextField*> texts;
 
   void SetUp() override {
@@ -36,7 +36,7 @@ struct Scene : ::testing::Test {
     assets.enqueue(std::string(OMBRISK_SOURCE_DIR) + "/assets/textures/ui");
     assets.enqueue(std::string(OMBRISK_SOURCE_DIR) + "/assets/textures/tiles");
     assets.loadQueueNow();
-    theme = std::make_unique<ui::OmbriskTheme>(assets);
+    theme = std::make_unique<zandrel::ombrisk::OmbriskTheme>(assets);
   }
   void TearDown() override {
     for (ui::Alert* a : ui::Alert::openAlerts(engine.stage())) a->close();

@@ -29,7 +29,7 @@ env -u SDL_VIDEODRIVER HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODR
 game=$!
 window=
 for _ in $(seq 100); do
-  window=$(xwininfo -root -children 2>/dev/null | awk '/"Ombrisk"/ {print $1; exit}')
+  window=$(xwininfo -root -children 2>/dev/null | awk '/"Ombrisk"/ {print $1; exit}' || true)
   [[ -n "$window" ]] && break
   sleep 0.1
 done

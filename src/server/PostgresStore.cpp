@@ -1,0 +1,314 @@
+#include "server/PostgresStore.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <pqxx/pqxx>
+
+#include "server/Text.hpp"
+
+namespace server {
+
+namespace {
+
+constexpr const char* schema = R"(
+CREATE TABLE IF NOT EXISTS scores(
+  seq BIGSERIAL PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  mode TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  player TEXT NOT NULL,
+  game_time DOUBLE PRECISION NOT NULL,
+  created BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS scores_board ON scores(mode, score DESC, seq);
+CREATE TABLE IF NOT EXISTS recordings(id TEXT PRIMARY KEY, bytes BYTEA NOT NULL);
+CREATE TABLE IF NOT EXISTS track(
+  seq BIGSERIAL PRIMARY KEY,
+  received BIGINT NOT NULL,
+  player_uid TEXT NOT NULL,
+  version TEXT NOT NULL,
+  language TEXT NOT NULL,
+  os TEXT NOT NULL,
+  manufacturer TEXT NOT NULL,
+  event TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS saves(
+  player TEXT PRIMARY KEY,
+  record TEXT NOT NULL,
+  received BIGINT NOT NULL);
+)";
+
+#define ENTRY_COLUMNS "seq, id, mode, score, name, player, game_time, created"
+
+// Every statement the store runs, prepared on each connection as it is made.
+const std::pair<const char*, const char*> statements[] = {
+    {"track",
+     "INSERT INTO track(received, player_uid, version, language, os, manufacturer, event) "
+     "VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"save",
+     "INSERT INTO saves(player, record, received) VALUES($1, $2, $3) ON CONFLICT(player) DO "
+     "UPDATE SET record = excluded.record, received = excluded.received"},
+    {"add",
+     "INSERT INTO scores(id, mode, score, name, player, game_time, created) "
+     "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT(id) DO NOTHING RETURNING seq"},
+    {"keep", "INSERT INTO recordings(id, bytes) VALUES($1, $2) ON CONFLICT(id) DO NOTHING"},
+    {"find", "SELECT " ENTRY_COLUMNS " FROM scores WHERE id = $1"},
+    {"higher", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score > $2"},
+    {"tied_before", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score = $2 AND seq < $3"},
+    {"top",
+     "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 ORDER BY score DESC, seq LIMIT $2"},
+    {"at", "SELECT score, seq FROM scores WHERE id = $1 AND mode = $2"},
+    {"above_tied",
+     "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score = $2 AND seq < $3 "
+     "ORDER BY seq DESC LIMIT $4"},
+    {"above", "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score > $2 "
+              "ORDER BY score ASC, seq DESC LIMIT $3"},
+    {"below_tied",
+     "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score = $2 AND seq >= $3 "
+     "ORDER BY seq ASC LIMIT $4"},
+    {"below", "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score < $2 "
+              "ORDER BY score DESC, seq ASC LIMIT $3"},
+    {"recording", "SELECT bytes FROM recordings WHERE id = $1"},
+};
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Row {
+  long long seq;
+  Entry entry;
+};
+
+Row rowAt(const pqxx::row& r) {
+  Row out;
+  out.seq = r[0].as<long long>();
+  out.entry.id = r[1].as<std::string>();
+  out.entry.mode = r[2].as<std::string>();
+  out.entry.score = r[3].as<long long>();
+  out.entry.name = r[4].as<std::string>();
+  out.entry.player = r[5].as<std::string>();
+  out.entry.gameTime = r[6].as<double>();
+  out.entry.createdMs = r[7].as<long long>();
+  return out;
+}
+
+void collect(const pqxx::result& result, std::vector<Row>& into) {
+  for (const auto& r : result) into.push_back(rowAt(r));
+}
+
+// The URL without its password, for the log.
+std::string shown(const std::string& url) {
+  auto at = url.find('@');
+  auto scheme = url.find("://");
+  if (at == std::string::npos || scheme == std::string::npos) return url;
+  auto colon = url.find(':', scheme + 3);
+  if (colon == std::string::npos || colon > at) return url;
+  return url.substr(0, colon) + ":***" + url.substr(at);
+}
+
+}  // namespace
+
+// A connection borrowed for one call. A call that fails on it drops it, so that the next one
+// connects afresh.
+class PostgresStore::Lease {
+ public:
+  Lease(PostgresStore& store, std::unique_ptr<pqxx::connection_base> c)
+      : _store(&store), _c(std::move(c)) {}
+  Lease(Lease&& other) noexcept : _store(other._store), _c(std::move(other._c)) {
+    other._store = nullptr;
+  }
+  Lease& operator=(Lease&&) = delete;
+  // The slot goes back to the pool, connected or not.
+  ~Lease() {
+    if (!_store) return;
+    {
+      std::lock_guard lock(_store->_mutex);
+      _store->_idle.push_back(std::move(_c));
+    }
+    _store->_returned.notify_one();
+  }
+  pqxx::connection_base& operator*() { return *_c; }
+  bool connected() const { return _c && _c->is_open(); }
+  void connect(std::unique_ptr<pqxx::connection_base> c) { _c = std::move(c); }
+  void drop() { _c.reset(); }
+
+ private:
+  PostgresStore* _store;
+  std::unique_ptr<pqxx::connection_base> _c;
+};
+
+PostgresStore::PostgresStore(std::string url, int connections) : _url(std::move(url)) {
+  // A database that does not answer is given up on quickly: the client hears 503 and tries again.
+  setenv("PGCONNECT_TIMEOUT", "3", 0);
+  _idle.resize(std::size_t(std::max(1, connections)));
+  // Reached once at start-up, so that a wrong URL is told at once; after that the service
+  // keeps running while the database comes and goes.
+  auto lease = _lease();
+}
+
+PostgresStore::~PostgresStore() = default;
+
+std::string PostgresStore::describe() const {
+  return "PostgreSQL " + shown(_url);
+}
+
+std::unique_ptr<pqxx::connection_base> PostgresStore::_connect() {
+  try {
+    auto c = std::make_unique<pqxx::connection>(_url);
+    if (!_schemaReady) {
+      pqxx::work w(*c);
+      // Several processes may start at once against an empty database.
+      w.exec("SELECT pg_advisory_xact_lock(7453011)");
+      w.exec(schema);
+      w.commit();
+      _schemaReady = true;
+    }
+    for (const auto& [name, sql] : statements) c->prepare(name, sql);
+    return c;
+  } catch (const std::exception& e) {
+    throw StoreUnavailable("cannot reach the database: " + forLog(e.what()));
+  }
+}
+
+PostgresStore::Lease PostgresStore::_lease() {
+  std::unique_ptr<pqxx::connection_base> c;
+  {
+    std::unique_lock lock(_mutex);
+    if (!_returned.wait_for(lock, std::chrono::seconds(5), [this] { return !_idle.empty(); }))
+      throw StoreUnavailable("every database connection is busy");
+    c = std::move(_idle.back());
+    _idle.pop_back();
+  }
+  Lease lease(*this, std::move(c));
+  if (!lease.connected()) lease.connect(_connect());
+  return lease;
+}
+
+// Runs `work` on a leased connection; any database failure drops the connection and becomes
+// StoreUnavailable.
+template <class Work>
+auto withConnection(PostgresStore::Lease&& lease, Work work) {
+  try {
+    return work(*lease);
+  } catch (const pqxx::failure& e) {
+    lease.drop();
+    throw StoreUnavailable("database: " + forLog(e.what()));
+  }
+}
+
+void PostgresStore::addTrack(const TrackRow& row) {
+  withConnection(_lease(), [&](pqxx::connection_base& c) {
+    pqxx::work w(c);
+    w.exec_prepared("track", nowMs(), row.playerUid, row.version, row.language, row.os,
+                    row.manufacturer, row.event);
+    w.commit();
+  });
+}
+
+void PostgresStore::putSave(const std::string& player, const std::string& record) {
+  withConnection(_lease(), [&](pqxx::connection_base& c) {
+    pqxx::work w(c);
+    w.exec_prepared("save", player, record, nowMs());
+    w.commit();
+  });
+}
+
+namespace {
+
+std::optional<Ranked> findIn(pqxx::transaction_base& t, const std::string& id) {
+  auto found = t.exec_prepared("find", id);
+  if (found.empty()) return std::nullopt;
+  Ranked r{0, rowAt(found[0]).entry};
+  r.rank = t.exec_prepared("higher", r.entry.mode, r.entry.score)[0][0].as<long long>() + 1;
+  return r;
+}
+
+}  // namespace
+
+Ranked PostgresStore::addScore(const Entry& e, const std::string& recording) {
+  return withConnection(_lease(), [&](pqxx::connection_base& c) {
+    {
+      pqxx::work w(c);
+      auto added = w.exec_prepared("add", e.id, e.mode, e.score, e.name, e.player, e.gameTime,
+                                   e.createdMs ? e.createdMs : nowMs());
+      if (!added.empty()) w.exec_prepared("keep", e.id, pqxx::binarystring(recording));
+      w.commit();
+    }
+    pqxx::read_transaction r(c);
+    auto placed = findIn(r, e.id);
+    if (!placed) throw StoreUnavailable("the entry is not there after its commit");
+    return *placed;
+  });
+}
+
+std::optional<Ranked> PostgresStore::find(const std::string& id) {
+  return withConnection(_lease(), [&](pqxx::connection_base& c) {
+    pqxx::read_transaction r(c);
+    return findIn(r, id);
+  });
+}
+
+std::vector<Ranked> PostgresStore::board(const std::string& mode, int limit,
+                                         const std::string& around) {
+  return withConnection(_lease(), [&](pqxx::connection_base& c) {
+    pqxx::read_transaction t(c);
+    std::vector<Row> rows;
+    long long position = 0;
+    if (around.empty()) {
+      collect(t.exec_prepared("top", mode, limit), rows);
+    } else {
+      auto at = t.exec_prepared("at", around, mode);
+      if (at.empty()) return std::vector<Ranked>{};
+      long long score = at[0][0].as<long long>(), seq = at[0][1].as<long long>();
+      std::vector<Row> above, below;
+      int wantAbove = (limit - 1) / 2;
+      if (wantAbove > 0) collect(t.exec_prepared("above_tied", mode, score, seq, wantAbove), above);
+      if (wantAbove > int(above.size()))
+        collect(t.exec_prepared("above", mode, score, wantAbove - int(above.size())), above);
+      collect(t.exec_prepared("below_tied", mode, score, seq, limit - int(above.size())), below);
+      int rest = limit - int(above.size()) - int(below.size());
+      if (rest > 0) collect(t.exec_prepared("below", mode, score, rest), below);
+      rows.assign(above.rbegin(), above.rend());
+      rows.insert(rows.end(), below.begin(), below.end());
+      if (!rows.empty()) {
+        const Row& first = rows.front();
+        position = t.exec_prepared("higher", mode, first.entry.score)[0][0].as<long long>() +
+                   t.exec_prepared("tied_before", mode, first.entry.score, first.seq)[0][0]
+                       .as<long long>();
+      }
+    }
+    std::vector<Ranked> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      long long rank = position + (long long)i + 1;
+      if (i > 0 && rows[i].entry.score == rows[i - 1].entry.score) rank = out.back().rank;
+      if (i == 0 && !around.empty())
+        rank = t.exec_prepared("higher", mode, rows[0].entry.score)[0][0].as<long long>() + 1;
+      out.push_back({rank, std::move(rows[i].entry)});
+    }
+    return out;
+  });
+}
+
+std::optional<std::string> PostgresStore::recording(const std::string& id) {
+  return withConnection(_lease(), [&](pqxx::connection_base& c) -> std::optional<std::string> {
+    pqxx::read_transaction t(c);
+    auto r = t.exec_prepared("recording", id);
+    if (r.empty()) return std::nullopt;
+    return pqxx::binarystring(r[0][0]).str();
+  });
+}
+
+bool PostgresStore::healthy() {
+  try {
+    return withConnection(_lease(), [&](pqxx::connection_base& c) {
+      pqxx::nontransaction t(c);
+      t.exec("SELECT 1");
+      return true;
+    });
+  } catch (const StoreUnavailable&) {
+    return false;
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Store.hpp"
+
+namespace pqxx {
+class connection_base;
+}
+
+namespace server {
+
+// The board in PostgreSQL, shared by every service process pointed at the same database; ranks
+// come from the database, so each process answers with the same board. Connections are made
+// when first needed and made again after the database went away: meanwhile every call throws
+// StoreUnavailable.
+class PostgresStore : public Store {
+ public:
+  PostgresStore(std::string url, int connections);
+  ~PostgresStore() override;
+
+  void addTrack(const TrackRow& row) override;
+  void putSave(const std::string& player, const std::string& record) override;
+  Ranked addScore(const Entry& entry, const std::string& recording) override;
+  std::optional<Ranked> find(const std::string& id) override;
+  std::vector<Ranked> board(const std::string& mode, int limit, const std::string& around) override;
+  std::optional<std::string> recording(const std::string& id) override;
+  bool healthy() override;
+  std::string describe() const override;
+
+  class Lease;
+
+ private:
+  Lease _lease();
+  std::unique_ptr<pqxx::connection_base> _connect();
+
+  std::string _url;
+  std::vector<std::unique_ptr<pqxx::connection_base>> _idle;  // null: not connected yet
+  std::mutex _mutex;
+  std::condition_variable _returned;
+  std::atomic<bool> _schemaReady{false};
+};
+
+}  // namespace server

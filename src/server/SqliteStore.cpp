@@ -1,0 +1,353 @@
+#include "server/SqliteStore.hpp"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+namespace server {
+
+namespace {
+
+constexpr const char* schema = R"(
+CREATE TABLE IF NOT EXISTS scores(
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  mode TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  player TEXT NOT NULL,
+  game_time REAL NOT NULL,
+  created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS scores_board ON scores(mode, score DESC, seq);
+CREATE TABLE IF NOT EXISTS recordings(id TEXT PRIMARY KEY, bytes BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS track(
+  seq INTEGER PRIMARY KEY,
+  received INTEGER NOT NULL,
+  player_uid TEXT NOT NULL,
+  version TEXT NOT NULL,
+  language TEXT NOT NULL,
+  os TEXT NOT NULL,
+  manufacturer TEXT NOT NULL,
+  event TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS saves(
+  player TEXT PRIMARY KEY,
+  record TEXT NOT NULL,
+  received INTEGER NOT NULL);
+)";
+
+constexpr const char* entryColumns = "seq, id, mode, score, name, player, game_time, created";
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// One open database with its prepared statements, used by one thread at a time.
+struct SqliteStore::Connection {
+  sqlite3* db = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements;
+
+  explicit Connection(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw StoreUnavailable("cannot open " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+  }
+  ~Connection() {
+    for (auto& [sql, s] : statements) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void fail(const char* what) {
+    throw StoreUnavailable(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+  void exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string why = error ? error : "failed";
+      sqlite3_free(error);
+      throw StoreUnavailable(why);
+    }
+  }
+  // A prepared statement, reset and with its bindings cleared, kept for the next call.
+  sqlite3_stmt* statement(const std::string& sql) {
+    auto it = statements.find(sql);
+    if (it == statements.end()) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+          SQLITE_OK)
+        fail("prepare");
+      it = statements.emplace(sql, s).first;
+    }
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+};
+
+namespace {
+
+// Binding and stepping, each checked.
+class Query {
+ public:
+  Query(sqlite3* db, sqlite3_stmt* s) : _db(db), _s(s) {}
+  ~Query() { sqlite3_reset(_s); }
+  Query& text(int i, const std::string& v) {
+    check(sqlite3_bind_text(_s, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Query& blob(int i, const std::string& v) {
+    check(sqlite3_bind_blob(_s, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Query& integer(int i, long long v) {
+    check(sqlite3_bind_int64(_s, i, v));
+    return *this;
+  }
+  Query& real(int i, double v) {
+    check(sqlite3_bind_double(_s, i, v));
+    return *this;
+  }
+  // true while there is a row.
+  bool step() {
+    int rc = sqlite3_step(_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreUnavailable(std::string("query: ") + sqlite3_errmsg(_db));
+  }
+  long long integerAt(int c) const { return sqlite3_column_int64(_s, c); }
+  double realAt(int c) const { return sqlite3_column_double(_s, c); }
+  std::string textAt(int c) const {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_blob(_s, c));
+    return p ? std::string(p, std::size_t(sqlite3_column_bytes(_s, c))) : std::string();
+  }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) throw StoreUnavailable(std::string("bind: ") + sqlite3_errmsg(_db));
+  }
+  sqlite3* _db;
+  sqlite3_stmt* _s;
+};
+
+struct Row {
+  long long seq;
+  Entry entry;
+};
+
+Row rowAt(const Query& q) {
+  Row r;
+  r.seq = q.integerAt(0);
+  r.entry.id = q.textAt(1);
+  r.entry.mode = q.textAt(2);
+  r.entry.score = q.integerAt(3);
+  r.entry.name = q.textAt(4);
+  r.entry.player = q.textAt(5);
+  r.entry.gameTime = q.realAt(6);
+  r.entry.createdMs = q.integerAt(7);
+  return r;
+}
+
+}  // namespace
+
+// A reader connection borrowed from the pool for one call.
+class SqliteStore::Lease {
+ public:
+  Lease(SqliteStore& store, std::unique_ptr<Connection> c) : _store(store), _c(std::move(c)) {}
+  Lease(Lease&&) = default;
+  ~Lease() {
+    if (!_c) return;
+    {
+      std::lock_guard lock(_store._poolMutex);
+      _store._idle.push_back(std::move(_c));
+    }
+    _store._returned.notify_one();
+  }
+  Connection& operator*() { return *_c; }
+
+ private:
+  SqliteStore& _store;
+  std::unique_ptr<Connection> _c;
+};
+
+SqliteStore::SqliteStore(const std::string& path, int readers) : _path(path) {
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  _writer = std::make_unique<Connection>(path);
+  _writer->exec(schema);
+  for (int i = 0; i < std::max(1, readers); ++i)
+    _idle.push_back(std::make_unique<Connection>(path));
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::string SqliteStore::describe() const {
+  return "SQLite " + _path;
+}
+
+SqliteStore::Lease SqliteStore::_reader() {
+  std::unique_lock lock(_poolMutex);
+  if (!_returned.wait_for(lock, std::chrono::seconds(5), [this] { return !_idle.empty(); }))
+    throw StoreUnavailable("every database connection is busy");
+  auto c = std::move(_idle.back());
+  _idle.pop_back();
+  return Lease(*this, std::move(c));
+}
+
+void SqliteStore::addTrack(const TrackRow& row) {
+  std::lock_guard lock(_writeMutex);
+  Connection& c = *_writer;
+  Query q(c.db, c.statement("INSERT INTO track(received, player_uid, version, language, os, "
+                            "manufacturer, event) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+  q.integer(1, nowMs()).text(2, row.playerUid).text(3, row.version).text(4, row.language);
+  q.text(5, row.os).text(6, row.manufacturer).text(7, row.event);
+  q.step();
+}
+
+void SqliteStore::putSave(const std::string& player, const std::string& record) {
+  std::lock_guard lock(_writeMutex);
+  Connection& c = *_writer;
+  Query q(c.db, c.statement("INSERT INTO saves(player, record, received) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(player) DO UPDATE SET record = excluded.record, "
+                            "received = excluded.received"));
+  q.text(1, player).text(2, record).integer(3, nowMs());
+  q.step();
+}
+
+Ranked SqliteStore::addScore(const Entry& e, const std::string& recording) {
+  std::lock_guard lock(_writeMutex);
+  Connection& c = *_writer;
+  c.exec("BEGIN IMMEDIATE");
+  try {
+    Query add(c.db, c.statement("INSERT OR IGNORE INTO scores(id, mode, score, name, player, "
+                                "game_time, created) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    add.text(1, e.id).text(2, e.mode).integer(3, e.score).text(4, e.name).text(5, e.player);
+    add.real(6, e.gameTime).integer(7, e.createdMs ? e.createdMs : nowMs());
+    add.step();
+    if (sqlite3_changes(c.db) > 0) {
+      Query keep(c.db, c.statement("INSERT OR IGNORE INTO recordings(id, bytes) VALUES(?1, ?2)"));
+      keep.text(1, e.id).blob(2, recording);
+      keep.step();
+    }
+    c.exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  auto placed = _find(c, e.id);
+  if (!placed) throw StoreUnavailable("the entry is not there after its commit");
+  return *placed;
+}
+
+std::optional<Ranked> SqliteStore::_find(Connection& c, const std::string& id) {
+  Query q(c.db, c.statement(std::string("SELECT ") + entryColumns + " FROM scores WHERE id = ?1"));
+  q.text(1, id);
+  if (!q.step()) return std::nullopt;
+  Ranked r{0, rowAt(q).entry};
+  Query rank(c.db, c.statement("SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"));
+  rank.text(1, r.entry.mode).integer(2, r.entry.score);
+  rank.step();
+  r.rank = rank.integerAt(0) + 1;
+  return r;
+}
+
+std::optional<Ranked> SqliteStore::find(const std::string& id) {
+  auto lease = _reader();
+  return _find(*lease, id);
+}
+
+std::vector<Ranked> SqliteStore::board(const std::string& mode, int limit,
+                                       const std::string& around) {
+  auto lease = _reader();
+  Connection& c = *lease;
+  std::vector<Row> rows;
+  long long position = 0;  // of the first row, counted from 0 at the top
+  auto collect = [&](const std::string& sql, auto bind, std::vector<Row>& into, int most) {
+    if (most <= 0) return;
+    Query q(c.db, c.statement(std::string("SELECT ") + entryColumns + " FROM scores " + sql));
+    bind(q);
+    q.integer(9, most);
+    while (q.step()) into.push_back(rowAt(q));
+  };
+  if (around.empty()) {
+    collect(
+        "WHERE mode = ?1 ORDER BY score DESC, seq ASC LIMIT ?9", [&](Query& q) { q.text(1, mode); },
+        rows, limit);
+  } else {
+    Query at(c.db, c.statement("SELECT score, seq FROM scores WHERE id = ?1 AND mode = ?2"));
+    at.text(1, around).text(2, mode);
+    if (!at.step()) return {};
+    long long score = at.integerAt(0), seq = at.integerAt(1);
+    auto bindAt = [&](Query& q) { q.text(1, mode).integer(2, score).integer(3, seq); };
+    // The entries above it (nearest first), then it and those below.
+    std::vector<Row> above, below;
+    int wantAbove = (limit - 1) / 2;
+    collect("WHERE mode = ?1 AND score = ?2 AND seq < ?3 ORDER BY seq DESC LIMIT ?9", bindAt, above,
+            wantAbove);
+    collect("WHERE mode = ?1 AND score > ?2 ORDER BY score ASC, seq DESC LIMIT ?9", bindAt, above,
+            wantAbove - int(above.size()));
+    collect("WHERE mode = ?1 AND score = ?2 AND seq >= ?3 ORDER BY seq ASC LIMIT ?9", bindAt, below,
+            limit - int(above.size()));
+    collect("WHERE mode = ?1 AND score < ?2 ORDER BY score DESC, seq ASC LIMIT ?9", bindAt, below,
+            limit - int(above.size()) - int(below.size()));
+    rows.assign(above.rbegin(), above.rend());
+    rows.insert(rows.end(), below.begin(), below.end());
+    if (!rows.empty()) {
+      Query count(c.db, c.statement("SELECT (SELECT COUNT(*) FROM scores WHERE mode = ?1 AND "
+                                    "score > ?2), (SELECT COUNT(*) FROM scores WHERE mode = ?1 "
+                                    "AND score = ?2 AND seq < ?3)"));
+      count.text(1, mode).integer(2, rows.front().entry.score).integer(3, rows.front().seq);
+      count.step();
+      position = count.integerAt(0) + count.integerAt(1);
+    }
+  }
+  std::vector<Ranked> out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    long long rank = position + (long long)i + 1;
+    if (i > 0 && rows[i].entry.score == rows[i - 1].entry.score) rank = out.back().rank;
+    // The first row's own rank counts only the higher scores.
+    if (i == 0 && !around.empty()) {
+      Query higher(c.db, c.statement("SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"));
+      higher.text(1, mode).integer(2, rows[0].entry.score);
+      higher.step();
+      rank = higher.integerAt(0) + 1;
+    }
+    out.push_back({rank, std::move(rows[i].entry)});
+  }
+  return out;
+}
+
+std::optional<std::string> SqliteStore::recording(const std::string& id) {
+  auto lease = _reader();
+  Connection& c = *lease;
+  Query q(c.db, c.statement("SELECT bytes FROM recordings WHERE id = ?1"));
+  q.text(1, id);
+  if (!q.step()) return std::nullopt;
+  return q.textAt(0);
+}
+
+bool SqliteStore::healthy() {
+  try {
+    auto lease = _reader();
+    Connection& c = *lease;
+    Query q(c.db, c.statement("SELECT 1"));
+    return q.step();
+  } catch (const StoreUnavailable&) {
+    return false;
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Store.hpp"
+
+namespace server {
+
+// The board in one SQLite file, in WAL mode with full sync: a commit is on the disk before the
+// call returns. Writes go through one connection, reads through a small pool of their own.
+class SqliteStore : public Store {
+ public:
+  SqliteStore(const std::string& path, int readers);
+  ~SqliteStore() override;
+
+  void addTrack(const TrackRow& row) override;
+  void putSave(const std::string& player, const std::string& record) override;
+  Ranked addScore(const Entry& entry, const std::string& recording) override;
+  std::optional<Ranked> find(const std::string& id) override;
+  std::vector<Ranked> board(const std::string& mode, int limit, const std::string& around) override;
+  std::optional<std::string> recording(const std::string& id) override;
+  bool healthy() override;
+  std::string describe() const override;
+
+ private:
+  struct Connection;
+  class Lease;
+  Lease _reader();
+  static std::optional<Ranked> _find(Connection& c, const std::string& id);
+
+  std::string _path;
+  std::unique_ptr<Connection> _writer;
+  std::mutex _writeMutex;
+  std::vector<std::unique_ptr<Connection>> _idle;
+  std::mutex _poolMutex;
+  std::condition_variable _returned;
+};
+
+}  // namespace server

@@ -23,6 +23,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev zlib1g-dev
   fonts-dejavu-core
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev
 )
 if [[ $tests -eq 1 ]]; then
   # The test command: GoogleTest, a loopback HTTP server (and OpenSSL for its certificates), the
@@ -30,6 +31,7 @@ if [[ $tests -eq 1 ]]; then
   PACKAGES+=(
     git googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
     xvfb xauth clang-format-14 desktop-file-utils appstream
+    postgresql-15
   )
 fi
 if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then
@@ -37,6 +39,10 @@ if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then
 fi
 if [[ "${OMBRISK_WITH_PACKAGE:-0}" == "1" ]]; then
   PACKAGES+=(dpkg-dev lintian)
+fi
+# The score service's load measurements (scripts/server-bench.sh).
+if [[ "${OMBRISK_WITH_BENCH:-0}" == "1" ]]; then
+  PACKAGES+=(wrk sqlite3)
 fi
 if [[ "${OMBRISK_WITH_FUZZ:-0}" == "1" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)

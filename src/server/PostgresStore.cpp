@@ -113,7 +113,7 @@ std::string shown(const std::string& url) {
 // connects afresh.
 class PostgresStore::Lease {
  public:
-  Lease(PostgresStore& store, std::unique_ptr<pqxx::connection_base> c)
+  Lease(PostgresStore& store, std::unique_ptr<pqxx::connection> c)
       : _store(&store), _c(std::move(c)) {}
   Lease(Lease&& other) noexcept : _store(other._store), _c(std::move(other._c)) {
     other._store = nullptr;
@@ -128,14 +128,14 @@ class PostgresStore::Lease {
     }
     _store->_returned.notify_one();
   }
-  pqxx::connection_base& operator*() { return *_c; }
+  pqxx::connection& operator*() { return *_c; }
   bool connected() const { return _c && _c->is_open(); }
-  void connect(std::unique_ptr<pqxx::connection_base> c) { _c = std::move(c); }
+  void connect(std::unique_ptr<pqxx::connection> c) { _c = std::move(c); }
   void drop() { _c.reset(); }
 
  private:
   PostgresStore* _store;
-  std::unique_ptr<pqxx::connection_base> _c;
+  std::unique_ptr<pqxx::connection> _c;
 };
 
 PostgresStore::PostgresStore(std::string url, int connections) : _url(std::move(url)) {
@@ -153,7 +153,7 @@ std::string PostgresStore::describe() const {
   return "PostgreSQL " + shown(_url);
 }
 
-std::unique_ptr<pqxx::connection_base> PostgresStore::_connect() {
+std::unique_ptr<pqxx::connection> PostgresStore::_connect() {
   try {
     auto c = std::make_unique<pqxx::connection>(_url);
     if (!_schemaReady) {
@@ -172,7 +172,7 @@ std::unique_ptr<pqxx::connection_base> PostgresStore::_connect() {
 }
 
 PostgresStore::Lease PostgresStore::_lease() {
-  std::unique_ptr<pqxx::connection_base> c;
+  std::unique_ptr<pqxx::connection> c;
   {
     std::unique_lock lock(_mutex);
     if (!_returned.wait_for(lock, std::chrono::seconds(5), [this] { return !_idle.empty(); }))

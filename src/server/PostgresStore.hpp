@@ -4,14 +4,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <pqxx/connection>
 #include <string>
 #include <vector>
 
 #include "server/Store.hpp"
-
-namespace pqxx {
-class connection_base;
-}
 
 namespace server {
 
@@ -37,10 +34,10 @@ class PostgresStore : public Store {
 
  private:
   Lease _lease();
-  std::unique_ptr<pqxx::connection_base> _connect();
+  std::unique_ptr<pqxx::connection> _connect();
 
   std::string _url;
-  std::vector<std::unique_ptr<pqxx::connection_base>> _idle;  // null: not connected yet
+  std::vector<std::unique_ptr<pqxx::connection>> _idle;  // null: not connected yet
   std::mutex _mutex;
   std::condition_variable _returned;
   std::atomic<bool> _schemaReady{false};

@@ -81,6 +81,13 @@ bool shallow(std::string_view text, int deepest) {
   return true;
 }
 
+// A form value as it came, or decoded when a client percent-encoded it (a value sent as it is
+// keeps its spaces; an encoded one has none).
+std::string formValue(std::string_view raw) {
+  bool encoded = raw.find('%') != std::string_view::npos && raw.find(' ') == std::string_view::npos;
+  return encoded ? percentDecoded(raw) : std::string(raw);
+}
+
 json entryJson(const Ranked& r) {
   return {{"rank", r.rank},
           {"score", r.entry.score},
@@ -192,7 +199,7 @@ Reply Service::_track(const Request& r) {
       end = body.find("&" + std::string(fields[i + 1]) + "=", at);
       if (end == std::string_view::npos) return refused(400, "not a usage report");
     }
-    values[i] = cleanName(body.substr(at, end - at), 200);
+    values[i] = cleanName(formValue(body.substr(at, end - at)), 200);
     if (i < 5) at = end + 2 + std::string_view(fields[i + 1]).size();
   }
   if (!allOf(values[0], 1, 20, digit)) return refused(400, "player_uid is not a number");
@@ -207,9 +214,13 @@ Reply Service::_save(const Request& r) {
   std::string_view body = r.body;
   if (body.rfind("datas=", 0) != 0) return refused(400, "no datas= field");
   body.remove_prefix(6);
-  if (!isPlainText(body) || !shallow(body, 64))
+  // The record comes as it is, or percent-encoded as form clients send it.
+  std::string text(body);
+  if (text.find('%') != std::string::npos && (!shallow(text, 64) || !json::accept(text)))
+    text = percentDecoded(text);
+  if (!isPlainText(text) || !shallow(text, 64))
     return refused(400, "the record is not a JSON object");
-  json record = json::parse(body, nullptr, false);
+  json record = json::parse(text, nullptr, false);
   if (!record.is_object()) return refused(400, "the record is not a JSON object");
   std::string player;
   auto uid = record.find("playerUID");
@@ -217,7 +228,7 @@ Reply Service::_save(const Request& r) {
     player = std::to_string(uid->get<unsigned long long>());
   if (uid != record.end() && uid->is_string()) player = uid->get<std::string>();
   if (!allOf(player, 1, 20, digit)) return refused(400, "the record has no playerUID");
-  _store.putSave(player, std::string(body));
+  _store.putSave(player, text);
   return answer(200, {{"ok", true}});
 }
 
@@ -234,15 +245,6 @@ Reply Service::_submit(const Request& r) {
   if (r.body.size() > _options.limits.bodyBytes) return refused(413, "recording too large");
   if (r.body.empty()) return refused(400, "no recording in the body");
 
-  std::string id = sha256Hex(r.body);
-  if (auto known = _store.find(id)) {
-    json j = {{"verified", true},
-              {"mode", known->entry.mode},
-              {"score", known->entry.score},
-              {"rank", known->rank},
-              {"id", id}};
-    return answer(200, j);
-  }
   const Limits& limits = _options.limits;
   auto job = _pool.submit([&r, &limits, this] {
     Verdict v;
@@ -253,7 +255,12 @@ Reply Service::_submit(const Request& r) {
       v.reason = error;
       return v;
     }
-    v = _verifier.verify(r.body, *summary);
+    // A game entered before is not replayed again.
+    if (_store.find(summary->id)) {
+      v.outcome = Verdict::Outcome::Match;
+    } else {
+      v = _verifier.verify(r.body, *summary);
+    }
     v.summary = *summary;
     return v;
   });
@@ -273,7 +280,8 @@ Reply Service::_submit(const Request& r) {
     case Verdict::Outcome::Match:
       break;
   }
-  Entry e{id, v.summary.mode, v.summary.score, name, *player, v.summary.gameTime, nowMs()};
+  Entry e{v.summary.id, v.summary.mode,     v.summary.score, name,
+          *player,      v.summary.gameTime, nowMs()};
   Ranked placed = _store.addScore(e, r.body);
   json j = {{"verified", true},
             {"mode", placed.entry.mode},

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zandrel/ombrisk/replay/Recording.hpp"
+#include "game/replay/Recording.hpp"
+#include "server/Text.hpp"
 
 namespace server {
 
@@ -52,6 +53,7 @@ std::optional<Summary> Submission::read(std::string_view bytes, const Limits& li
     return std::nullopt;
   }
   Summary s;
+  s.id = sha256Hex(rec->encode());
   s.mode = rec->mode;
   s.score = rec->results.score;
   s.gameTime = rec->results.totalTime;

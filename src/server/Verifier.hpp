@@ -8,6 +8,9 @@ namespace server {
 
 // What a recording says about itself, read before it is replayed.
 struct Summary {
+  // The SHA-256 of the recording in its own standard packing: the same game is the same entry
+  // however its file was packed.
+  std::string id;
   std::string mode;  // the catalogue name ("Duzevivaz")
   long long score = 0;
   double gameTime = 0;  // seconds of play the results claim

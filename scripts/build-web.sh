@@ -22,7 +22,7 @@ export DEBIAN_FRONTEND=noninteractive
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 # The desktop packages give the versions to build; Emscripten and the tools to fetch sources.
-PACKAGES=(emscripten node-acorn dpkg-dev cmake pkg-config
+PACKAGES=(emscripten node-acorn dpkg-dev cmake pkg-config python3-fonttools python3-pil
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev
   libpugixml-dev nlohmann-json3-dev)
 missing=()
@@ -147,4 +147,4 @@ say "building the game into build-web/"
 NODE_PATH=${NODE_PATH:-} emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF \
   -DOMBRISK_WEB_PREFIX="$PREFIX" >/dev/null
 cmake --build build-web -j"$JOBS"
-ls -l build-web/ombrisk.html build-web/ombrisk.js build-web/ombrisk.wasm build-web/ombrisk.data
+ls -l build-web/ombrisk.html build-web/ombrisk.js build-web/ombrisk.wasm build-web/ombrisk-*.pack

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the web version (scripts/build-web.sh) and plays it in Debian's headless Chromium by
-# touch (tests/web/browser_test.py): Welcome drawn, a game started by taps, both sticks held,
-# the record kept across a reload, the frame rate. On a machine that cannot get Emscripten, the
-# libraries' sources or Chromium from its package archive, it says so and passes; a fault of the
-# game's own fails.
-# Usage: scripts/test-web.sh [--screenshot FILE]
+# touch (tests/web/browser_test.py, whose opening comment lists every check): a game by touch, a
+# hidden tab, the back button and the pause control, device pixel ratios 1, 2 and 3 with and
+# without WebGL, first loads over throttled networks, a visit offline and a new version, a phone
+# turned upright, and the late crowd's frame rate and shaded pixels. It prints the figures of
+# each part. On a machine that cannot get Emscripten, the libraries' sources or Chromium from its
+# package archive, it says so and passes; a fault of the game's own fails.
+# Usage: scripts/test-web.sh [--parts play,dpr,network,portrait,crowd] [--shots DIR] [--crowd N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export PATH=/usr/bin:/bin:$PATH

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Draws the desktop icon: the top-rank ship, nose up, in the neon frame of the mode icons, at
 the sizes desktops look for. Run with the output root; the pictures land in
-OUT/icons/hicolor/NxN/apps/ombrisk.png.
+OUT/icons/hicolor/NxN/apps/ombrisk.png. With --web, the web app's icons instead: the same icon at
+192 and 512 pixels (icon-N.png), and a "maskable" one at 512 with the icon inside the middle 80 %
+on black, which a phone may cut to any shape (icon-maskable-512.png).
 
 Usage: icon.py OUT_DIR
+       icon.py --web OUT_DIR
 """
 
 import math
@@ -61,7 +64,21 @@ def icon():
     return to_image(fade_edges(neon(lines.array(), body.array(), glows), scale))
 
 
+def web_icons(root):
+    big = icon()
+    for size in (192, 512):
+        save(big.resize((size, size), Image.LANCZOS), os.path.join(root, "icon-%d.png" % size))
+    inner = int(LARGEST * 0.8)
+    maskable = Image.new("RGBA", (LARGEST, LARGEST), (0, 0, 0, 255))
+    small = big.resize((inner, inner), Image.LANCZOS)
+    maskable.alpha_composite(small, ((LARGEST - inner) // 2, (LARGEST - inner) // 2))
+    save(maskable, os.path.join(root, "icon-maskable-512.png"))
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--web":
+        web_icons(sys.argv[2])
+        return
     root = sys.argv[1] if len(sys.argv) > 1 else "dist/linux"
     big = icon()
     for size in SIZES:

@@ -26,6 +26,8 @@ echo "make-assets: desktop icon"
 "$PY" tools/icon.py dist/linux
 # The window shows the same icon (64 pixels are plenty for a task switcher).
 cp dist/linux/icons/hicolor/64x64/apps/ombrisk.png "$ASSETS/icon.png"
+echo "make-assets: web app icons"
+"$PY" tools/icon.py --web web/icons
 echo "make-assets: Android launcher icon"
 "$PY" tools/android-icon.py android/app/src/main/res
 

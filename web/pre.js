@@ -1,5 +1,6 @@
-// Runs before the game starts: the storage folder on the page's IndexedDB, the loading bar, the
-// first tap's duties and the hook the page and the tests read the game's state through.
+// Runs before the game starts: the storage folder on the page's IndexedDB, the packs the loader
+// fetched (web/loader.js) unpacked into the file system, and the hook the page and the tests
+// read the game's state through.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -10,6 +11,45 @@ Module.preRun.push(function () {
   FS.syncfs(true, function (error) {
     if (error) console.error('storage: cannot read the saved files: ' + error);
     removeRunDependency('ombrisk-storage');
+  });
+});
+
+// A pack: a 4-byte little-endian length, that much JSON {"files": [[path, size], ...]}, then the
+// files' bytes in that order (web/pack.py). Its files are written into the file system, and
+// its folders handed to the game (platform/Web.cpp), which loads them.
+Module.ombriskUnpack = function (name) {
+  var pack = Module.ombriskPacks && Module.ombriskPacks[name];
+  if (!pack || !pack.buffer || pack.unpacked || !Module.ombriskFileSystemReady) return;
+  var bytes = new Uint8Array(pack.buffer);
+  var headerLength = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (bytes[3] << 24);
+  var header = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headerLength)));
+  var at = 4 + headerLength;
+  header.files.forEach(function (file) {
+    var path = file[0], size = file[1];
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes.subarray(at, at + size), { canOwn: false });
+    at += size;
+  });
+  pack.buffer = null;
+  pack.unpacked = true;
+  Module.ombriskArrivedFolders = Module.ombriskArrivedFolders.concat(pack.folders);
+};
+
+// The packs needed before the first frame hold the program back until they are unpacked.
+Module.preRun.push(function () {
+  Module.ombriskFileSystemReady = true;
+  var packs = Module.ombriskPacks || {};
+  var intro = /[?&]intro\b/.test(location.search);
+  Object.keys(packs).forEach(function (name) {
+    if (packs[name].buffer) Module.ombriskUnpack(name);
+    if ((name === 'menu' || (name === 'intro' && intro)) && !packs[name].unpacked) {
+      var dependency = 'ombrisk-pack-' + name;
+      addRunDependency(dependency);
+      var poll = setInterval(function () {
+        Module.ombriskUnpack(name);
+        if (packs[name].unpacked) { clearInterval(poll); removeRunDependency(dependency); }
+      }, 20);
+    }
   });
 });
 

@@ -142,6 +142,9 @@ void AssetManager::loadFile(const fs::path& file) {
     if (name.size() > 3 && name.ends_with("@1x")) {
       name.resize(name.size() - 3);
       scale = 1;
+    } else if (name.size() > 5 && name.ends_with("@0.5x")) {
+      name.resize(name.size() - 5);
+      scale = 0.5f;
     }
     std::string error;
     Surface surface = Texture::loadPicture(file, error);
@@ -155,7 +158,13 @@ void AssetManager::loadFile(const fs::path& file) {
     if (auto chunk = _audio->loadChunk(file.string())) _chunks[name] = std::move(chunk);
   } else if (ext == ".ogg") {
     if (!_audio) return;
-    if (auto music = _audio->loadMusic(file.string())) _musics[name] = std::move(music);
+    if (auto music = _audio->loadMusic(file.string())) {
+      if (_lateMusic.name == name) {
+        _audio->playMusic(music.get(), _lateMusic.repeat, _lateMusic.volume, _lateMusic.channel);
+        _lateMusic = {};
+      }
+      _musics[name] = std::move(music);
+    }
   }
 }
 
@@ -309,8 +318,22 @@ platform::SoundChannel AssetManager::playSound(const std::string& name, int repe
     return _audio->play(it->second.get(), repeat, volume);
   if (auto it = _musics.find(name); it != _musics.end())
     return _audio->playMusic(it->second.get(), repeat, volume);
+  if (_expectedMusics.count(name)) {
+    _lateMusic = {name, repeat, volume, _audio->reserveMusic()};
+    return _lateMusic.channel;
+  }
+  if (_expectedSounds.count(name)) return {};
   if (_reportedMissing.insert("sound:" + name).second) platform::log("missing sound: " + name);
   return {};
+}
+
+void AssetManager::expectSounds(const std::vector<std::string>& fileNames) {
+  for (const std::string& file : fileNames) {
+    const fs::path path(file);
+    std::string ext = lowerExtension(path);
+    if (ext == ".ogg") _expectedMusics.insert(path.stem().string());
+    if (ext == ".wav" || ext == ".ogg") _expectedSounds.insert(path.stem().string());
+  }
 }
 
 void AssetManager::stop(const platform::SoundChannel& channel) {

@@ -21,9 +21,9 @@ class Juggler;
 
 // Loads the game's pictures and sounds from folders and serves them by file base name, whatever
 // folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
-// saved at its point size is named "name@1x.png". A missing or unreadable file, or a picture
-// larger than Texture::maxPictureSide a side, is logged by name and served as a visible
-// placeholder picture, or as silence.
+// saved at its point size is named "name@1x.png", one at half of it "name@0.5x.png". A missing or
+// unreadable file, or a picture larger than Texture::maxPictureSide a side, is logged by name and
+// served as a visible placeholder picture, or as silence.
 //
 // The pictures of each folder are packed onto a few atlas pages once the folder is read (a
 // folder's pictures are served from then on), so that a frame costs about one draw call per page
@@ -60,6 +60,13 @@ class AssetManager {
   // Plays a sound from its start `repeat` times (0 or 1: once) at volume 0..1; an unknown name
   // plays nothing and returns an invalid channel.
   platform::SoundChannel playSound(const std::string& name, int repeat = 0, float volume = 1);
+  // Sounds that will be loaded later (file names, "loop2.ogg"): the browser fetches them after
+  // the first frame. Playing such a music before it has come returns its channel at once, and
+  // the music starts there when it is loaded, unless the channel was stopped first; such an
+  // effect plays nothing until it has come, and neither is reported missing.
+  void expectSounds(const std::vector<std::string>& fileNames);
+  // Whether a music plays now.
+  bool musicPlaying() const { return _audio && _audio->musicPlaying(); }
   void stop(const platform::SoundChannel& channel);
 
  private:
@@ -114,6 +121,15 @@ class AssetManager {
   std::map<std::string, platform::Audio::Music> _musics;
   std::unique_ptr<Texture> _placeholder;
   std::set<std::string> _reportedMissing;
+  std::set<std::string> _expectedSounds, _expectedMusics;
+  // The music asked for before it had come, started when it is loaded.
+  struct LateMusic {
+    std::string name;
+    int repeat = 0;
+    float volume = 1;
+    platform::SoundChannel channel;
+  };
+  LateMusic _lateMusic;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
   Juggler* _juggler = nullptr;  // borrowed while loading
 };

@@ -33,6 +33,7 @@
 #include "platform/OutsideData.hpp"
 #include "platform/Random.hpp"
 #include "platform/Storage.hpp"
+#include "platform/Web.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
@@ -41,10 +42,11 @@
 namespace zandrel::ombrisk {
 
 namespace {
-const char* const assetFolders[] = {"assets/textures/ui",     "assets/textures/tiles",
-                                    "assets/textures/tiles2", "assets/textures/objects",
-                                    "assets/textures/traps",  "assets/sfx",
-                                    "assets/musics"};
+[[maybe_unused]] const char* const assetFolders[] = {
+    "assets/textures/ui",     "assets/textures/tiles",
+    "assets/textures/tiles2", "assets/textures/objects",
+    "assets/textures/traps",  "assets/sfx",
+    "assets/musics"};
 
 constexpr const char* menuMusic = "loop2";
 constexpr int endlessRepeats = 2147483647;
@@ -99,6 +101,10 @@ struct Game::Impl {
   // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   bool welcomeShown = false;
+  // In a browser: whether the game's pictures and sounds have come and are loaded, and the mode
+  // and Welcome page of a game asked for before (-1: none waits).
+  bool playAssetsLoaded = false;
+  int launchWaiting = -1, launchWaitingPage = 0;
   // Bumped whenever a world ends, so that a late game over of an old world is ignored.
   unsigned worldToken = 0;
 };
@@ -154,8 +160,15 @@ Game::Game(GameContext context, engine::Engine& engine)
   _impl->record.moveLegacyHighscores(highscores);
   save(false);
 
-  // Assets, loaded a few files per frame.
+  // Assets, loaded a few files per frame. In a browser only the menu's have come yet: the
+  // rest is loaded as it comes, and the sounds still on their way are awaited.
+#ifdef __EMSCRIPTEN__
+  assetsManager().expectSounds(platform::web::soundsToCome());
+  for (const std::string& folder : platform::web::takeArrivedFolders())
+    assetsManager().enqueue(folder);
+#else
   for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
+#endif
   assetsManager().loadQueue(engine.context().juggler(),
                             [this, life = std::weak_ptr<void>(lifetime())](double ratio) {
                               if (!life.expired()) _onProgress(ratio);
@@ -291,6 +304,9 @@ void Game::stopMenuMusic() {
 // ---- frames and loading
 
 void Game::_update(double seconds) {
+#ifdef __EMSCRIPTEN__
+  loadArrivedAssets();
+#endif
   _impl->services->update();
   if (_impl->tracker) _impl->tracker->update();
   _lastWorldUpdateMs = -1;
@@ -326,6 +342,31 @@ void Game::_onProgress(double ratio) {
       welcome->setIndex(index);
   }
 }
+
+#ifdef __EMSCRIPTEN__
+void Game::loadArrivedAssets() {
+  if (!_impl->welcomeShown || assetsManager().loading()) return;
+  // Read before the folders are taken: the pack's folders are handed over as it is unpacked.
+  const bool playCame = platform::web::packArrived("play");
+  std::vector<std::string> folders = platform::web::takeArrivedFolders();
+  if (!folders.empty()) {
+    for (const std::string& folder : folders) assetsManager().enqueue(folder);
+    assetsManager().loadQueue(_engineContext.juggler(), [](double) {});
+    return;
+  }
+  _impl->playAssetsLoaded = playCame;
+  if (_impl->launchWaiting < 0) return;
+  if (!_impl->playAssetsLoaded) {
+    if (auto* loading = dynamic_cast<screens::Loading*>(_navigator->activeScreen()))
+      loading->setProgress(platform::web::packProgress("play"));
+    return;
+  }
+  const int index = std::exchange(_impl->launchWaiting, -1);
+  if (_navigator->activeScreenID() == screens::Loading::ID)
+    startMode(index, _impl->launchWaitingPage);
+}
+
+#endif
 
 // ---- one game
 
@@ -420,8 +461,23 @@ void Game::_launch() {
     platform::log("no mode named " + welcome->chosenLevel());
     return;
   }
+#ifdef __EMSCRIPTEN__
+  if (!_impl->playAssetsLoaded) {
+    // The game's pictures are still on their way: the loading bar shows them coming, and the
+    // game starts when they are in.
+    _impl->launchWaiting = index;
+    _impl->launchWaitingPage = welcome->index();
+    static_cast<screens::Loading*>(_navigator->showScreen(screens::Loading::ID))
+        ->setProgress(platform::web::packProgress("play"));
+    return;
+  }
+#endif
+  startMode(index, welcome->index());
+}
+
+void Game::startMode(int index, int page) {
   stopMenuMusic();
-  setGlobalVar("welcome-index", welcome->index());
+  setGlobalVar("welcome-index", page);
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
   const ModeEntry& entry = _modes[std::size_t(index)];

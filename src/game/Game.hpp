@@ -180,6 +180,11 @@ class Game : public engine::Sprite {
  private:
   void _update(double seconds);
   void _onProgress(double ratio);
+  // Starts the game of the mode at `index` in the catalogue, from the Welcome page `page`.
+  void startMode(int index, int page);
+  // In a browser, the packs that came since the last frame are loaded, and a game asked for
+  // before its pictures had come starts once they are in.
+  void loadArrivedAssets();
   void _onGamesInitialized(const nlohmann::json& event);
   void _onGamesSignInFail(const nlohmann::json& event);
   void _onGamesSignInSuccess(const nlohmann::json& event);

@@ -1,5 +1,5 @@
-// What the page (and the browser tests) can ask the running game, as JSON text:
-// Module.ombriskState() in the page's script. Only built for the web.
+// What the page can ask the running game (Module.ombriskState(), JSON text) and tell it. Only
+// built for the web; the hooks only the browser tests use are built into their page alone.
 #include "game/WebHooks.hpp"
 
 #include "game/Ombrisk.hpp"
@@ -13,29 +13,30 @@ void attachWebHooks(Ombrisk* host) {
   attachedHost = host;
 }
 
+Game* webHooksGame() {
+  return attachedHost ? attachedHost->game() : nullptr;
+}
+
 }  // namespace zandrel::ombrisk
 
 #ifdef __EMSCRIPTEN__
 
 namespace {
 zandrel::ombrisk::Game* attachedGame() {
-  return zandrel::ombrisk::attachedHost ? zandrel::ombrisk::attachedHost->game() : nullptr;
+  return zandrel::ombrisk::webHooksGame();
 }
 }  // namespace
 
 #include <emscripten.h>
 
-#include <cmath>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "arena/core/Mode.hpp"
-#include "arena/enemies/Staty.hpp"
 #include "arena/players/Player.hpp"
+#include "engine/AssetManager.hpp"
 #include "game/Game.hpp"
 #include "game/Record.hpp"
 #include "platform/App.hpp"
-#include "platform/HttpClient.hpp"
 #include "platform/Web.hpp"
 #include "ui/ScreenNavigator.hpp"
 
@@ -51,6 +52,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
     }
     state["frameMs"] = platform::web::meanFrameMs();
     state["screen"] = game->navigator().activeScreenID();
+    state["music"] = game->assetsManager().musicPlaying();
     state["record"] = game->record().vars();
     if (auto* world = game->mode()) {
       state["score"] = world->score();
@@ -64,65 +66,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   return text.c_str();
 }
 
-namespace {
-platform::HttpClient& probeClient() {
-  static platform::HttpClient client;
-  return client;
-}
-nlohmann::json& probeResults() {
-  static nlohmann::json results = nlohmann::json::object();
-  return results;
-}
-}  // namespace
-
-// For checking the browser's requests: posts a small form to `url` with the game's own client;
-// ombrisk_http_results() then tells how each probe ended, by its number.
-extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_http_probe(const char* url, int timeoutMs) {
-  static int probes = 0;
-  const std::string id = std::to_string(++probes);
-  probeResults()[id] = nullptr;
-  bool queued =
-      probeClient().postForm(url, {{"a b", "\xC3\xA9&="}, {"x", "1"}}, timeoutMs,
-                             [id](const platform::HttpClient::Response& response) {
-                               probeResults()[id] = {{"ok", response.ok},
-                                                     {"status", response.status},
-                                                     {"body", response.body.substr(0, 200)},
-                                                     {"bytes", response.body.size()},
-                                                     {"error", response.error}};
-                             });
-  return queued ? probes : -1;
+// What the page acts on: 0 when no game runs, 1 while one is played, 2 while it is paused (the
+// pause dialog, the help, a tab in the background).
+extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_play_state() {
+  zandrel::ombrisk::Game* game = attachedGame();
+  if (!game || !game->hasWorld() || !game->mode() || !game->mode()->started()) return 0;
+  return game->worldPaused() ? 2 : 1;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
-  static std::string text;
-  probeClient().poll();
-  text = probeResults().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return text.c_str();
+// The page's own pause: the pause control on a touch screen, a phone turned upright, a hidden
+// tab. Opens the pause dialog of a game being played; does nothing otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_pause() {
+  if (ombrisk_play_state() == 1) attachedGame()->pauseWorld(true);
 }
 
-// For measuring a crowded arena: adds `count` standing enemies, spread over the arena away from
-// the ship, so that a ship left alone lives on among them.
-// Returns how many the world now holds.
-extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
-  using namespace zandrel::ombrisk;
-  Game* game = attachedGame();
-  core::Mode* world = game ? game->mode() : nullptr;
-  if (!world || !world->started() || !world->player()) return -1;
-  const double shipX = world->player()->x(), shipY = world->player()->y();
-  unsigned state = 12345;
-  auto next = [&state](double span) {
-    state = state * 1103515245u + 12345u;
-    return double((state >> 8) % 65536u) / 65536.0 * span;
-  };
-  for (int i = 0; i < count; ++i) {
-    double x = 0, y = 0;
-    do {
-      x = 40 + next(world->config.width - 80);
-      y = 40 + next(world->config.height - 80);
-    } while (std::abs(x - shipX) < 250 && std::abs(y - shipY) < 250);
-    world->addEnemy(std::make_unique<enemies::Staty>(world->services(), x, y));
-  }
-  return int(world->enemies().size());
+// The browser's back button in a game: what the back key does, pausing the game or playing on.
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_back() {
+  if (ombrisk_play_state() == 0) return;
+  zandrel::ombrisk::Game* game = attachedGame();
+  game->pauseWorld(!game->worldPaused());
 }
 
 #endif  // __EMSCRIPTEN__

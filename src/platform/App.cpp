@@ -207,7 +207,13 @@ void App::openWindow() {
   // The whole screen, system bars hidden.
   constexpr Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-  constexpr Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+#ifdef __EMSCRIPTEN__
+  // Without WebGL the picture is drawn in memory at the window's size and put into the canvas
+  // as it is: the canvas then keeps that size in pixels (the page stretches it), or the picture
+  // would fill only its top-left corner on a dense screen while taps land over the whole.
+  if (!web::hasWebGL()) windowFlags &= ~Uint32(SDL_WINDOW_ALLOW_HIGHDPI);
 #endif
   _window.reset(SDL_CreateWindow(
       _options.title.c_str(), w.hasPosition ? w.x : int(SDL_WINDOWPOS_CENTERED),

@@ -93,6 +93,28 @@ SoundChannel Audio::playMusic(Mix_Music* music, int repeat, float volume) {
   return {-2, _musicToken};
 }
 
+SoundChannel Audio::reserveMusic() {
+  if (!_open) return {};
+  Mix_HaltMusic();
+  _musicToken = ++_nextToken;
+  return {-2, _musicToken};
+}
+
+SoundChannel Audio::playMusic(Mix_Music* music, int repeat, float volume,
+                              const SoundChannel& reserved) {
+  if (!_open || !music || reserved.channel != -2 || !reserved.valid() ||
+      reserved.token != _musicToken)
+    return {};
+  if (Mix_PlayMusic(music, mixLoops(repeat)) != 0) return {};
+  _musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  Mix_VolumeMusic(mixVolume(_musicVolume * _master));
+  return reserved;
+}
+
+bool Audio::musicPlaying() const {
+  return _open && _musicToken != 0 && Mix_PlayingMusic();
+}
+
 bool Audio::isPlaying(const SoundChannel& c) const {
   if (!_open || !c.valid()) return false;
   if (c.channel == -2) return c.token == _musicToken && Mix_PlayingMusic();
@@ -101,6 +123,12 @@ bool Audio::isPlaying(const SoundChannel& c) const {
 }
 
 void Audio::stop(const SoundChannel& c) {
+  // A music stream held for a music still to come lets go of it, playing or not.
+  if (_open && c.valid() && c.channel == -2 && c.token == _musicToken) {
+    Mix_HaltMusic();
+    _musicToken = 0;
+    return;
+  }
   if (!isPlaying(c)) return;
   if (c.channel == -2) {
     Mix_HaltMusic();

@@ -46,8 +46,17 @@ class Audio {
   // Plays from the start `repeat` times (0 and 1 both mean once) at volume 0..1.
   SoundChannel play(Mix_Chunk* chunk, int repeat, float volume);
   SoundChannel playMusic(Mix_Music* music, int repeat, float volume);
+  // Holds the music stream for a music that has not come yet (the browser fetches it after the
+  // first frame): the current music stops, and the channel returned is the one the music plays
+  // on once it comes, through the call below, unless it was stopped or replaced meanwhile.
+  SoundChannel reserveMusic();
+  // Plays `music` on a channel `reserveMusic` gave; nothing (an invalid channel) when that
+  // channel was stopped or another music took the stream.
+  SoundChannel playMusic(Mix_Music* music, int repeat, float volume, const SoundChannel& reserved);
   void stop(const SoundChannel& channel);
   bool isPlaying(const SoundChannel& channel) const;
+  // Whether a music plays (not one only waited for).
+  bool musicPlaying() const;
 
   // Global volume 0..1 over everything (0 mutes while the app is in the background).
   void setMasterVolume(float volume);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace platform::web {
 
@@ -13,6 +14,13 @@ namespace {
 std::string takeText(char* text) {
   std::string result = text ? text : "";
   std::free(text);
+  return result;
+}
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) result.push_back(line);
   return result;
 }
 }  // namespace
@@ -45,6 +53,38 @@ EM_JS(char*, ombriskBrowserName, (), {
   return stringToNewUTF8(name);
 });
 
+EM_JS(int, ombriskHasWebGL, (), {
+  try {
+    var canvas = document.createElement("canvas");
+    return (canvas.getContext("webgl2") || canvas.getContext("webgl")) ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// The page's loader (web/loader.js) keeps Module.ombriskPacks and the folders unpacked.
+EM_JS(char*, ombriskTakeArrivedFolders, (), {
+  var folders = Module.ombriskArrivedFolders || [];
+  Module.ombriskArrivedFolders = [];
+  return stringToNewUTF8(folders.join("\n"));
+});
+
+EM_JS(double, ombriskPackState, (const char* name, int progress), {
+  var pack = Module.ombriskPacks && Module.ombriskPacks[UTF8ToString(name)];
+  if (!pack) return progress ? 1 : 0;
+  if (!progress) return pack.unpacked ? 1 : 0;
+  return pack.bytes > 0 ? Math.min(1, pack.received / pack.bytes) : 1;
+});
+
+EM_JS(char*, ombriskSoundsToCome, (), {
+  var names = [];
+  var packs = Module.ombriskPacks || {};
+  for (var name in packs) {
+    if (!packs[name].unpacked) names = names.concat(packs[name].sounds || []);
+  }
+  return stringToNewUTF8(names.join("\n"));
+});
+
 EM_JS(char*, ombriskBrowserVendor, (), {
   return stringToNewUTF8(navigator.vendor || "unknown");
 });
@@ -73,6 +113,21 @@ double meanFrameMs() {
 }
 std::string browserName() {
   return takeText(ombriskBrowserName());
+}
+std::vector<std::string> takeArrivedFolders() {
+  return lines(takeText(ombriskTakeArrivedFolders()));
+}
+bool packArrived(const std::string& pack) {
+  return ombriskPackState(pack.c_str(), 0) != 0;
+}
+double packProgress(const std::string& pack) {
+  return ombriskPackState(pack.c_str(), 1);
+}
+std::vector<std::string> soundsToCome() {
+  return lines(takeText(ombriskSoundsToCome()));
+}
+bool hasWebGL() {
+  return ombriskHasWebGL() != 0;
 }
 std::string browserVendor() {
   return takeText(ombriskBrowserVendor());

@@ -334,3 +334,65 @@ TEST_F(Assets, PicturesOfDifferentFilesShareAPageAndDrawInOneCallWithoutBleeding
   EXPECT_EQ(rgb(10, 0), 0xFFFF00u);
   EXPECT_EQ(rgb(19, 5), 0xFFFF00u);
 }
+
+// A picture saved at half its point size ("@0.5x", the browser's smaller gradients) keeps the
+// size in points its full picture has.
+TEST_F(Assets, APictureAtHalfItsPointSizeIsServedAtItsPointSize) {
+  writePng(dir / "objects" / "gradiant-small@0.5x.png", 480, 270);
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "objects");
+  assets.loadQueueNow();
+  ASSERT_TRUE(assets.hasTexture("gradiant-small"));
+  EXPECT_FLOAT_EQ(assets.texture("gradiant-small")->width(), 960);
+  EXPECT_FLOAT_EQ(assets.texture("gradiant-small")->height(), 540);
+}
+
+// In a browser the music comes after the first frame: a music asked for before it came plays
+// when it is loaded, on the channel first handed out, unless that channel was stopped or
+// another music was asked for meanwhile; neither the music nor an effect still to come is
+// reported missing.
+TEST_F(Assets, AMusicAskedForBeforeItCamePlaysWhenItIsLoadedUnlessStoppedOrReplaced) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    const char* name;
+    bool stopFirst, otherMusicAfter, plays;
+  };
+  const Case cases[] = {{"asked, then loaded", false, false, true},
+                        {"stopped before it came", true, false, false},
+                        {"replaced by a music that is there", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Audio audio;
+    ASSERT_TRUE(audio.open());
+    fs::create_directories(dir / "musics");
+    fs::create_directories(dir / "here");
+    fs::copy_file(fs::path(OMBRISK_SOURCE_DIR) / "assets/musics/loop2.ogg",
+                  dir / "musics" / "loop2.ogg", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(OMBRISK_SOURCE_DIR) / "assets/musics/loop1.ogg",
+                  dir / "here" / "loop1.ogg", fs::copy_options::overwrite_existing);
+    engine::AssetManager assets(renderer.get(), &audio);
+    assets.enqueue(dir / "here");
+    assets.loadQueueNow();
+    assets.expectSounds({"loop2.ogg", "bomb.wav"});
+    logged.clear();
+
+    platform::SoundChannel late = assets.playSound("loop2", 1000000, 1);
+    EXPECT_TRUE(late.valid());
+    EXPECT_FALSE(assets.musicPlaying());
+    EXPECT_FALSE(assets.playSound("bomb").valid());
+    if (c.stopFirst) assets.stop(late);
+    platform::SoundChannel other;
+    if (c.otherMusicAfter) other = assets.playSound("loop1", 1000000, 1);
+
+    assets.enqueue(dir / "musics");
+    assets.loadQueueNow();
+    EXPECT_EQ(audio.isPlaying(late), c.plays);
+    EXPECT_EQ(assets.musicPlaying(), c.plays || c.otherMusicAfter);
+    if (c.otherMusicAfter) {
+      EXPECT_TRUE(audio.isPlaying(other));
+    }
+    EXPECT_FALSE(loggedAbout("missing sound"));
+    assets.stop(late);
+    EXPECT_FALSE(audio.isPlaying(late));
+  }
+}

@@ -1,0 +1,84 @@
+// Hooks only the browser tests use, built into the test page alone (build-web/test/): they
+// change a game from outside its seeded source, so the page players get never has them.
+#include <emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "arena/core/Mode.hpp"
+#include "arena/core/Seeder.hpp"
+#include "arena/enemies/Bouncy.hpp"
+#include "arena/enemies/Followy.hpp"
+#include "arena/enemies/Lineary.hpp"
+#include "arena/enemies/Rapidy.hpp"
+#include "arena/enemies/Smarty.hpp"
+#include "arena/enemies/Splitty.hpp"
+#include "arena/enemies/Staty.hpp"
+#include "arena/players/Player.hpp"
+#include "game/Game.hpp"
+#include "game/WebHooks.hpp"
+#include "platform/HttpClient.hpp"
+
+namespace {
+platform::HttpClient& probeClient() {
+  static platform::HttpClient client;
+  return client;
+}
+nlohmann::json& probeResults() {
+  static nlohmann::json results = nlohmann::json::object();
+  return results;
+}
+}  // namespace
+
+// For checking the browser's requests: posts a small form to `url` with the game's own client;
+// ombrisk_http_results() then tells how each probe ended, by its number.
+extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_http_probe(const char* url, int timeoutMs) {
+  static int probes = 0;
+  const std::string id = std::to_string(++probes);
+  probeResults()[id] = nullptr;
+  bool queued =
+      probeClient().postForm(url, {{"a b", "\xC3\xA9&="}, {"x", "1"}}, timeoutMs,
+                             [id](const platform::HttpClient::Response& response) {
+                               probeResults()[id] = {{"ok", response.ok},
+                                                     {"status", response.status},
+                                                     {"body", response.body.substr(0, 200)},
+                                                     {"bytes", response.body.size()},
+                                                     {"error", response.error}};
+                             });
+  return queued ? probes : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
+  static std::string text;
+  probeClient().poll();
+  text = probeResults().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// For measuring a crowded arena: adds `count` enemies of the seven kinds in turn, anywhere in
+// the arena farther than 300 points from the ship, so that a ship left alone lives on among them a
+// while. Returns how many the world now holds, or -1 when no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
+  using namespace zandrel::ombrisk;
+  Game* game = webHooksGame();
+  core::Mode* world = game ? game->mode() : nullptr;
+  if (!world || !world->started() || !world->player()) return -1;
+  static constexpr core::Seeder::Factory kinds[] = {
+      &enemies::Staty::create,  &enemies::Followy::create, &enemies::Lineary::create,
+      &enemies::Rapidy::create, &enemies::Splitty::create, &enemies::Bouncy::create,
+      &enemies::Smarty::create};
+  static std::mt19937 layout(24);
+  std::uniform_real_distribution<double> draw(0, 1);
+  const double shipX = world->player()->x(), shipY = world->player()->y();
+  for (int i = 0; i < count; ++i) {
+    double x = 0, y = 0;
+    do {
+      x = 40 + draw(layout) * (world->config.width - 80);
+      y = 40 + draw(layout) * (world->config.height - 80);
+    } while (std::hypot(x - shipX, y - shipY) < 300);
+    world->addEnemy(kinds[i % 7](world->services(), x, y, {}));
+  }
+  return int(world->enemies().size());
+}

@@ -33,6 +33,7 @@
 #include "platform/Paths.hpp"
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
+#include "platform/StorageLock.hpp"
 #include "platform/WindowSettings.hpp"
 
 namespace {
@@ -247,6 +248,8 @@ class TemporaryDir {
     std::string pattern = ((ec ? std::filesystem::path("/tmp") : temp) / "ombrisk-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) _path = made;
   }
+  TemporaryDir(const TemporaryDir&) = delete;
+  TemporaryDir& operator=(const TemporaryDir&) = delete;
   ~TemporaryDir() {
     std::error_code ec;
     if (!_path.empty()) std::filesystem::remove_all(_path, ec);
@@ -331,6 +334,24 @@ int main(int argc, char** argv) {
               << (o.storage.empty() ? "of this user" : o.storage) << "\n";
     return 1;
   }
+  // One game at a time per storage folder, or each would save over the other's record. The
+  // lock comes before anything in the folder is read.
+  std::optional<TemporaryDir> ownStorage;
+  std::optional<platform::StorageLock> storageLock(std::in_place, *storage);
+  if (storageLock->status() == platform::StorageLock::Status::Busy) {
+    if (o.autoplay.empty()) {
+      std::cerr << "ombrisk: " << storageLock->error() << "\n";
+      return 1;
+    }
+    ownStorage.emplace(true);
+    if (ownStorage->path().empty()) {
+      std::cerr << "ombrisk: " << storageLock->error() << "\n";
+      return 1;
+    }
+    std::cerr << "ombrisk: " << storageLock->error() << "; the bot plays on a storage of its own\n";
+    storage = ownStorage->path();
+    storageLock.emplace(*storage);
+  }
   // The log goes to a file of the run's own beside the last few runs' ones; only a run that keeps
   // things has one, so that the throw-away runs push none of the player's logs out.
   platform::logToStandardOutput(o.verbose);
@@ -344,6 +365,9 @@ int main(int argc, char** argv) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
     platform::log(std::string("ombrisk ") + OMBRISK_VERSION + ", started " + stamp);
   }
+  // A folder that cannot be locked (out of reach, or on a file system without locks) is still
+  // used as far as it goes; each save reports its own failure.
+  if (!storageLock->held()) platform::log(storageLock->error());
 
   try {
     // The desktop window opens as the player left it, from a small file in the config folder

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/OutsideData.hpp"
+#include "platform/StorageLock.hpp"
 #include "platform/Web.hpp"
 
 namespace platform {
@@ -77,7 +78,8 @@ std::optional<std::string> Storage::read(std::string_view name, std::size_t maxB
 bool Storage::write(std::string_view name, std::string_view content) const {
   auto path = _pathOf(name);
   if (!path) return false;
-  _removeLeftovers(std::string(name));
+  // Without the folder's lock, a temporary file of this name may be another copy's live one.
+  if (StorageLock::heldFor(_dir)) _removeLeftovers(std::string(name));
   std::string pattern;
   try {
     pattern = (_dir / fs::path(std::string(name) + temporarySuffix + "XXXXXX")).string();

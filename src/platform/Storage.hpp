@@ -28,9 +28,9 @@ class Storage {
   // Replaces the file with `content` atomically: a uniquely named temporary file in the same
   // folder is written and flushed to disk, then renamed over the old one, and the folder is
   // flushed. Either the old content or the new one survives a crash, never half of one.
-  // Returns false (and leaves the old file as it was) when anything fails. A temporary file left
-  // by an earlier process killed in the middle of a write of the same name is removed first, so
-  // such leftovers never pile up.
+  // Returns false (and leaves the old file as it was) when anything fails. While this process
+  // holds the folder's StorageLock, a temporary file left by an earlier process killed in the
+  // middle of a write of the same name is removed first, so such leftovers never pile up.
   bool write(std::string_view name, std::string_view content) const;
   bool exists(std::string_view name) const;
   // Renames `from` to `to`, replacing `to` if it exists. Returns false when it fails.

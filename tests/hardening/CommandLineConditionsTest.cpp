@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/StorageLock.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,10 +53,13 @@ class CommandLineConditions : public ::testing::Test {
   // before the program (setpriv ...).
   Outcome ombrisk(const std::string& args, const std::string& prefix = "", bool intro = false) {
     fs::path out = dir / "run.out", err = dir / "run.err";
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" +
-                      OMBRISK_BINARY + "' --headless --verbose " + (intro ? "" : "--no-intro ") +
-                      (args.find("--autoplay") == std::string::npos ? "--frames 120 " : "") + args +
-                      " >'" + out.string() + "' 2>'" + err.string() + "'";
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix + " '" + OMBRISK_BINARY +
+        "' --headless --verbose " + (intro ? "" : "--no-intro ") +
+        (args.find("--autoplay") == std::string::npos && args.find("--replay") == std::string::npos
+             ? "--frames 120 "
+             : "") +
+        args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out),
               contentOf(err)};
@@ -150,6 +155,35 @@ TEST_F(CommandLineConditions, AFullStorageKeepsTheSavesWholeAndTheGameRuns) {
   // The recording that did not fit leaves no half-written file among the kept ones.
   for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
     EXPECT_EQ(entry.path().extension(), ".ombrisk-replay") << "left behind: " << entry.path();
+}
+
+// Two copies on one folder would each save over the other's record: the second one says so and
+// stops, unless it is the bot (or a replay), which then plays on a storage of its own.
+TEST_F(CommandLineConditions, ASecondCopyOnABusyStorageSaysSoOrPlaysOnAStorageOfItsOwn) {
+  fs::create_directories(dir / "storage");
+  platform::StorageLock firstCopy(dir / "storage");
+  ASSERT_TRUE(firstCopy.held()) << firstCopy.error();
+  struct Case {
+    std::string args;
+    int code;
+  } cases[] = {
+      {"", 1},
+      {"--autoplay Vovevazaruv --games 1 --seconds 5", 0},
+      {"--replay '" OMBRISK_SOURCE_DIR "/tests/replays/vovevazaruv-short.ombrisk-replay'", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = ombrisk(c.args + " " + storageArg());
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.args.rfind("--replay", 0) != 0) {
+      EXPECT_EQ(r.err.rfind(
+                    "ombrisk: another copy of the game is using " + (dir / "storage").string(), 0),
+                0u)
+          << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "storage")) << "the first copy's folder was written to";
+  }
 }
 
 namespace {

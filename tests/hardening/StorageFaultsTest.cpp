@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "platform/StorageLock.hpp"
 
 namespace {
 
@@ -90,18 +93,33 @@ class StorageFaults : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(StorageFaults, LeftoversOfAKilledWriteGoAtTheNextSaveAndNothingElseDoes) {
-  for (const char* name : {"hviuqnzafinessye.tmp-a1B2c3", "hviuqnzafinessye.tmp-ZZZZZZ"})
-    std::ofstream(dir / name) << "half a save";
-  for (const char* name :
-       {"hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3", "hviuqnzafinessye.damaged"})
-    std::ofstream(dir / name) << "not ours to remove";
-  platform::Storage storage(dir);
-  ASSERT_TRUE(SaveFile(storage, hardening::killKey).save(before));
-  std::vector<std::string> files = filesIn();
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"hviuqnzafinessye", "hviuqnzafinessye.damaged",
-                                             "hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3"}));
+// Only the copy of the game that holds the folder's lock may take a temporary file for a leftover:
+// without the lock it may be another copy's save under way.
+TEST_F(StorageFaults, LeftoversOfAKilledWriteGoAtTheNextSaveUnderTheLockAndNothingElseDoes) {
+  const std::vector<std::string> others = {"hviuqnzafinessye.damaged",
+                                           "hviuqnzafinessye.tmp-toolong", "other.tmp-a1B2c3"};
+  const std::vector<std::string> leftovers = {"hviuqnzafinessye.tmp-ZZZZZZ",
+                                              "hviuqnzafinessye.tmp-a1B2c3"};
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "with the folder's lock" : "without the folder's lock");
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+    for (const std::string& name : leftovers) std::ofstream(dir / name) << "half a save";
+    for (const std::string& name : others) std::ofstream(dir / name) << "not ours to remove";
+    std::optional<platform::StorageLock> lock;
+    if (locked) {
+      lock.emplace(dir);
+      ASSERT_TRUE(lock->held()) << lock->error();
+    }
+    platform::Storage storage(dir);
+    ASSERT_TRUE(SaveFile(storage, hardening::killKey).save(before));
+    std::vector<std::string> expected = others;
+    expected.push_back("hviuqnzafinessye");
+    if (!locked) expected.insert(expected.end(), leftovers.begin(), leftovers.end());
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> files = filesIn();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected);
+  }
 }
 
 TEST_F(StorageFaults, AFullFileSystemKeepsThePreviousSaveWhole) {

@@ -11,10 +11,14 @@
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "platform/StorageLock.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   platform::setLogSink([](std::string_view) {});
+  // As the game does: nothing is read before the folder is its own.
+  platform::StorageLock lock(argv[1]);
+  if (!lock.held()) return 6;
   platform::Storage storage(argv[1]);
   zandrel::ombrisk::SaveFile file(storage, hardening::killKey);
   zandrel::ombrisk::Record current;

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
 
 namespace engine {
@@ -16,7 +17,7 @@ const char* const systemFolder = "/usr/share/fonts/truetype/dejavu";
 
 fs::path directoryIn(const fs::path& install) {
   std::error_code ec;
-  if (!install.empty() && fs::exists(install / "assets" / "fonts" / regularFace, ec)) {
+  if (!install.empty() && fs::is_regular_file(install / "assets" / "fonts" / regularFace, ec)) {
     return install / "assets" / "fonts";
   }
   return systemFolder;
@@ -46,10 +47,13 @@ Font* FontLibrary::font(bool bold, int pixelSize) {
   auto key = std::make_pair(bold, pixelSize);
   auto it = _fonts.find(key);
   if (it != _fonts.end()) return it->second.get();
-  Font::Handle handle(TTF_OpenFont(facePath(bold).string().c_str(), pixelSize));
+  std::string notAFile;
+  const bool regular = platform::isRegularFile(facePath(bold), notAFile);
+  Font::Handle handle(regular ? TTF_OpenFont(facePath(bold).string().c_str(), pixelSize) : nullptr);
   if (!handle) {
     if (!_failedLogged)
-      platform::log("cannot open font " + facePath(bold).string() + ": " + TTF_GetError());
+      platform::log("cannot open font " +
+                    (regular ? facePath(bold).string() + ": " + TTF_GetError() : notAFile));
     _failedLogged = true;
     return nullptr;
   }

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/OutsideData.hpp"
+
 namespace engine {
 
 void Texture::SurfaceDeleter::operator()(SDL_Surface* surface) const {
@@ -16,6 +18,7 @@ void Texture::SurfaceDeleter::operator()(SDL_Surface* surface) const {
 
 Texture::Surface Texture::loadPicture(const std::filesystem::path& file, std::string& error) {
   const std::string name = file.string();
+  if (!platform::isRegularFile(file, error)) return nullptr;
   std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> in(SDL_RWFromFile(name.c_str(), "rb"),
                                                      SDL_RWclose);
   if (!in) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Log.hpp"
+#include "platform/OutsideData.hpp"
 
 namespace platform {
 
@@ -56,6 +57,10 @@ Audio::~Audio() {
 
 Audio::Chunk Audio::loadChunk(const std::string& path) {
   if (!_open) return nullptr;
+  if (std::string error; !isRegularFile(path, error)) {
+    log("cannot read sound " + error);
+    return nullptr;
+  }
   Chunk chunk(Mix_LoadWAV(path.c_str()));
   if (!chunk) log("cannot read sound " + path + ": " + Mix_GetError());
   return chunk;
@@ -63,6 +68,10 @@ Audio::Chunk Audio::loadChunk(const std::string& path) {
 
 Audio::Music Audio::loadMusic(const std::string& path) {
   if (!_open) return nullptr;
+  if (std::string error; !isRegularFile(path, error)) {
+    log("cannot read music " + error);
+    return nullptr;
+  }
   Music music(Mix_LoadMUS(path.c_str()));
   if (!music) log("cannot read music " + path + ": " + Mix_GetError());
   return music;

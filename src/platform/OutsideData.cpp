@@ -68,7 +68,8 @@ std::size_t validSequence(std::string_view text) {
 std::optional<std::string> readBounded(const std::filesystem::path& file, std::size_t maxBytes,
                                        std::string& error) {
   const std::string name = file.string();
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a pipe with no writer would wait for one: nothing but the check below may wait.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error = name + ": cannot be read (" + std::strerror(errno) + ")";
     return std::nullopt;
@@ -83,12 +84,16 @@ std::optional<std::string> readBounded(const std::filesystem::path& file, std::s
   if (::fstat(fd, &info) != 0)
     return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
   if (S_ISDIR(info.st_mode)) return fail("is a directory, not a file");
-  if (S_ISREG(info.st_mode) && std::uintmax_t(info.st_size) > maxBytes) return tooLarge();
+  // A pipe, a device or a socket may never end, or never begin.
+  if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
+  if (std::uintmax_t(info.st_size) > maxBytes) return tooLarge();
+  // Reads of a regular file never wait; the flag only had to keep the open from it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
   std::string content;
   try {
-    content.resize(S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1
-                                         : std::min<std::size_t>(maxBytes + 1, 65536));
+    // One byte more than the file's size tells a file that grew since.
+    content.resize(std::size_t(info.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
       if (used == content.size()) {
@@ -110,6 +115,24 @@ std::optional<std::string> readBounded(const std::filesystem::path& file, std::s
   }
   ::close(fd);
   return content;
+}
+
+bool isRegularFile(const std::filesystem::path& file, std::string& error) {
+#ifdef OMBRISK_ANDROID
+  (void)file;
+  (void)error;
+  return true;
+#else
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    error = file.string() + ": cannot be read (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) return true;
+  error = file.string() +
+          (S_ISDIR(info.st_mode) ? ": is a directory, not a file" : ": is not a regular file");
+  return false;
+#endif
 }
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error) {

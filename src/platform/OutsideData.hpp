@@ -16,10 +16,17 @@ namespace platform {
 constexpr int maxJsonDepth = 64;
 
 // The whole file, or nullopt with `error` set to one line that names the file and says what is
-// wrong: missing, a directory, unreadable, or holding more than `maxBytes`. Reads at most
-// `maxBytes` + 1 bytes whatever the file is (a device that never ends, a pipe), and never throws.
+// wrong: missing, a directory, not a regular file (a pipe, a device, a socket), unreadable, or
+// holding more than `maxBytes`. Reads at most `maxBytes` + 1 bytes, never waits for a writer, and
+// never throws.
 std::optional<std::string> readBounded(const std::filesystem::path& file, std::size_t maxBytes,
                                        std::string& error);
+
+// Whether `file` is a regular file (a link to one counts), for readers that open files their own
+// way (pictures, sounds, fonts); otherwise false with `error` set to one line naming the file.
+// Opening a pipe would wait for a writer, and a device may never end. On Android, whose files
+// are the app's own package, always true.
+bool isRegularFile(const std::filesystem::path& file, std::string& error);
 
 // Parses a JSON document, refusing text that is not JSON and documents nested deeper than
 // `maxJsonDepth`. Returns nullopt with the reason in `error` when given; never throws.

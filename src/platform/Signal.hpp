@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -84,14 +85,23 @@ class Signal {
         std::count_if(_entries->begin(), _entries->end(), [](auto& e) { return e->connected; }));
   }
 
+  // Calls every listener in the order they connected. One that throws does not keep the others
+  // from their call: once all have run, the first error goes on to the emitter.
   void emit(Args... args) const {
     compact();
     if (!_entries || _entries->empty()) return;
     // A copy: listeners may connect or disconnect from inside their call.
     auto snapshot = *_entries;
+    std::exception_ptr firstError;
     for (auto& e : snapshot) {
-      if (e->connected) e->slot(args...);
+      if (!e->connected) continue;
+      try {
+        e->slot(args...);
+      } catch (...) {
+        if (!firstError) firstError = std::current_exception();
+      }
     }
+    if (firstError) std::rethrow_exception(firstError);
   }
 
  private:

@@ -2,6 +2,7 @@
 // gives a clear message and an exit code, or carries on and keeps what was saved before.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,23 @@ TEST_F(CommandLineConditions, ASecondCopyOnABusyStorageSaysSoOrPlaysOnAStorageOf
   }
 }
 
+// A file of the player's among the recordings stops neither the recording of the next game nor
+// the bot, which ends after its one game.
+TEST_F(CommandLineConditions, AStrayFileAmongTheRecordingsStopsNoRecordingAndNoBot) {
+  fs::create_directories(dir / "storage" / "replays");
+  std::ofstream(dir / "storage" / "replays" / "best-Duzevivaz-1.ombrisk-replay");
+  Outcome r = ombrisk("--autoplay Vovevazaruv --games 1 --seconds 5 --report '" +
+                          (dir / "report.json").string() + "' " + storageArg(),
+                      "timeout -s KILL 120");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "storage" / "replays" / "best-Duzevivaz-1.ombrisk-replay"));
+  int recordings = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
+    recordings += entry.path().filename().string().find("-Vovevazaruv-") == 20;
+  EXPECT_EQ(recordings, 1);
+  EXPECT_NE(contentOf(dir / "report.json").find("\"games\""), std::string::npos);
+}
+
 namespace {
 
 // An install folder whose assets/ are the shipped ones, linked one by one, except where a test
@@ -208,17 +226,22 @@ fs::path linkedAssets(const fs::path& at) {
 TEST_F(CommandLineConditions, ASettingsFileThatCannotBeUsedIsToldInOneLineBeforeTheIntro) {
   fs::create_directories(dir / "a-folder");
   std::ofstream(dir / "bad.json") << "{\"saveKeyPieces\": [";
+  std::ofstream(dir / "huge.json").close();
+  fs::resize_file(dir / "huge.json", 2 << 20);
+  ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
   struct Case {
     fs::path file;
     const char* says;
   } cases[] = {{dir / "a-folder", "is a directory"},
-               {"/dev/zero", "larger than the limit of 1 MiB"},
+               {dir / "huge.json", "larger than the limit of 1 MiB"},
+               {"/dev/zero", "is not a regular file"},
+               {dir / "pipe.json", "is not a regular file"},
                {dir / "bad.json", "not valid JSON"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     // Two frames: the intro has barely begun.
-    Outcome r =
-        ombrisk("--frames 2 --settings '" + c.file.string() + "' " + storageArg(), "", true);
+    Outcome r = ombrisk("--frames 2 --settings '" + c.file.string() + "' " + storageArg(),
+                        "timeout -s KILL 30", true);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.rfind("ombrisk: settings file " + c.file.string() + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -247,6 +270,35 @@ TEST_F(CommandLineConditions, UnusableLanguageIntroAndFontFilesAreNamedAndTheGam
        {"LANG: language file " + (install / "assets/xml/lang-en.xml").string() + ": is a directory",
         "intro: " + (install / "assets/intro/zandrellogo.json").string() + ": the field \"frames\"",
         "cannot open font " + (install / "assets/fonts/DejaVuSans").string()}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 3000);
+  }
+}
+
+// Opening a pipe waits for a writer: a replay, or a file of the game's own, that is not a regular
+// file is refused in one line instead of hanging the game.
+TEST_F(CommandLineConditions, FilesThatAreNotRegularFilesAreRefusedInOneLine) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directories(dir / "a-folder");
+  for (fs::path replay : {dir / "pipe", fs::path("/dev/zero"), dir / "a-folder"}) {
+    SCOPED_TRACE(replay);
+    Outcome r = ombrisk("--replay '" + replay.string() + "' " + storageArg(), "timeout -s KILL 30");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("ombrisk: " + replay.string() + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  fs::path install = linkedAssets(dir / "install");
+  for (const char* file : {"assets/xml/lang-en.xml", "assets/intro/zandrellogo.json"}) {
+    fs::remove(install / file);
+    ASSERT_EQ(::mkfifo((install / file).c_str(), 0600), 0);
+  }
+  Outcome r = ombrisk("--frames 400 --lang en --screenshot '" + (dir / "last.png").string() +
+                          "' --assets '" + install.string() + "' " + storageArg(),
+                      "timeout -s KILL 30", true);
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (std::string line : {"LANG: language file " + (install / "assets/xml/lang-en.xml").string() +
+                               ": is not a regular file",
+                           "intro: " + (install / "assets/intro/zandrellogo.json").string() +
+                               ": is not a regular file"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 3000);
   }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,10 @@ class OutsideData : public testing::Test {
     std::ofstream(dir / name, std::ios::binary) << content;
     return dir / name;
   }
+  fs::path link(const std::string& name, const std::string& target) {
+    fs::create_symlink(target, dir / name);
+    return dir / name;
+  }
   fs::path dir;
 };
 
@@ -35,19 +40,25 @@ class OutsideData : public testing::Test {
 
 TEST_F(OutsideData, ABoundedReadTakesAFileUpToItsLimitAndNamesTheFileOtherwise) {
   fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   struct Case {
     const char* what;
     fs::path path;
     bool read;
     const char* says;
+    bool regular;
   } cases[] = {
-      {"under the limit", file("small", "0123"), true, ""},
-      {"at the limit", file("full", std::string(100, 'x')), true, ""},
+      {"under the limit", file("small", "0123"), true, "", true},
+      {"at the limit", file("full", std::string(100, 'x')), true, "", true},
       {"over the limit", file("large", std::string(101, 'x')), false,
-       "larger than the limit of 100 bytes"},
-      {"a directory", dir / "folder", false, "is a directory"},
-      {"missing", dir / "missing", false, "cannot be read"},
-      {"a device without end", "/dev/zero", false, "larger than the limit"},
+       "larger than the limit of 100 bytes", true},
+      {"a link to a file", link("to-small", "small"), true, "", true},
+      {"a directory", dir / "folder", false, "is a directory", false},
+      {"missing", dir / "missing", false, "cannot be read", false},
+      {"a device without end", "/dev/zero", false, "is not a regular file", false},
+      // Opening a pipe that nobody writes to would wait for ever.
+      {"a pipe without a writer", dir / "pipe", false, "is not a regular file", false},
+      {"a link to a pipe", link("to-pipe", "pipe"), false, "is not a regular file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,6 +71,12 @@ TEST_F(OutsideData, ABoundedReadTakesAFileUpToItsLimitAndNamesTheFileOtherwise) 
       EXPECT_EQ(error.rfind(c.path.string() + ": ", 0), 0u) << error;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
       EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    // The check for readers that open files their own way.
+    std::string why;
+    EXPECT_EQ(platform::isRegularFile(c.path, why), c.regular) << why;
+    if (!c.regular) {
+      EXPECT_EQ(why.rfind(c.path.string() + ": ", 0), 0u) << why;
     }
   }
 }

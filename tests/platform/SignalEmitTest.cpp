@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,3 +103,23 @@ TEST(SignalEmit, ListenersLeavingAndJoiningInEveryEmitKeepTheListShort) {
 }
 
 }  // namespace
+
+TEST(SignalEmit, AListenerThatThrowsKeepsNoOtherFromItsCallAndTheErrorReachesTheEmitter) {
+  Signal<int> signal;
+  std::vector<std::string> heard;
+  Connection first = signal.connect([&](int v) { heard.push_back("first" + std::to_string(v)); });
+  Connection broken = signal.connect([&](int) -> void { throw std::runtime_error("broken"); });
+  Connection alsoBroken = signal.connect([&](int) -> void { throw std::logic_error("second"); });
+  Connection last = signal.connect([&](int v) { heard.push_back("last" + std::to_string(v)); });
+  try {
+    signal.emit(7);
+    ADD_FAILURE() << "the error did not reach the emitter";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "broken") << "the first error is the one passed on";
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"first7", "last7"}));
+  broken.disconnect();
+  alsoBroken.disconnect();
+  EXPECT_NO_THROW(signal.emit(8));
+  EXPECT_EQ(heard.size(), 4u);
+}

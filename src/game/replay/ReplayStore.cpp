@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -16,8 +17,17 @@ namespace {
 
 constexpr const char* extension = ".ombrisk-replay";
 
+bool plainName(const std::string& mode) {
+  return !mode.empty() &&
+         std::all_of(mode.begin(), mode.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+// The order is written with this many digits.
+constexpr std::size_t orderDigits = 20;
+
 // "<order>-<mode>-<score>[-quit].ombrisk-replay"; the order is a zero-padded count of
-// microseconds since the epoch, so names sort in the order the games ended.
+// microseconds since the epoch, so names sort in the order the games ended. Any other name is
+// not a recording of the store's: it is neither listed nor removed.
 std::optional<ReplayStore::Entry> parse(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   std::string ext = extension;
@@ -32,18 +42,19 @@ std::optional<ReplayStore::Entry> parse(const std::filesystem::path& path) {
   }
   auto first = stem.find('-');
   auto last = stem.rfind('-');
-  if (first == std::string::npos || last == first) return std::nullopt;
+  if (first != orderDigits || last == first) return std::nullopt;
+  auto number = [&](std::size_t from, std::size_t to, auto& value) {
+    const char* begin = stem.data() + from;
+    const char* end = stem.data() + to;
+    auto r = std::from_chars(begin, end, value);
+    return begin != end && std::isdigit(static_cast<unsigned char>(*begin)) &&
+           r.ec == std::errc() && r.ptr == end;
+  };
   entry.mode = stem.substr(first + 1, last - first - 1);
-  const char* begin = stem.data() + last + 1;
-  const char* end = stem.data() + stem.size();
-  auto r = std::from_chars(begin, end, entry.score);
-  if (r.ec != std::errc() || r.ptr != end || entry.mode.empty()) return std::nullopt;
+  if (!number(0, first, entry.order) || !number(last + 1, stem.size(), entry.score) ||
+      !plainName(entry.mode))
+    return std::nullopt;
   return entry;
-}
-
-bool plainName(const std::string& mode) {
-  return !mode.empty() &&
-         std::all_of(mode.begin(), mode.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 }  // namespace
@@ -68,10 +79,9 @@ std::optional<std::filesystem::path> ReplayStore::add(const Recording& recording
   // Two games never share a name, even when they end within the same microsecond.
   std::vector<Entry> present = entries();
   long long order = us.count();
-  if (!present.empty()) {
-    long long lastOrder = std::stoll(present.back().path.filename().string().substr(0, 20));
-    order = std::max(order, lastOrder + 1);
-  }
+  // After a name at the very end of the order, a game takes its own time's place instead.
+  if (!present.empty() && present.back().order < std::numeric_limits<long long>::max())
+    order = std::max(order, present.back().order + 1);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%020lld", order);
   std::string name = std::string(stamp) + "-" + recording.mode + "-" +

@@ -20,6 +20,7 @@ class ReplayStore {
 
   struct Entry {
     std::filesystem::path path;
+    long long order = 0;  // sorts the games in the order they ended
     std::string mode;
     int score = 0;
     bool quit = false;

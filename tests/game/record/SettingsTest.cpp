@@ -111,7 +111,7 @@ TEST_F(SettingsFile, FaultsNameTheFileAndWhatIsWrong) {
   std::filesystem::create_directory(dir / "folder");
   for (const auto& [file, mentions] :
        {std::pair<std::filesystem::path, const char*>{dir / "folder", "is a directory"},
-        {"/dev/zero", "larger than the limit"}}) {
+        {"/dev/zero", "is not a regular file"}}) {
     SCOPED_TRACE(file);
     error.clear();
     EXPECT_FALSE(Settings::load(file, error));

@@ -69,3 +69,41 @@ TEST_F(ReplayStoreTest, AnUnwritableFolderIsReported) {
   EXPECT_FALSE(store.add(r, error));
   EXPECT_FALSE(error.empty());
 }
+
+// A file in the folder that is not one of the store's recordings (a copy the player renamed, a
+// name at the very end of the order) is neither listed nor removed, and later games are kept.
+TEST_F(ReplayStoreTest, NamesThatAreNotTheStoresAreLeftAloneAndGamesAreStillKept) {
+  struct Case {
+    const char* name;
+    bool listed;
+  } cases[] = {
+      {"best-Duzevivaz-1.ombrisk-replay", false},
+      {"-Duzevivaz-1.ombrisk-replay", false},
+      {"0000000001-Duzevivaz-1.ombrisk-replay", false},
+      {"99999999999999999999-Duzevivaz-5.ombrisk-replay", false},  // beyond any order
+      {"0000000000000000000x-Duzevivaz-5.ombrisk-replay", false},
+      {"+0000000000000000001-Duzevivaz-5.ombrisk-replay", false},
+      {"00000000000000000001-Duze vivaz-5.ombrisk-replay", false},
+      {"00000000000000000001--5.ombrisk-replay", false},
+      {"00000000000000000001-Duzevivaz-99999999999.ombrisk-replay", false},
+      {"00000000000000000001-Duzevivaz-.ombrisk-replay", false},
+      {"09223372036854775807-Duzevivaz-5.ombrisk-replay", true},  // the last order there is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "replays");
+    std::ofstream(dir / "replays" / c.name);
+    ReplayStore store(dir);
+    std::vector<fs::path> added;
+    for (int i = 0; i < 12; ++i) added.push_back(add(store, "Vovevazaruv", i));
+    EXPECT_TRUE(fs::exists(dir / "replays" / c.name));
+    std::set<fs::path> listed;
+    for (const auto& entry : store.entries()) listed.insert(entry.path.filename());
+    EXPECT_EQ(listed.count(c.name), c.listed ? 1u : 0u);
+    // The last ten games stay (a listed name counts as one of them), each under a name of its own.
+    for (std::size_t i = c.listed ? 3 : 2; i < added.size(); ++i)
+      EXPECT_TRUE(fs::exists(added[i])) << i;
+    EXPECT_EQ(std::set<fs::path>(added.begin(), added.end()).size(), added.size());
+  }
+}

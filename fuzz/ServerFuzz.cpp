@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Fixture fixture;
   if (size < 1) return 0;
   static const char* paths[] = {"/api/track/ombrisk", "/services/saves/", "/api/scores",
-                                "/api/leaderboards/", "/api/replays/",   "/health"};
+                                "/api/leaderboards/", "/api/replays/",    "/health"};
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   // The first byte picks the endpoint and the method; the query ends at the first NUL byte.
   server::Request r;

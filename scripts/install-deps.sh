@@ -3,7 +3,8 @@
 # need; with --tests, also the tools of the test command; --print lists the packages instead of
 # installing them. OMBRISK_WITH_TOOLS=1 adds what regenerating the assets needs,
 # OMBRISK_WITH_PACKAGE=1 what building the Debian package needs, OMBRISK_WITH_FUZZ=1 the fuzzers'
-# compiler. Packages already present are skipped; apt-get runs as root, through sudo otherwise.
+# compiler, OMBRISK_WITH_SERVER=1 the score service's libraries. Packages already present are
+# skipped; apt-get runs as root, through sudo otherwise.
 set -euo pipefail
 
 tests=0
@@ -23,15 +24,20 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev zlib1g-dev
   fonts-dejavu-core
-  libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev
 )
+# The score service (ombrisk-server, built only where its libraries are found): the test command
+# builds and tests it, scripts/serve.sh builds it on its own.
+SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev)
+if [[ "${OMBRISK_WITH_SERVER:-0}" == "1" ]]; then
+  PACKAGES+=("${SERVER_PACKAGES[@]}")
+fi
 if [[ $tests -eq 1 ]]; then
   # The test command: GoogleTest, a loopback HTTP server (and OpenSSL for its certificates), the
   # benchmarks' library, a virtual X display, the format check, the desktop file checks.
   PACKAGES+=(
     git googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
     xvfb xauth clang-format-14 desktop-file-utils appstream
-    postgresql-15
+    postgresql-15 "${SERVER_PACKAGES[@]}"
   )
 fi
 if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${OMBRISK_SERVE_BUILD:-build-serve}
+OMBRISK_WITH_SERVER=1 ./scripts/install-deps.sh
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target ombrisk-server ombrisk -j"${OMBRISK_JOBS:-$(nproc)}" >/dev/null
 exec "$BUILD/ombrisk-server" "$@"

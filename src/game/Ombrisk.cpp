@@ -119,6 +119,11 @@ void Ombrisk::_start() {
   }));
   _engine->start();
   _appHooks.push_back(_app.onDeactivate.connect([this] { shutdown(); }));
+  // A pad that goes in the middle of a game leaves the ship without its player: the game pauses.
+  _appHooks.push_back(_app.onPadRemoved.connect([this] {
+    Game* game = _game;
+    if (game && game->hasWorld() && !game->worldPaused()) game->pauseWorld(true);
+  }));
   _appHooks.push_back(_app.onActivate.connect([this] { logon(); }));
   _appHooks.push_back(
       _app.addKeyHandler([this](const platform::KeyEvent& e) { return _handleBackButton(e); }));

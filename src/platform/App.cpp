@@ -98,6 +98,27 @@ void App::SurfaceDeleter::operator()(SDL_Surface* s) const {
   SDL_FreeSurface(s);
 }
 
+void App::readPadMappings(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return;
+  // SDL's own list of pads is about 400 KB; a file of more than 4 MiB is no list of mappings.
+  std::string why;
+  std::optional<std::string> text = readBounded(file, 4u << 20, why);
+  if (!text) {
+    log("pad mappings: " + why);
+    return;
+  }
+  if (text->empty()) return;
+  // Pads plugged in from here on, and those already there, are opened with these mappings.
+  const int added =
+      SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text->data(), int(text->size())), 1);
+  if (added < 0) {
+    log("pad mappings: " + file.string() + ": " + SDL_GetError());
+  } else {
+    log("pad mappings: " + std::to_string(added) + " read from " + file.string());
+  }
+}
+
 App::App(const AppOptions& options, std::optional<WindowSettings> restore, WindowIdentity identity)
     : _options(options), _restore(std::move(restore)), _identity(std::move(identity)) {
   if (_options.headless) {
@@ -393,9 +414,11 @@ void App::handleEvent(const SDL_Event& e) {
         _pads.emplace_back(pad);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      std::erase_if(_pads, [&](const auto& pad) {
-        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == e.cdevice.which;
-      });
+      if (std::erase_if(_pads, [&](const auto& pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) ==
+                   e.cdevice.which;
+          }) > 0)
+        onPadRemoved.emit();
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       // Start and B act as the back key.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,10 @@ class App {
   // Whether the right mouse button is held, and where the pointer is, in drawable pixels.
   bool rightMouseHeld(float& x, float& y) const;
   std::size_t gamepads() const { return _pads.size(); }
+  // Adds the user's own pad mappings from a file in SDL's gamecontrollerdb.txt form, when it is
+  // there; a pad already plugged in that they name is opened at the next frame. Read before the
+  // first frame. One log line tells what came of it.
+  void readPadMappings(const std::filesystem::path& file);
   // Shakes every pad that can for `milliseconds`, `strength` in [0, 1]; returns how many did.
   int rumble(float strength, int milliseconds);
   // How many rumbles were asked for since the start (counted with or without a pad, for tests).
@@ -144,6 +149,8 @@ class App {
 
   Signal<> onActivate;
   Signal<> onDeactivate;
+  // A pad that was open went away (unplugged, out of batteries).
+  Signal<> onPadRemoved;
   Signal<int, int> onResize;
   // The renderer lost its textures (a device reset): they must be uploaded again.
   Signal<> onRenderReset;  // new drawable size in pixels

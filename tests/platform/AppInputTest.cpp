@@ -1,5 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/App.hpp"
 
@@ -51,4 +56,48 @@ TEST(AppInput, APadPluggedInWhileRunningDrivesTheSticksAndItsStartIsTheBackKey) 
   app.run([](double) {}, 1);
   EXPECT_EQ(app.gamepads(), 0u);
   EXPECT_FALSE(app.moveInput().active);
+}
+
+TEST(AppInput, TheUsersPadMappingsAreReadAtStart) {
+  // A joystick SDL knows no mapping for is no pad, until a mapping names its GUID.
+  auto attach = [] { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 7, 0); };
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ombrisk-pads-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string guid;
+  {
+    platform::App probe({true, 64, 64, "test"});
+    int device = attach();
+    ASSERT_GE(device, 0) << SDL_GetError();
+    char text[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), text, sizeof text);
+    guid = text;
+    guid.replace(4, 4, "0000");  // mapping files give the GUID without its CRC
+    probe.run([](double) {}, 1);
+    EXPECT_EQ(probe.gamepads(), 0u) << "no mapping yet";
+    SDL_JoystickDetachVirtual(device);
+  }
+  struct Case {
+    const char* what;
+    std::string content;  // empty: no file at all
+    std::size_t pads;
+  };
+  const std::string mapping =
+      guid + ",A pad of the user's own,a:b0,b:b1,start:b6,leftx:a0,lefty:a1,platform:Linux,";
+  for (const Case& c : {Case{"no file", "", 0}, Case{"not mappings", "just some words\n", 0},
+                        Case{"a mapping", "# the user's pads\n" + mapping + "\n", 1}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path file = dir / "gamecontrollerdb.txt";
+    std::filesystem::remove(file);
+    if (!c.content.empty()) std::ofstream(file) << c.content;
+    platform::App app({true, 64, 64, "test"});
+    app.readPadMappings(file);
+    int device = attach();
+    ASSERT_GE(device, 0) << SDL_GetError();
+    app.run([](double) {}, 1);
+    EXPECT_EQ(app.gamepads(), c.pads);
+    SDL_JoystickDetachVirtual(device);
+    app.run([](double) {}, 1);
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -384,6 +384,9 @@ int main(int argc, char** argv) {
     }
     platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window,
                       {"com.zandrel.ombrisk", (install / "assets/icon.png").string()});
+    // The player's own pad mappings, for pads SDL does not know.
+    if (keepsWindow && !platform::Paths::configDir().empty())
+      app.readPadMappings(platform::Paths::configDir() / "gamecontrollerdb.txt");
     std::optional<platform::ScreenshotKey> screenshotKey;
     if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
     platform::Audio audio;

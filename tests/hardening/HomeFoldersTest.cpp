@@ -167,3 +167,17 @@ TEST_F(HomeFolders, AWindowedRunLogsToItsFileKeepsTheWindowInTheConfigFolderAndP
   EXPECT_NE(verbose.out.find("SAVE GAME TO: "), std::string::npos) << verbose.out;
   EXPECT_EQ(contentOf(logs / "ombrisk.log.1"), log);
 }
+
+TEST_F(HomeFolders, APadMappingsFileInTheConfigFolderIsReadAtStart) {
+  const fs::path config = home / ".config/Zandrel/Ombrisk";
+  fs::create_directories(config);
+  std::ofstream(config / "gamecontrollerdb.txt")
+      << "# pads of my own\n"
+         "03000000aa11000000bb000000000000,My Pad,a:b0,b:b1,start:b7,leftx:a0,lefty:a1,"
+         "platform:Linux,\n";
+  Outcome r = ombrisk(unsetXdg + homeIs(), "--frames 5 --verbose");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("pad mappings: 1 read from " + (config / "gamecontrollerdb.txt").string()),
+            std::string::npos)
+      << r.out.substr(0, 2000);
+}

@@ -7,9 +7,6 @@
 #include <memory>
 #include <random>
 
-#include "arena/core/Mode.hpp"
-#include "arena/core/PlainServices.hpp"
-#include "engine/DisplayObject.hpp"
 #include "game/replay/Recorder.hpp"
 #include "platform/App.hpp"
 
@@ -24,20 +21,20 @@ void BM_RecordOneFrame(benchmark::State& state) {
   platform::App app({true, 960, 540, "Ombrisk"});
   auto dir = std::filesystem::temp_directory_path() / "ombrisk-bench-recorder";
   replay::Recorder recorder(app, dir);
-  core::PlainServices services;
-  auto root = std::make_unique<engine::Sprite>();
-  core::Mode* world = root->addChild(std::make_unique<core::Mode>(services));
-  world->initialize();
-  world->start();
-  recorder.begin(*world, "Duzevivaz", 1);
+  world::Input input;
+  input.left = {0.3, -0.7};
+  input.right = {1, 0.25};
+  recorder.begin(nullptr, "Duzevivaz", 1);
   std::size_t frames = 0;
   for (auto _ : state) {
     recorder.frameClock(frameTime);
-    recorder.sampleWorldFrame(*world, nullptr);
+    world::Input sampled = input;
+    recorder.sampleWorldFrame(nullptr, sampled);
+    benchmark::DoNotOptimize(sampled);
     // A game longer than half an hour starts over, so the memory stays that of one game.
     if (++frames == halfHour) {
       state.PauseTiming();
-      recorder.begin(*world, "Duzevivaz", 1);
+      recorder.begin(nullptr, "Duzevivaz", 1);
       frames = 0;
       state.ResumeTiming();
     }

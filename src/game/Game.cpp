@@ -9,13 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "arena/core/Mode.hpp"
-#include "arena/modes/Classic.hpp"
-#include "arena/modes/Vovevazaruv.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FontLibrary.hpp"
-#include "game/GameWorldServices.hpp"
 #include "game/OmbriskTheme.hpp"
+#include "game/Play.hpp"
 #include "game/PlayerUidStore.hpp"
 #include "game/Record.hpp"
 #include "game/SaveFile.hpp"
@@ -28,16 +25,19 @@
 #include "game/screens/Welcome.hpp"
 #include "game/services/GameServices.hpp"
 #include "game/services/Tracker.hpp"
+#include "game/view/WorldView.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
 #include "platform/Random.hpp"
 #include "platform/Storage.hpp"
+#include "platform/Timers.hpp"
 #include "platform/Web.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
 #include "ui/ScreenNavigator.hpp"
+#include "world/Modes.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -83,18 +83,16 @@ void unlockScoreAchievements(services::GameServices& games, const ModeEntry& ent
 }  // namespace
 
 struct Game::Impl {
-  Impl(Game& game, const GameContext& context, engine::Context& engine)
+  explicit Impl(const GameContext& context)
       : settings(loadSettings(context)),
         storage(context.storageDir),
-        saveFile(storage, settings.saveKey()),
-        worldServices(game, engine) {}
+        saveFile(storage, settings.saveKey()) {}
 
   Settings settings;
   lang::Lang lang;
   platform::Storage storage;
   SaveFile saveFile;
   Record record;
-  GameWorldServices worldServices;
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
@@ -114,7 +112,7 @@ Game::Game(GameContext context, engine::Engine& engine)
       _engineContext(engine.context()),
       _engineStage(engine.stage()),
       _nextSeed(_context.firstSeed) {
-  _impl = std::make_unique<Impl>(*this, _context, engine.context());
+  _impl = std::make_unique<Impl>(_context);
 
   // Texts in the device language, read whole before anything looks one up.
   _impl->lang.loadForLanguage(_context.installDir, _context.languageCode);
@@ -187,8 +185,9 @@ Game::Game(GameContext context, engine::Engine& engine)
 }
 
 Game::~Game() {
-  // The world's services go with the game: a world still running lets go of them first.
-  if (_world) _world->dispose();
+  // A game still in play stops its music while the game's assets are still there.
+  _play.reset();
+  _endedPlay.reset();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_impl && _impl->tracker) _impl->tracker->finish(2000);
 }
@@ -205,15 +204,17 @@ void Game::registerScreens() {
 
 void Game::buildCatalogue() {
   auto entry = [this](std::string name, std::string qualifiedName, std::string gradient,
-                      std::string icon,
-                      std::function<std::unique_ptr<core::Mode>(core::WorldServices&)> worldClass) {
+                      std::string icon, world::ModeConfig (*rules)(), std::string music,
+                      std::string background) {
     ModeEntry mode;
     mode.help = lang().getLang(name + "-help");
     mode.name = std::move(name);
     mode.qualifiedName = std::move(qualifiedName);
     mode.gradientTextureName = std::move(gradient);
     mode.iconTextureName = std::move(icon);
-    mode.classReference = std::move(worldClass);
+    mode.classReference = rules;
+    mode.music = std::move(music);
+    mode.background = std::move(background);
     if (const Settings::ModeIds* ids = _impl->settings.modeIds(mode.qualifiedName)) {
       mode.leaderbordId = ids->leaderboard;
       if (ids->achievements.size() == 4) mode.achievements = ids->achievements;
@@ -222,17 +223,12 @@ void Game::buildCatalogue() {
     _modes.push_back(std::move(mode));
   };
   entry(std::string(modeNames[0]), "crescendo", "gradiant-classic", "icon-classic",
-        [](core::WorldServices& services) { return std::make_unique<modes::Classic>(services); });
-  entry(
-      std::string(modeNames[1]), "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
-      [](core::WorldServices& services) { return std::make_unique<modes::Vovevazaruv>(services); });
+        &world::duzevivaz, "loop4", "blue");
+  entry(std::string(modeNames[1]), "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
+        &world::vovevazaruv, "loop5", "pink");
 }
 
 // ---- accessors
-
-core::WorldServices& Game::worldServices() {
-  return _impl->worldServices;
-}
 
 lang::Lang& Game::lang() {
   return _impl->lang;
@@ -310,11 +306,13 @@ void Game::_update(double seconds) {
   _impl->services->update();
   if (_impl->tracker) _impl->tracker->update();
   _lastWorldUpdateMs = -1;
+  _endedPlay.reset();
   try {
-    if (_world && _world->started()) {
-      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*this, *_world);
+    if (_play) {
+      world::Input input = worldInput();
+      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*this, *_play, input);
       auto begin = std::chrono::steady_clock::now();
-      _world->update(seconds);
+      stepWorld(seconds, input);
       _lastWorldUpdateMs =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count();
@@ -324,7 +322,33 @@ void Game::_update(double seconds) {
   } catch (...) {
     platform::logError("unknown error in the world update");
   }
-  _stickOverride.reset();
+}
+
+void Game::stepWorld(double seconds, world::Input input) {
+  // The play may end inside its step: it is then kept to the end of the frame.
+  Play& play = *_play;
+  play.step(seconds, input);
+}
+
+void Game::backgroundFrame(double seconds) {
+  _endedPlay.reset();
+  if (!_play) return;
+  world::Input input;
+  input.background = true;
+  input.paused = true;
+  stepWorld(seconds, input);
+}
+
+world::Input Game::worldInput() const {
+  world::Input input;
+  input.paused = _play && _play->paused();
+  auto read = [](const ui::Joystick* stick) {
+    if (!stick) return world::Stick{};
+    return world::Stick{double(stick->velocityX()), double(stick->velocityY())};
+  };
+  input.left = read(_joystickL);
+  input.right = read(_joystickR);
+  return input;
 }
 
 void Game::_onProgress(double ratio) {
@@ -371,12 +395,12 @@ void Game::loadArrivedAssets() {
 // ---- one game
 
 bool Game::worldPaused() const {
-  return _world && _world->paused();
+  return _play && _play->paused();
 }
 
 void Game::pauseWorld(bool paused) {
-  if (!_world) return;
-  _world->setPaused(paused);
+  if (!_play) return;
+  _play->setPaused(paused);
   if (_navigator->activeScreenID() != screens::Playing::ID) return;
   auto* playing = static_cast<screens::Playing*>(_navigator->activeScreen());
   if (paused) {
@@ -386,18 +410,24 @@ void Game::pauseWorld(bool paused) {
   }
 }
 
-void Game::playWorld(
-    const std::function<std::unique_ptr<core::Mode>(core::WorldServices&)>& worldClass) {
+void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
   // Every draw that changes this game comes from its own source, so its seed, its frame times
   // and its stick values decide it whole.
   _gameSeed =
       _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
   _nextSeed = nextSeedAfter(_gameSeed);
-  _impl->worldServices.seed(_gameSeed);
-  std::unique_ptr<core::Mode> world = worldClass(_impl->worldServices);
-  world->initialize();
-  world->setScale(float(worldScale));
-  _world = addChildAt(std::move(world), 0);
+  _endedPlay.reset();
+  // The world's clock runs on from the app's as it stood before this frame's step.
+  _play = std::make_unique<Play>(*this, std::move(config), _gameSeed, _engineContext.timers().now(),
+                                 entry.music);
+  const engine::Rect view =
+      viewport ? *viewport
+               : engine::Rect{0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};
+  auto shown = std::make_unique<view::WorldView>(_play->world(), assetsManager(), view,
+                                                 entry.background, view::shipLevel(totalPoints()));
+  shown->setScale(float(worldScale));
+  _view = addChildAt(std::move(shown), 0);
+  _play->setView(_view);
 
   auto left = std::make_unique<ui::Joystick>(theme());
   auto right = std::make_unique<ui::Joystick>(theme());
@@ -407,13 +437,17 @@ void Game::playWorld(
   _joystickL = addChild(std::move(left));
   _joystickR = addChild(std::move(right));
 
-  _world->start();
   unsigned token = ++_impl->worldToken;
-  hold(_world->onGameOver().connect([this, token](int score) {
+  hold(_play->onGameOver().connect([this, token](int score) {
     if (token == _impl->worldToken) _gameover(score);
   }));
-  if (_context.worldStarted) _context.worldStarted(*this, *_world);
+  if (_context.worldStarted) _context.worldStarted(*this, *_play);
   showHelpIfDue();
+}
+
+double Game::totalPoints() const {
+  auto value = getGlobalVar("totalPoints");
+  return value && value->is_number() ? value->get<double>() : 0;
 }
 
 void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
@@ -435,7 +469,7 @@ void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
 void Game::showHelpIfDue() {
   const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
   if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
-  _world->setPaused(true);
+  _play->setPaused(true);
   showAlert(entry.help, [this] { _helpClosed(); });
 }
 
@@ -455,7 +489,7 @@ int Game::entryIndex(const std::string& name) const {
 
 void Game::_launch() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
-  if (!welcome || _world) return;
+  if (!welcome || _play) return;
   int index = entryIndex(welcome->chosenLevel());
   if (index < 0) {
     platform::log("no mode named " + welcome->chosenLevel());
@@ -481,13 +515,7 @@ void Game::startMode(int index, int page) {
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
   const ModeEntry& entry = _modes[std::size_t(index)];
-  if (_context.worldFactory) {
-    playWorld([this, &entry](core::WorldServices& services) {
-      return _context.worldFactory(entry, services);
-    });
-  } else {
-    playWorld(entry.classReference);
-  }
+  playWorld(entry, _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
   _impl->record.increment("modes");
   if (_impl->tracker) _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
 }
@@ -515,16 +543,16 @@ int Game::storedWelcomeIndex() const {
 }
 
 void Game::_helpClosed() {
-  if (_world) _world->setPaused(false);
+  if (_play) _play->setPaused(false);
 }
 
 void Game::_gameover(int score) {
-  if (!_world) return;
+  if (!_play) return;
   startMenuMusic();
   if (score != 0) {
     const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
     long long oldTotal = counter("totalPoints");
-    int worldScore = _world->score();
+    int worldScore = _play->world().score();
     long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
     exitWorld();
     auto* debrief = static_cast<screens::Debrief*>(_navigator->showScreen(screens::Debrief::ID));
@@ -538,9 +566,9 @@ void Game::_gameover(int score) {
 }
 
 void Game::exitWorld() {
-  if (!_world) return;
+  if (!_play) return;
   const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
-  int score = _world->score();
+  int score = _play->world().score();
   services::GameServices& games = gameServices();
 
   if (entry.achievements.size() == 4) {
@@ -553,7 +581,7 @@ void Game::exitWorld() {
       games.unlockAchievement(id->second);
     }
   }
-  setGlobalVar("totalTime", double(counter("totalTime")) + _world->totalTime());
+  setGlobalVar("totalTime", double(counter("totalTime")) + _play->world().totalTime());
   if (!entry.leaderbordId.empty()) games.submitScore(entry.leaderbordId, score);
 
   std::string highscoreKey = "score-" + entry.qualifiedName;
@@ -567,12 +595,17 @@ void Game::exitWorld() {
 }
 
 void Game::removeWorldAndSticks() {
-  // The world may be inside its own update: it is disposed now and freed at the end of the frame.
+  // The play may be inside its own step: it ends now and is freed at the end of the frame.
   ++_impl->worldToken;
-  std::unique_ptr<engine::DisplayObject> world = removeChild(_world, false);
+  _endedPlay = std::move(_play);
+  std::unique_ptr<engine::DisplayObject> world = removeChild(_view, false);
   std::unique_ptr<engine::DisplayObject> left = removeChild(_joystickL, false);
   std::unique_ptr<engine::DisplayObject> right = removeChild(_joystickR, false);
-  _world = nullptr;
+  if (_endedPlay) {
+    _endedPlay->setView(nullptr);
+    _endedPlay->stopMusic();
+  }
+  _view = nullptr;
   _joystickL = nullptr;
   _joystickR = nullptr;
   for (auto* object : {&world, &left, &right}) {
@@ -591,7 +624,7 @@ bool Game::menuKey(MenuKey key) {
     std::vector<std::string> labels = alerts.back()->buttonLabels();
     return !labels.empty() && alerts.back()->press(labels.front());
   }
-  if (_world) return false;  // in play the arrows steer the ship
+  if (_play) return false;  // in play the arrows steer the ship
   if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) {
     if (key == MenuKey::Left) welcome->previousPage();
     if (key == MenuKey::Right) welcome->nextPage();

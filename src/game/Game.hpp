@@ -15,6 +15,8 @@
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
 #include "platform/Audio.hpp"
+#include "world/Input.hpp"
+#include "world/ModeConfig.hpp"
 
 namespace platform {
 class App;
@@ -39,15 +41,15 @@ class Lang;
 
 namespace zandrel::ombrisk {
 
-namespace core {
-class Mode;
-class WorldServices;
-}  // namespace core
+namespace view {
+class WorldView;
+}
 namespace services {
 class GameServices;
 class Tracker;
 }  // namespace services
 class Game;
+class Play;
 class Record;
 struct Settings;
 
@@ -57,7 +59,10 @@ struct ModeEntry {
   std::string qualifiedName;
   std::string gradientTextureName;
   std::string iconTextureName;
-  std::function<std::unique_ptr<core::Mode>(core::WorldServices&)> classReference;
+  // The rules and tables of the mode's world.
+  std::function<world::ModeConfig()> classReference;
+  std::string music;                      // played looped while the mode is played
+  std::string background;                 // the floor is the texture "background-" followed by this
   std::vector<std::string> achievements;  // played, 1,000, 10,000, 50,000 points; may be empty
   std::string leaderbordId;               // empty: the mode has no leaderboard
   bool storeHighscore = true;
@@ -76,16 +81,17 @@ struct GameContext {
   platform::App* app = nullptr;
   // Stand-ins for tests and benchmarks; empty: the real services and the catalogue's worlds.
   std::function<std::unique_ptr<services::GameServices>()> gameServices;
-  std::function<std::unique_ptr<core::Mode>(const ModeEntry&, core::WorldServices&)> worldFactory;
+  std::function<world::ModeConfig(const ModeEntry&)> worldFactory;
   // The seed of the first game; empty: every game draws a fresh one. Each later game's seed
   // follows from the one before it, so a fixed first seed fixes a whole run.
   std::optional<std::uint64_t> firstSeed;
   // Sends no usage report and uploads no record (a replay plays on a record of its own).
   bool offline = false;
-  // Replays: told of each world once it has started, and called right before each of its
-  // updates (paused or not), when it may set the sticks that update reads (`overrideSticks`).
-  std::function<void(Game& game, core::Mode& world)> worldStarted;
-  std::function<void(Game& game, core::Mode& world)> beforeWorldUpdate;
+  // Replays: told of each game once its world has started, and called right before each step
+  // of its world but those of frames spent in the background, with the input that step is
+  // about to be given, which they may change (round it, or replace it by a recorded one).
+  std::function<void(Game& game, Play& play)> worldStarted;
+  std::function<void(Game& game, Play& play, world::Input& input)> beforeWorldUpdate;
 };
 
 // The root of the display tree and the hub of the program: screens, record, catalogue, the
@@ -114,9 +120,8 @@ class Game : public engine::Sprite {
   const ui::Theme* theme() const;
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
-  core::Mode* mode() const { return _world; }
-  // What every world of this game is built with.
-  core::WorldServices& worldServices();
+  // The game in play, or nullptr.
+  Play* play() const { return _play.get(); }
   int modeID() const { return _currentModeID; }
   const std::vector<ModeEntry>& modes() const { return _modes; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
@@ -142,12 +147,14 @@ class Game : public engine::Sprite {
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).
-  bool hasWorld() const { return _world != nullptr; }
+  bool hasWorld() const { return _play != nullptr; }
   bool worldPaused() const;
   void pauseWorld(bool paused);
+  // A frame spent in the background: only the world's clock runs, and a pending respawn (or the
+  // end of the game after the last life) still comes.
+  void backgroundFrame(double seconds);
 
-  void playWorld(
-      const std::function<std::unique_ptr<core::Mode>(core::WorldServices&)>& worldClass);
+  void playWorld(const ModeEntry& entry, world::ModeConfig config);
   void exitWorld();
 
   // Set once by the host, on the first frame after the root exists.
@@ -167,12 +174,8 @@ class Game : public engine::Sprite {
 
   // The seed of the running (or last) game's random source.
   std::uint64_t gameSeed() const { return _gameSeed; }
-  // The stick values the world reads in its next update instead of the sticks' own.
-  struct StickValues {
-    double leftX = 0, leftY = 0, rightX = 0, rightY = 0;
-  };
-  void overrideSticks(const StickValues& values) { _stickOverride = values; }
-  const std::optional<StickValues>& stickOverride() const { return _stickOverride; }
+  // The input of the world's next step as the sticks and the pause give it.
+  world::Input worldInput() const;
 
   // How long the world's update of the last frame took, or -1 when no world update ran.
   double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
@@ -194,6 +197,9 @@ class Game : public engine::Sprite {
   // The stored Welcome page, within the pages there are: the modes, then the options page.
   int storedWelcomeIndex() const;
   void removeWorldAndSticks();
+  // The lifetime total of points in the record, 0 when there is none; it picks the ship's look.
+  double totalPoints() const;
+  void stepWorld(double seconds, world::Input input);
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
   void showAlert(const std::string& message, std::function<void()> onClosed);
@@ -202,7 +208,11 @@ class Game : public engine::Sprite {
   engine::Context& _engineContext;  // the engine's, which outlives the game
   engine::Stage& _engineStage;      // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
-  core::Mode* _world = nullptr;
+  std::unique_ptr<Play> _play;
+  // A play whose game has ended in this frame, kept until the frame is over: its game-over
+  // listeners may still read it.
+  std::unique_ptr<Play> _endedPlay;
+  view::WorldView* _view = nullptr;
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
   std::optional<platform::SoundChannel> _music;
@@ -212,7 +222,6 @@ class Game : public engine::Sprite {
   double _lastWorldUpdateMs = -1;
   std::uint64_t _gameSeed = 0;
   std::optional<std::uint64_t> _nextSeed;
-  std::optional<StickValues> _stickOverride;
   std::vector<ModeEntry> _modes;
   struct Impl;
   std::unique_ptr<Impl> _impl;

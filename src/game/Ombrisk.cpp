@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arena/core/Mode.hpp"
-#include "arena/players/Player.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FrameClip.hpp"
 #include "engine/Stage.hpp"
 #include "game/Game.hpp"
+#include "game/Play.hpp"
 #include "game/Zandrellogo.hpp"
+#include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "ui/Joystick.hpp"
@@ -145,6 +145,8 @@ void Ombrisk::onNativeFrame(double seconds) {
   if (_engine) {
     _feedSticks();
     _engine->advanceTime(seconds);
+    // In the background the engine stands still; the world's clock runs on.
+    if (!_engine->isStarted() && _game) _game->backgroundFrame(seconds);
     _onEnterFrame();
   }
 }
@@ -163,11 +165,11 @@ void Ombrisk::_feedSticks() {
 
   platform::StickInput aim = _app.aimInput();
   float px = 0, py = 0;
-  if (!aim.active && _app.rightMouseHeld(px, py) && game->mode() && game->mode()->player()) {
+  if (!aim.active && _app.rightMouseHeld(px, py) && game->play() && game->play()->view()) {
     // Aim from the ship toward the pointer, both in stage points.
     engine::Point pointer = _engine->stage().screenToStage({px, py});
-    const auto* ship = game->mode()->player();
-    engine::Point at = ship->localToGlobal({0, 0});
+    const world::Ship& ship = game->play()->world().ship();
+    engine::Point at = game->play()->view()->localToGlobal({ship.x, ship.y});
     float dx = pointer.x - at.x, dy = pointer.y - at.y;
     float length = std::hypot(dx, dy);
     if (length > 1) aim = {dx / length, dy / length, true};

@@ -31,14 +31,14 @@ zandrel::ombrisk::Game* attachedGame() {
 
 #include <nlohmann/json.hpp>
 
-#include "arena/core/Mode.hpp"
-#include "arena/players/Player.hpp"
 #include "engine/AssetManager.hpp"
 #include "game/Game.hpp"
+#include "game/Play.hpp"
 #include "game/Record.hpp"
 #include "platform/App.hpp"
 #include "platform/Web.hpp"
 #include "ui/ScreenNavigator.hpp"
+#include "world/World.hpp"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
   using zandrel::ombrisk::Game;
@@ -54,12 +54,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
     state["screen"] = game->navigator().activeScreenID();
     state["music"] = game->assetsManager().musicPlaying();
     state["record"] = game->record().vars();
-    if (auto* world = game->mode()) {
-      state["score"] = world->score();
-      state["paused"] = world->paused();
-      state["enemies"] = world->enemies().size();
-      state["shots"] = world->ammos().size();
-      if (auto* ship = world->player()) state["ship"] = {ship->x(), ship->y()};
+    if (zandrel::ombrisk::Play* play = game->play()) {
+      const world::World& world = play->world();
+      state["score"] = world.score();
+      state["paused"] = play->paused();
+      state["enemies"] = world.enemies().size();
+      state["shots"] = world.shots().size();
+      state["ship"] = {world.ship().x, world.ship().y};
     }
   }
   text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -70,7 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
 // pause dialog, the help, a tab in the background).
 extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_play_state() {
   zandrel::ombrisk::Game* game = attachedGame();
-  if (!game || !game->hasWorld() || !game->mode() || !game->mode()->started()) return 0;
+  if (!game || !game->hasWorld()) return 0;
   return game->worldPaused() ? 2 : 1;
 }
 

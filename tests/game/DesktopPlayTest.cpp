@@ -1,10 +1,10 @@
 #include <SDL.h>
 
 #include "GameFixture.hpp"
-#include "arena/players/Player.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
 #include "ui/Joystick.hpp"
+#include "world/World.hpp"
 
 using namespace game_test;
 
@@ -17,7 +17,7 @@ class DesktopPlay : public GameFixture {
     game().setGlobalVar("score-crescendo", 5);  // no first-play help
     screen<zandrel::ombrisk::screens::Welcome>().launchButton("Duzevivaz")->trigger();
     frames(2);
-    ASSERT_NE(game().mode(), nullptr);
+    ASSERT_NE(game().play(), nullptr);
   }
 };
 
@@ -38,14 +38,14 @@ TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
   SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
   ASSERT_NE(pad, nullptr);
 
-  float x0 = game().mode()->player()->x();
+  float x0 = game().play()->world().ship().x;
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
   // Straight up, as a key would hold it: it still fires.
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
   seconds(0.5);
   EXPECT_NEAR(game().joystickL()->velocityX(), -1, 1e-3);
-  EXPECT_LT(game().mode()->player()->x(), x0 - 100);  // 400 points a second to the left
-  EXPECT_FALSE(game().mode()->ammos().empty());       // the right stick fires
+  EXPECT_LT(game().play()->world().ship().x, x0 - 100);        // 400 points a second to the left
+  EXPECT_FALSE((game().play()->world().shots().size() == 0));  // the right stick fires
 
   // Letting go centres the sticks once; Start pauses and opens the dialog, as the back key does.
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
@@ -57,7 +57,7 @@ TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
   frames(2);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
   frames(1);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
   SDL_JoystickDetachVirtual(device);
   frames(1);
@@ -90,11 +90,11 @@ TEST_F(DesktopPlay, LosingFocusPausesTheGameAndComingBackLeavesItPaused) {
   startGame();
   app.onDeactivate.emit();
   frames(3);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
   app.onActivate.emit();
   frames(3);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_EQ(openAlerts().size(), 1u);
 }
 
@@ -117,21 +117,21 @@ TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
   EXPECT_EQ(screen<zandrel::ombrisk::screens::Welcome>().index(), 1);
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);
-  ASSERT_NE(game().mode(), nullptr);
+  ASSERT_NE(game().play(), nullptr);
   EXPECT_EQ(game().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);
-  EXPECT_FALSE(game().mode()->paused());
+  EXPECT_FALSE(game().play()->paused());
   // In play the arrows are the ship's, not the menu's.
   EXPECT_FALSE(app.dispatchKey(key(SDL_SCANCODE_LEFT)));
   // Escape pauses; Enter then answers the dialog with its first button, continue.
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
   frames(1);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(1);
-  EXPECT_FALSE(game().mode()->paused());
+  EXPECT_FALSE(game().play()->paused());
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
     int scancode;
   };
   for (Case c : {Case{SDL_SCANCODE_ESCAPE}, Case{SDL_SCANCODE_A}, Case{SDL_SCANCODE_AC_BACK}}) {
-    const bool before = game().mode()->paused();
+    const bool before = game().play()->paused();
     platform::KeyEvent press;
     press.scancode = c.scancode;
     EXPECT_TRUE(app.dispatchKey(press));
@@ -153,8 +153,8 @@ TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
     held.repeat = true;
     for (int i = 0; i < 25; ++i) EXPECT_TRUE(app.dispatchKey(held)) << c.scancode;
     frames(1);
-    EXPECT_NE(game().mode()->paused(), before) << c.scancode;
-    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().mode()->paused())
+    EXPECT_NE(game().play()->paused(), before) << c.scancode;
+    EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().play()->paused())
         << c.scancode;
   }
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "arena/core/Mode.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/Play.hpp"
 #include "game/Settings.hpp"
 #include "game/services/GameServices.hpp"
 #include "platform/App.hpp"
@@ -161,11 +161,9 @@ class GameFixture : public testing::Test {
   zandrel::ombrisk::GameContext context;
   std::filesystem::path storage;
   std::filesystem::path settingsFile;
-  std::function<std::unique_ptr<zandrel::ombrisk::core::Mode>(
-      const ModeEntry&, zandrel::ombrisk::core::WorldServices&)>
-      worldFactory;
-  // Called right before each world update, as a replay's hook is.
-  std::function<void(Game&, zandrel::ombrisk::core::Mode&)> beforeWorldUpdate;
+  std::function<world::ModeConfig(const ModeEntry&)> worldFactory;
+  // Called right before each step of the world, as a replay's hook is.
+  std::function<void(Game&, zandrel::ombrisk::Play&, world::Input&)> beforeWorldUpdate;
   RecordingServices* services = nullptr;
   bool signInSucceeds = true;
   bool servicesAnswer = true;

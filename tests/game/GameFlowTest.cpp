@@ -3,16 +3,18 @@
 #include <limits>
 
 #include "GameFixture.hpp"
-#include "arena/WorldFixture.hpp"
+#include "game/Play.hpp"
 #include "game/SaveFile.hpp"
 #include "game/lang/Lang.hpp"
 #include "game/screens/Debrief.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
+#include "game/view/WorldView.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
 #include "ui/LayoutGroup.hpp"
 #include "ui/Scale9Image.hpp"
+#include "world/World.hpp"
 
 using namespace game_test;
 using zandrel::ombrisk::screens::Debrief;
@@ -21,43 +23,27 @@ using zandrel::ombrisk::screens::Welcome;
 
 namespace {
 
-// A world that earns `points` (one still target in the line of fire, worth exactly that) and
-// ends when its clock runs out after `seconds` of play. The fixture holds its right stick aimed
-// at the target whatever the game's sticks say.
-class TimedWorld : public zandrel::ombrisk::core::Mode {
- public:
-  TimedWorld(zandrel::ombrisk::core::WorldServices& services, int points, double seconds)
-      : Mode(services), _points(points) {
-    config.time = seconds;
-    config.scoreMultiplier = 1;
-    config.playerLives = 0;
-  }
-  void update(double passedTime) override {
-    if (started() && !paused() && !_placed && player()) {
-      _placed = true;
-      if (_points > 0)
-        addEnemy(std::make_unique<world_test::Target>(services(), player()->x() + 150,
-                                                      player()->y(), 60, 60, _points));
-    }
-    Mode::update(passedTime);
-  }
-
- private:
-  int _points;
-  bool _placed = false;
-};
-
 class GameFlow : public GameFixture {
  protected:
   // The next launches play a TimedWorld.
   void worlds(int points, double seconds) {
-    worldFactory = [points, seconds](const ModeEntry&,
-                                     zandrel::ombrisk::core::WorldServices& services) {
-      return std::make_unique<TimedWorld>(services, points, seconds);
+    worldFactory = [points, seconds](const ModeEntry&) {
+      world::ModeConfig config;
+      config.time = seconds;
+      config.scoreMultiplier = points;
+      config.playerLives = 0;
+      return config;
     };
     context.worldFactory = worldFactory;
-    beforeWorldUpdate = [](Game& game, zandrel::ombrisk::core::Mode&) {
-      game.overrideSticks({0, 0, 1, 0.001});
+    auto placed = std::make_shared<const zandrel::ombrisk::Play*>(nullptr);
+    beforeWorldUpdate = [points, placed](Game&, zandrel::ombrisk::Play& play, world::Input& input) {
+      input.left = {};
+      input.right = {1, 0.001};
+      if (input.paused || *placed == &play) return;
+      *placed = &play;
+      // One target in the line of fire, worth exactly `points`, that counts in no record counter.
+      const world::Ship& ship = play.world().ship();
+      if (points > 0) play.world().addEnemy(world::Kind::SplittyParticle, ship.x + 150, ship.y);
     };
   }
   // Presses the launch button of a mode on the Welcome screen, on the page given.
@@ -72,8 +58,8 @@ class GameFlow : public GameFixture {
   void playOut() {
     frames(1);
     pressOK();
-    for (int i = 0; i < 60 * 60 && game().mode(); ++i) frames(1);
-    ASSERT_EQ(game().mode(), nullptr);
+    for (int i = 0; i < 60 * 60 && game().play(); ++i) frames(1);
+    ASSERT_EQ(game().play(), nullptr);
   }
   nlohmann::json savedRecord() {
     platform::Storage files(storage);
@@ -193,10 +179,10 @@ TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
     EXPECT_FLOAT_EQ(right->y(), r.y);
     EXPECT_FLOAT_EQ(left->alpha(), 0.25f);
     // The world lies beneath the screens, the sticks above them.
-    EXPECT_EQ(game().childIndex(game().mode()), 0);
+    EXPECT_EQ(game().childIndex(game().play()->view()), 0);
     EXPECT_EQ(game().childIndex(right), int(game().numChildren()) - 1);
     pressOK();
-    game().mode()->onGameOver().emit(0);
+    game().play()->quit();
     frames(1);
   }
 }
@@ -247,7 +233,7 @@ TEST_F(GameFlow, AGameWithoutAPointOrAQuitStoresNoResultAndReturnsToItsPage) {
     pressOK();
     if (quit) {
       seconds(1);
-      ASSERT_GT(game().mode()->score(), 0);
+      ASSERT_GT(game().play()->world().score(), 0);
       game().pauseWorld(true);
       ASSERT_TRUE(screen<Playing>().pauseShown());
       // The dialog's buttons are recognised by the language's own texts.
@@ -256,7 +242,7 @@ TEST_F(GameFlow, AGameWithoutAPointOrAQuitStoresNoResultAndReturnsToItsPage) {
     } else {
       playOut();
     }
-    EXPECT_EQ(game().mode(), nullptr);
+    EXPECT_EQ(game().play(), nullptr);
     ASSERT_EQ(activeID(), "Welcome") << "quit " << quit;
     EXPECT_EQ(screen<Welcome>().index(), 1);
     nlohmann::json saved = savedRecord();
@@ -294,13 +280,13 @@ TEST_F(GameFlow, ThePauseDialogsContinueResumesTheGameInFrench) {
   frames(1);
   pressOK();
   game().pauseWorld(true);
-  double before = game().mode()->totalTime();
+  double before = game().play()->world().totalTime();
   seconds(1);
-  EXPECT_EQ(game().mode()->totalTime(), before);
+  EXPECT_EQ(game().play()->world().totalTime(), before);
   screen<Playing>().pauseDialog()->press("Continuer");
   seconds(1);
-  EXPECT_FALSE(game().mode()->paused());
-  EXPECT_GT(game().mode()->totalTime(), before);
+  EXPECT_FALSE(game().play()->paused());
+  EXPECT_GT(game().play()->world().totalTime(), before);
 }
 
 TEST_F(GameFlow, TheFirstPlayHelpPausesUntilOKAndStopsOnceAHighscoreIsStored) {
@@ -310,19 +296,19 @@ TEST_F(GameFlow, TheFirstPlayHelpPausesUntilOKAndStopsOnceAHighscoreIsStored) {
   frames(1);
   ASSERT_EQ(openAlerts().size(), 1u);
   EXPECT_EQ(openAlerts()[0]->message(), game().lang().getLang("Duzevivaz-help"));
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   seconds(2);
-  ASSERT_NE(game().mode(), nullptr);
+  ASSERT_NE(game().play(), nullptr);
   pressOK();
   frames(1);
-  EXPECT_FALSE(game().mode()->paused());
+  EXPECT_FALSE(game().play()->paused());
   playOut();
   screen<Debrief>().backButton()->trigger();
   frames(1);
   launch("Duzevivaz");
   frames(1);
   EXPECT_TRUE(openAlerts().empty());
-  EXPECT_FALSE(game().mode()->paused());
+  EXPECT_FALSE(game().play()->paused());
 }
 
 TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
@@ -419,20 +405,11 @@ TEST_F(GameFlow, AStoredPageThatIsNotThereOpensTheNearestPageThatIs) {
   }
 }
 
-// A world whose first update throws; the frame driver logs it and goes on.
-class ThrowingWorld : public zandrel::ombrisk::core::Mode {
- public:
-  using Mode::Mode;
-  static inline int updates = 0;
-  void update(double passedTime) override {
-    if (++updates == 1) throw std::runtime_error("the world broke");
-    Mode::update(passedTime);
-  }
-};
-
 TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
-  worldFactory = [](const ModeEntry&, zandrel::ombrisk::core::WorldServices& services) {
-    return std::make_unique<ThrowingWorld>(services);
+  // The first step's hook throws, as a fault inside the step would.
+  auto updates = std::make_shared<int>(0);
+  beforeWorldUpdate = [updates](Game&, zandrel::ombrisk::Play&, world::Input&) {
+    if (++*updates == 1) throw std::runtime_error("the world broke");
   };
   boot();
   game().setGlobalVar("score-crescendo", 5);
@@ -441,23 +418,34 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
   launch("Duzevivaz");
   frames(3);
   platform::setLogSink(previous);
-  EXPECT_GE(ThrowingWorld::updates, 3);
+  EXPECT_GE(*updates, 3);
   ASSERT_NE(std::find(lines.begin(), lines.end(), "the world broke"), lines.end());
   auto at = std::find(lines.begin(), lines.end(), "the world broke");
   ASSERT_NE(at + 1, lines.end());
   EXPECT_NE((at + 1)->find("at "), std::string::npos);  // the stack trace follows the message
-  EXPECT_NE(game().mode(), nullptr);
+  EXPECT_NE(game().play(), nullptr);
 }
 
 TEST_F(GameFlow, ThePadsRumbleOnlyWhileTheSoundsAreOn) {
-  boot();
-  const int before = app.rumblesAsked();
-  game().setGlobalVar("sounds", true);
-  game().worldServices().rumble(1.0f, 400);
-  EXPECT_EQ(app.rumblesAsked(), before + 1);
-  game().setGlobalVar("sounds", false);
-  game().worldServices().rumble(1.0f, 400);
-  EXPECT_EQ(app.rumblesAsked(), before + 1);
+  for (bool sounds : {true, false}) {
+    worlds(0, 100);
+    // A bomb under the ship at the first step: its blast shakes the pads.
+    beforeWorldUpdate = [](Game&, zandrel::ombrisk::Play& play, world::Input& input) {
+      if (input.paused || play.world().totalTime() > 0) return;
+      play.world().addBomb(play.world().ship().x, play.world().ship().y);
+    };
+    boot();
+    game().setGlobalVar("score-crescendo", 5);
+    game().setGlobalVar("sounds", sounds);
+    const int before = app.rumblesAsked();
+    launch("Duzevivaz");
+    frames(3);
+    ASSERT_EQ(game().play()->world().bombs().size(), 1u);
+    EXPECT_TRUE(game().play()->world().bombs().exploded(0));
+    EXPECT_EQ(app.rumblesAsked(), before + (sounds ? 1 : 0)) << "sounds " << sounds;
+    game().play()->quit();
+    frames(1);
+  }
   // No pad is plugged in: nothing shakes, and nothing fails.
   EXPECT_EQ(app.rumble(0.5f, 100), 0);
 }
@@ -472,8 +460,8 @@ TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {
   game().setGlobalVar("statys", largest);
   game().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
   game().setGlobalVar("totalPoints", 1e300);
-  game().worldServices().addToCounter("statys");
-  game().worldServices().addToCounter("deaths");
+  game().record().increment("statys");
+  game().record().increment("deaths");
   launch("Duzevivaz");
   playOut();
   nlohmann::json saved = savedRecord();

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "arena/core/Mode.hpp"
 #include "game/GameFixture.hpp"
+#include "game/Play.hpp"
 #include "game/SaveFile.hpp"
 #include "game/Settings.hpp"
 #include "game/screens/Playing.hpp"
@@ -34,6 +34,7 @@
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Button.hpp"
+#include "world/World.hpp"
 
 namespace {
 
@@ -363,13 +364,13 @@ class HostileGame : public game_test::GameFixture, public testing::WithParamInte
     frame();
     pressOK();  // the first-play help
     for (int i = 0; i < 60; ++i) frame();
-    ASSERT_NE(game().mode(), nullptr);
+    ASSERT_NE(game().play(), nullptr);
     game().pauseWorld(true);
     auto& playing = screen<zandrel::ombrisk::screens::Playing>();
     ASSERT_NE(playing.pauseDialog(), nullptr);
     ASSERT_TRUE(playing.pauseDialog()->press("Cancel"));
     for (int i = 0; i < 5; ++i) frame();
-    ASSERT_EQ(game().mode(), nullptr);
+    ASSERT_EQ(game().play(), nullptr);
     ASSERT_EQ(activeID(), "Welcome") << "a game without a point goes straight back";
   }
 

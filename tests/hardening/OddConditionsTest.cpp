@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "arena/core/Mode.hpp"
-#include "arena/players/Player.hpp"
 #include "engine/Stage.hpp"
 #include "game/GameFixture.hpp"
+#include "game/Play.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
 #include "ui/Button.hpp"
+#include "world/World.hpp"
 
 namespace {
 
@@ -34,8 +34,8 @@ class OddConditions : public game_test::GameFixture {
     frames(1);
     pressOK();
     frames(1);
-    ASSERT_NE(game().mode(), nullptr);
-    ASSERT_FALSE(game().mode()->paused());
+    ASSERT_NE(game().play(), nullptr);
+    ASSERT_FALSE(game().play()->paused());
   }
   void pushBackKeys(int count) {
     for (int i = 0; i < count; ++i) {
@@ -46,10 +46,10 @@ class OddConditions : public game_test::GameFixture {
     }
   }
   bool shipInsideTheArena() {
-    auto* ship = game().mode()->player();
-    const auto& config = game().mode()->config;
-    return ship && std::isfinite(ship->x()) && std::isfinite(ship->y()) && ship->x() >= 0 &&
-           ship->x() <= float(config.width) && ship->y() >= 0 && ship->y() <= float(config.height);
+    const world::Ship& ship = game().play()->world().ship();
+    const auto& config = game().play()->world().config();
+    return std::isfinite(ship.x) && std::isfinite(ship.y) && ship.x >= 0 &&
+           ship.x <= float(config.width) && ship.y >= 0 && ship.y <= float(config.height);
   }
   void touch(float x, float y) {
     app.onPointer.emit({1, platform::PointerPhase::Began, x, y});
@@ -78,11 +78,11 @@ TEST(OddClock, AStallOfSecondsReachesTheFrameAsAQuarterSecondAtMost) {
 // A platform that does not cut the step still leaves a playable world.
 TEST_F(OddConditions, AWorldStepOfSeveralSecondsKeepsTheShipInTheArena) {
   play();
-  double before = game().mode()->totalTime();
-  for (int i = 0; i < 3 && game().mode(); ++i) host->onNativeFrame(5.0);
+  double before = game().play()->world().totalTime();
+  for (int i = 0; i < 3 && game().play(); ++i) host->onNativeFrame(5.0);
   frames(60);
-  if (!game().mode()) GTEST_SKIP() << "the game ended during the long steps";
-  EXPECT_GT(game().mode()->totalTime(), before);
+  if (!game().play()) GTEST_SKIP() << "the game ended during the long steps";
+  EXPECT_GT(game().play()->world().totalTime(), before);
   EXPECT_TRUE(shipInsideTheArena());
 }
 
@@ -95,15 +95,15 @@ TEST_F(OddConditions, AThousandBackKeysInOneFrameLeaveThePauseAsItWas) {
   play();
   pushBackKeys(1000);
   frames(1);
-  ASSERT_NE(game().mode(), nullptr);
-  EXPECT_FALSE(game().mode()->paused());
+  ASSERT_NE(game().play(), nullptr);
+  EXPECT_FALSE(game().play()->paused());
   EXPECT_EQ(screen<Playing>().pauseDialog(), nullptr);
   pushBackKeys(1001);
   frames(1);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_NE(screen<Playing>().pauseDialog(), nullptr);
   frames(30);
-  ASSERT_NE(game().mode(), nullptr);
+  ASSERT_NE(game().play(), nullptr);
 }
 
 // The engine's teardown disposes the stage, whose screen closes its dialog, also on the stage.
@@ -126,7 +126,7 @@ TEST_F(OddConditions, AWindowShrunkToNothingAndBackIsFittedAgain) {
     const engine::Rect& v = host->screenViewport();
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.width) &&
                 std::isfinite(v.height));
-    ASSERT_NE(game().mode(), nullptr);
+    ASSERT_NE(game().play(), nullptr);
     EXPECT_TRUE(shipInsideTheArena());
   }
   app.onResize.emit(960, 540);

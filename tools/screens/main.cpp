@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "arena/core/Mode.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/Play.hpp"
 #include "game/bot/Autoplay.hpp"
 #include "game/screens/Welcome.hpp"
 #include "game/services/GameServices.hpp"
@@ -26,6 +26,7 @@
 #include "platform/Device.hpp"
 #include "ui/Alert.hpp"
 #include "ui/ScreenNavigator.hpp"
+#include "world/World.hpp"
 
 namespace {
 
@@ -138,8 +139,7 @@ int main(int argc, char** argv) {
           // The bot plays until late in the game, then the game ends there for the debrief.
           Game* game = host.game();
           played += seconds;
-          if (game->mode() && played >= playSeconds)
-            game->mode()->onGameOver().emit(game->mode()->score());
+          if (game->play() && played >= playSeconds) game->play()->endNow();
           if (game->navigator().activeScreenID() == "Debrief") {
             debriefSeconds += seconds;
             if (debriefSeconds >= 1.3) {
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
           if (tour[step].act) tour[step].act();
           waited = 0;
           ++step;
-        } else if (step == tour.size() && welcome() && !host.game()->mode() && waited > 0.5) {
+        } else if (step == tour.size() && welcome() && !host.game()->play() && waited > 0.5) {
           bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
               zandrel::ombrisk::bot::Autoplay::Options{"Duzevivaz", 1, 0, (out / "play").string(),
                                                        false},

@@ -6,14 +6,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "arena/core/Enemy.hpp"
-#include "arena/core/Item.hpp"
-#include "arena/core/Mode.hpp"
-#include "arena/core/Trap.hpp"
-#include "arena/objects/Bomb.hpp"
-#include "arena/players/Player.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/Play.hpp"
 #include "game/ScreenshotNames.hpp"
 #include "game/Settings.hpp"
 #include "game/screens/Debrief.hpp"
@@ -24,6 +19,7 @@
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
 #include "ui/ScreenNavigator.hpp"
+#include "world/World.hpp"
 
 namespace zandrel::ombrisk::bot {
 
@@ -124,9 +120,9 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
     _screenSeconds += seconds;
   }
 
-  core::Mode* world = game->mode();
-  if (world && world != _world) beginGame(*world);
-  _cpu.note(world ? world->enemies().size() : 0);
+  Play* play = game->play();
+  if (play && play != _play && !play->over()) beginGame(*play);
+  _cpu.note(play ? play->world().enemies().size() : 0);
 
   if (_options.chaos) makeTrouble();
   if (_awayFor > 0) {
@@ -134,16 +130,16 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
   } else if (std::vector<ui::Alert*> alerts = ui::Alert::openAlerts(game->engineStage());
              !alerts.empty()) {
     if (_screenSeconds >= alertDelay) answerAlert(*alerts.back());
-  } else if (world && id == "Playing") {
-    onPlaying(*world);
-  } else if (!world && id == "Welcome") {
+  } else if (play && id == "Playing") {
+    onPlaying(*play);
+  } else if (!play && id == "Welcome") {
     onWelcome();
   } else if (id == "Debrief") {
     onDebrief();
   }
 
   bool outOfTime = _options.seconds > 0 && _simulated >= _options.seconds;
-  if (outOfTime || (int(_results.size()) >= _options.games && !game->mode())) _finished = true;
+  if (outOfTime || (int(_results.size()) >= _options.games && !game->play())) _finished = true;
 }
 
 void Autoplay::answerAlert(ui::Alert& alert) {
@@ -178,7 +174,7 @@ void Autoplay::makeTrouble() {
     _hooks.background();
     _awayFor = 0.5 + 2 * chance(_dice);
   }
-  if (chance(_dice) < step / 90 && _host.game() && _host.game()->mode() && _hooks.backKey) {
+  if (chance(_dice) < step / 90 && _host.game() && _host.game()->play() && _hooks.backKey) {
     ++_chaosEvents;
     _quitNext = true;
     if (!_host.game()->worldPaused()) _hooks.backKey();
@@ -225,8 +221,8 @@ void Autoplay::onDebrief() {
   if (debrief && debrief->backButton()) debrief->backButton()->trigger();
 }
 
-void Autoplay::beginGame(core::Mode& world) {
-  _world = &world;
+void Autoplay::beginGame(Play& play) {
+  _play = &play;
   _current = GameResult{};
   _current.mode = modeToPlay();
   _wasDown = false;
@@ -237,11 +233,12 @@ void Autoplay::beginGame(core::Mode& world) {
     _countersAtStart[counter] = game->counter(counter);
   }
   // The root listens first and tears the world down; the world's memory lasts until the frame ends.
-  _gameOver = world.onGameOver().connect([this, &world](int score) { endGame(world, score); });
+  _gameOver = play.onGameOver().connect([this, &play](int score) { endGame(play, score); });
 }
 
-void Autoplay::endGame(core::Mode& world, int score) {
-  if (_world != &world) return;
+void Autoplay::endGame(Play& play, int score) {
+  if (_play != &play) return;
+  const world::World& world = play.world();
   _current.score = world.score();
   _current.totalTime = world.totalTime();
   _current.highestLevel =
@@ -253,11 +250,12 @@ void Autoplay::endGame(core::Mode& world, int score) {
   }
   if (score == 0) _current.score = 0;
   _results.push_back(_current);
-  _world = nullptr;
+  _play = nullptr;
 }
 
-void Autoplay::onPlaying(core::Mode& world) {
-  if (world.paused()) {
+void Autoplay::onPlaying(Play& play) {
+  const world::World& world = play.world();
+  if (play.paused()) {
     // Paused by the back key: a person presses it again to play on.
     if (!_quitNext && _hooks.backKey) {
       _hooks.backKey();
@@ -266,13 +264,13 @@ void Autoplay::onPlaying(core::Mode& world) {
     }
     return;
   }
-  if (world.exitUpdatePlayer() && !_wasDown) {
+  if (world.ship().down && !_wasDown) {
     ++_current.deaths;
     _maxEnemiesAtDeath = std::max(_maxEnemiesAtDeath, world.enemies().size());
   }
-  _wasDown = world.exitUpdatePlayer();
+  _wasDown = world.ship().down;
   _maxEnemies = std::max(_maxEnemies, world.enemies().size());
-  _maxShots = std::max(_maxShots, world.ammos().size());
+  _maxShots = std::max(_maxShots, world.shots().size());
   _current.highestLevel =
       std::max(_current.highestLevel, levelOf(world.score(), world.totalTime()));
   if (world.totalTime() >= _nextShotAt) {
@@ -282,15 +280,15 @@ void Autoplay::onPlaying(core::Mode& world) {
   steer(world);
 }
 
-void Autoplay::steer(core::Mode& world) {
+void Autoplay::steer(const world::World& world) {
   Game* game = _host.game();
   ui::Joystick* left = game->joystickL();
   ui::Joystick* right = game->joystickR();
-  if (!left || !right || !world.player()) return;
+  if (!left || !right) return;
   if (--_thinkIn > 0) return;  // the sticks stay where they were put
   _thinkIn = thinkFrames;
   std::uniform_real_distribution<double> unitDice(-1, 1);
-  Vec ship{world.player()->x(), world.player()->y()};
+  Vec ship{world.ship().x, world.ship().y};
   double thinkSeconds = thinkFrames / 60.0;
   _lapse = std::max(0.0, _lapse - thinkSeconds);
   double lapseChance = lapsesPerSecondAtTenMinutes * (world.totalTime() / 600) * thinkSeconds;
@@ -298,25 +296,26 @@ void Autoplay::steer(core::Mode& world) {
 
   // Away from every danger near the ship, harder the nearer it is.
   Vec away;
-  const core::Enemy* target = nullptr;
+  const world::EnemyPool& enemies = world.enemies();
+  std::size_t target = world::Slots::none;
   double targetDistance = std::numeric_limits<double>::max();
-  for (const core::Enemy* enemy : world.enemies()) {
-    Vec offset = ship - Vec{enemy->x(), enemy->y()};
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    Vec offset = ship - Vec{enemies.x[i], enemies.y[i]};
     double distance = length(offset);
     if (distance < dangerRadius) {
-      double weight = (dangerRadius - distance) / dangerRadius * (enemy->canHurt() ? 3.0 : 1.0);
+      double weight = (dangerRadius - distance) / dangerRadius * (enemies.canHurt(i) ? 3.0 : 1.0);
       away = away + unit(offset) * weight;
     }
-    if (enemy->canBeKilled() && distance < targetDistance) {
+    if (enemies.canBeKilled(i) && distance < targetDistance) {
       targetDistance = distance;
-      target = enemy;
+      target = i;
     }
   }
-  for (const core::Trap* trap : world.traps()) {
-    Vec offset = ship - Vec{trap->x(), trap->y()};
+  for (const world::Trap& trap : world.traps().traps) {
+    Vec offset = ship - Vec{trap.x, trap.y};
     double distance = length(offset);
-    double reach = trap->radius() + dangerRadius / 2;
-    if (trap->active() && distance < reach)
+    double reach = trap.radius + dangerRadius / 2;
+    if (trap.active && distance < reach)
       away = away + unit(offset) * (2 * (reach - distance) / reach);
   }
 
@@ -331,16 +330,18 @@ void Autoplay::steer(core::Mode& world) {
       toward = unit(offset);
     }
   };
-  for (const objects::Bomb* bomb : world.bombs()) {
-    if (!bomb->exploded()) consider(bomb->x(), bomb->y());
+  const world::BombPool& bombs = world.bombs();
+  for (std::size_t i = 0; i < bombs.size(); ++i) {
+    if (!bombs.exploded(i)) consider(bombs.x[i], bombs.y[i]);
   }
-  for (const core::Item* item : world.items()) {
-    if (!item->used()) consider(item->x(), item->y());
+  const world::PickupPool& pickups = world.pickups();
+  for (std::size_t i = 0; i < pickups.size(); ++i) {
+    if (!pickups.used[i]) consider(pickups.x[i], pickups.y[i]);
   }
 
   // Off the walls.
   Vec walls;
-  double width = world.config.width, height = world.config.height;
+  double width = world.config().width, height = world.config().height;
   if (ship.x < wallMargin) walls.x += (wallMargin - ship.x) / wallMargin;
   if (ship.x > width - wallMargin) walls.x -= (ship.x - (width - wallMargin)) / wallMargin;
   if (ship.y < wallMargin) walls.y += (wallMargin - ship.y) / wallMargin;
@@ -355,8 +356,8 @@ void Autoplay::steer(core::Mode& world) {
   Vec stick = length(move) > 1 ? unit(move) : move;
   if (_lapse <= 0) left->setExternalVelocity(stick.x, stick.y);
 
-  if (target && world.config.playerCanShoot) {
-    Vec aim = unit(Vec{target->x(), target->y()} - ship);
+  if (target != world::Slots::none && world.config().playerCanShoot) {
+    Vec aim = unit(Vec{enemies.x[target], enemies.y[target]} - ship);
     double waver = aimWaver * unitDice(_dice);
     aim = {aim.x * std::cos(waver) - aim.y * std::sin(waver),
            aim.x * std::sin(waver) + aim.y * std::cos(waver)};

@@ -10,8 +10,11 @@
 #include "game/bot/CrowdCpu.hpp"
 #include "platform/Signal.hpp"
 
-namespace zandrel::ombrisk::core {
-class Mode;
+namespace zandrel::ombrisk {
+class Play;
+}
+namespace world {
+class World;
 }
 namespace ui {
 class Alert;
@@ -70,11 +73,11 @@ class Autoplay {
   };
 
   void onWelcome();
-  void onPlaying(core::Mode& world);
+  void onPlaying(Play& play);
   void onDebrief();
-  void beginGame(core::Mode& world);
-  void endGame(core::Mode& world, int score);
-  void steer(core::Mode& world);
+  void beginGame(Play& play);
+  void endGame(Play& play, int score);
+  void steer(const world::World& world);
   void takeShot(const std::string& reason);
   void answerAlert(ui::Alert& alert);
   void makeTrouble();
@@ -98,8 +101,8 @@ class Autoplay {
   std::string _screenID;
   int _shotCount = 0;
 
-  core::Mode* _world = nullptr;    // the world being played; it is gone once its game is over
-  platform::Connection _gameOver;  // to that world's game over
+  Play* _play = nullptr;           // the game being played; it is gone once it is over
+  platform::Connection _gameOver;  // to that game's end
   bool _wasDown = false;
   GameResult _current;
   std::map<std::string, long long> _countersAtStart;

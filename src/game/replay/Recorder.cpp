@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "arena/core/Mode.hpp"
 #include "game/Game.hpp"
+#include "game/Play.hpp"
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/Timers.hpp"
@@ -20,9 +20,9 @@ Recorder::~Recorder() {
 }
 
 void Recorder::attach(GameContext& context) {
-  context.worldStarted = [this](Game& game, core::Mode& world) { worldStarted(game, world); };
-  context.beforeWorldUpdate = [this](Game& game, core::Mode& world) {
-    sampleWorldFrame(world, &game);
+  context.worldStarted = [this](Game& game, Play& play) { worldStarted(game, play); };
+  context.beforeWorldUpdate = [this](Game&, Play& play, world::Input& input) {
+    sampleWorldFrame(&play, input);
   };
 }
 
@@ -41,17 +41,17 @@ void Recorder::afterHostFrame() {
   _inHostFrame = false;
 }
 
-void Recorder::worldStarted(Game& game, core::Mode& world) {
+void Recorder::worldStarted(Game& game, Play& play) {
   int index = game.modeID();
-  begin(world,
+  begin(&play,
         index >= 0 && index < int(game.modes().size()) ? game.modes()[std::size_t(index)].name : "",
         game.gameSeed());
   _game = &game;
   _tally.start(game);
-  _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+  _gameOver = play.onGameOver().connect([this, &play](int score) { gameOver(&play, score); });
 }
 
-void Recorder::begin(core::Mode& world, const std::string& mode, std::uint64_t seed) {
+void Recorder::begin(const Play* play, const std::string& mode, std::uint64_t seed) {
   _recording = Recording{};
   _recording.buildVersion = buildVersion();
   _recording.mode = mode;
@@ -64,40 +64,39 @@ void Recorder::begin(core::Mode& world, const std::string& mode, std::uint64_t s
   } else {
     _recording.startMs = _app.now();
   }
-  _world = &world;
+  _play = play;
   _on = true;
 }
 
-void Recorder::sampleWorldFrame(core::Mode& world, Game* game) {
-  if (!_on || &world != _world || _recording.frames.empty()) return;
+void Recorder::sampleWorldFrame(const Play* play, world::Input& input) {
+  if (!_on || play != _play || _recording.frames.empty()) return;
   Frame& frame = _recording.frames.back();
-  if (world.paused()) {
+  if (input.paused) {
     frame.kind = Frame::Kind::Paused;
     return;
   }
-  core::Stick left = world.services().leftStick(), right = world.services().rightStick();
   frame.kind = Frame::Kind::Playing;
-  frame.leftX = quantiseStick(left.x);
-  frame.leftY = quantiseStick(left.y);
-  frame.rightX = quantiseStick(right.x);
-  frame.rightY = quantiseStick(right.y);
-  if (game)
-    game->overrideSticks({stickValue(frame.leftX), stickValue(frame.leftY),
-                          stickValue(frame.rightX), stickValue(frame.rightY)});
+  frame.leftX = quantiseStick(input.left.x);
+  frame.leftY = quantiseStick(input.left.y);
+  frame.rightX = quantiseStick(input.right.x);
+  frame.rightY = quantiseStick(input.right.y);
+  // The world plays what the recording holds.
+  input.left = {stickValue(frame.leftX), stickValue(frame.leftY)};
+  input.right = {stickValue(frame.rightX), stickValue(frame.rightY)};
 }
 
 void Recorder::finish() {
-  if (!_on || !_world) return;
-  gameOver(*_world, 0);
+  if (!_on) return;
+  gameOver(_play, 0);
 }
 
-void Recorder::gameOver(core::Mode& world, int) {
-  if (!_on || &world != _world) return;
+void Recorder::gameOver(const Play* play, int) {
+  if (!_on || play != _play) return;
   _on = false;
-  _world = nullptr;
+  _play = nullptr;
   Game* game = std::exchange(_game, nullptr);
   if (!game) return;
-  _recording.results = _tally.finish(*game, world);
+  if (play) _recording.results = _tally.finish(*game, *play);
   // A quit by a key or a touch of this frame came before its timers: the frame never ran.
   if (_recording.results.quit && _inHostFrame && !_recording.frames.empty() &&
       _recording.frames.back().kind == Frame::Kind::Idle && _app.timers().now() != _app.now()) {

@@ -10,6 +10,7 @@
 #include "game/replay/ReplayStore.hpp"
 #include "game/replay/Tally.hpp"
 #include "platform/Signal.hpp"
+#include "world/Input.hpp"
 
 namespace platform {
 class App;
@@ -17,9 +18,7 @@ class App;
 namespace zandrel::ombrisk {
 class Game;
 struct GameContext;
-namespace core {
-class Mode;
-}
+class Play;
 }  // namespace zandrel::ombrisk
 
 namespace zandrel::ombrisk::replay {
@@ -54,17 +53,18 @@ class Recorder {
 
   // The recording of the game under way (benchmarks, tests).
   const Recording& current() const { return _recording; }
-  // Starts recording `world` (the game root does it through the context; benchmarks directly).
-  void begin(core::Mode& world, const std::string& mode, std::uint64_t seed);
+  // Starts recording `play` (the game root does it through the context; benchmarks directly,
+  // with none).
+  void begin(const Play* play, const std::string& mode, std::uint64_t seed);
   // The app's frame clock, once per native frame.
   double frameClock(double seconds);
   // Right before each world update: notes the frame's kind and rounds the sticks, which the
   // world then reads from `game` (none: only noted).
-  void sampleWorldFrame(core::Mode& world, Game* game);
+  void sampleWorldFrame(const Play* play, world::Input& input);
 
  private:
-  void worldStarted(Game& game, core::Mode& world);
-  void gameOver(core::Mode& world, int score);
+  void worldStarted(Game& game, Play& play);
+  void gameOver(const Play* play, int score);
   void keep();
 
   platform::App& _app;
@@ -75,7 +75,7 @@ class Recorder {
   bool _inHostFrame = false;  // between the frame clock and the end of the host's frame
   double _frameStartMs = 0;   // the app's clock before this frame's step
   double _frameSeconds = 0;
-  core::Mode* _world = nullptr;
+  const Play* _play = nullptr;
   Game* _game = nullptr;           // the game of the world being recorded
   platform::Connection _gameOver;  // to the world being recorded
   std::optional<std::filesystem::path> _lastFile;

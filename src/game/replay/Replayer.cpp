@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "arena/core/Mode.hpp"
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/Play.hpp"
 #include "game/ScreenshotNames.hpp"
 #include "game/screens/Welcome.hpp"
 #include "platform/App.hpp"
@@ -50,13 +50,15 @@ Replayer::~Replayer() {
 void Replayer::attach(GameContext& context) {
   context.firstSeed = _recording.seed;
   context.offline = true;
-  context.worldStarted = [this](Game& game, core::Mode& world) {
-    if (_state != State::Waiting || _world) return;
-    _world = &world;
+  context.worldStarted = [this](Game& game, Play& play) {
+    if (_state != State::Waiting || _play) return;
+    _play = &play;
     _tally.start(game);
-    _gameOver = world.onGameOver().connect([this, &world](int score) { gameOver(world, score); });
+    _gameOver = play.onGameOver().connect([this, &play](int score) { gameOver(play, score); });
   };
-  context.beforeWorldUpdate = [this](Game&, core::Mode& world) { applyFrame(world); };
+  context.beforeWorldUpdate = [this](Game&, Play& play, world::Input& input) {
+    applyFrame(play, input);
+  };
 }
 
 double Replayer::frameClock(double seconds) {
@@ -84,16 +86,17 @@ void Replayer::beforeHostFrame() {
   }
 }
 
-void Replayer::applyFrame(core::Mode& world) {
-  if (_state != State::Playing || &world != _world || !_stepTaken) return;
+void Replayer::applyFrame(Play& play, world::Input& input) {
+  if (_state != State::Playing || &play != _play || !_stepTaken) return;
   const Frame& frame = _recording.frames[_next];
   Game* game = _host.game();
   if (!game) return;
   bool paused = frame.kind != Frame::Kind::Playing;
-  if (world.paused() != paused) game->pauseWorld(paused);
+  if (play.paused() != paused) game->pauseWorld(paused);
+  input.paused = paused;
   if (!paused) {
-    game->overrideSticks({stickValue(frame.leftX), stickValue(frame.leftY),
-                          stickValue(frame.rightX), stickValue(frame.rightY)});
+    input.left = {stickValue(frame.leftX), stickValue(frame.leftY)};
+    input.right = {stickValue(frame.rightX), stickValue(frame.rightY)};
   }
 }
 
@@ -114,21 +117,21 @@ void Replayer::afterFrame() {
       if (_seeking) {
         if (_played >= _options.seekSeconds) endSeek();
       } else {
-        _cpu.note(game && game->mode() ? game->mode()->enemies().size() : 0);
+        _cpu.note(game && game->play() ? game->play()->world().enemies().size() : 0);
       }
-      if (_world && _world->totalTime() >= _nextShotAt) {
+      if (_play && _play->world().totalTime() >= _nextShotAt) {
         takeShot("play");
         _nextShotAt += 30;
       }
       if (_replayed) {
         _endedEarly = _next < _recording.frames.size();
-      } else if (_next >= _recording.frames.size() && _world) {
+      } else if (_next >= _recording.frames.size() && _play) {
         if (_recording.results.quit) {
           // The player left from the pause dialog here.
-          _world->onGameOver().emit(0);
+          _play->quit();
         } else {
           _ranOver = true;
-          if (game) _replayed = _tally.finish(*game, *_world);
+          if (game) _replayed = _tally.finish(*game, *_play);
         }
       }
       if (_replayed) {
@@ -160,7 +163,7 @@ void Replayer::launch() {
     return;
   }
   button->trigger();
-  if (!_world) {
+  if (!_play) {
     _error = "the mode \"" + _recording.mode + "\" did not start";
     _state = State::Finished;
     return;
@@ -168,6 +171,7 @@ void Replayer::launch() {
   // The first-play help is not part of the game: the recording holds its pauses itself.
   for (ui::Alert* alert : ui::Alert::openAlerts(game->engineStage())) alert->press("OK");
   _app.setNow(_recording.startMs);
+  _play->world().setClockMs(_recording.startMs);
   _state = State::Playing;
   _next = 0;
   _played = 0;
@@ -191,10 +195,10 @@ void Replayer::endSeek() {
                    std::chrono::duration<double>(_played));
 }
 
-void Replayer::gameOver(core::Mode& world, int) {
-  if (&world != _world || _replayed) return;
-  if (Game* game = _host.game()) _replayed = _tally.finish(*game, world);
-  _world = nullptr;
+void Replayer::gameOver(Play& play, int) {
+  if (&play != _play || _replayed) return;
+  if (Game* game = _host.game()) _replayed = _tally.finish(*game, play);
+  _play = nullptr;
 }
 
 void Replayer::takeShot(const std::string& reason) {

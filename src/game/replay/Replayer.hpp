@@ -10,6 +10,7 @@
 #include "game/replay/Recording.hpp"
 #include "game/replay/Tally.hpp"
 #include "platform/Signal.hpp"
+#include "world/Input.hpp"
 
 namespace platform {
 class App;
@@ -17,9 +18,7 @@ class App;
 namespace zandrel::ombrisk {
 class Ombrisk;
 struct GameContext;
-namespace core {
-class Mode;
-}
+class Play;
 }  // namespace zandrel::ombrisk
 
 namespace zandrel::ombrisk::replay {
@@ -64,8 +63,8 @@ class Replayer {
   enum class State { Waiting, Playing, Ending, Finished };
   double frameClock(double seconds);
   void launch();
-  void applyFrame(core::Mode& world);
-  void gameOver(core::Mode& world, int score);
+  void applyFrame(Play& play, world::Input& input);
+  void gameOver(Play& play, int score);
   void takeShot(const std::string& reason);
   void endSeek();
 
@@ -75,9 +74,9 @@ class Replayer {
   Screenshot _screenshot;
   Options _options;
   State _state = State::Waiting;
-  std::size_t _next = 0;    // the recorded frame this native frame plays
-  bool _stepTaken = false;  // the frame clock handed out frame `_next`
-  core::Mode* _world = nullptr;
+  std::size_t _next = 0;           // the recorded frame this native frame plays
+  bool _stepTaken = false;         // the frame clock handed out frame `_next`
+  Play* _play = nullptr;           // the game being played; gone once it is over
   platform::Connection _gameOver;  // to the world being played
   Tally _tally;
   bot::CrowdCpu _cpu;  // the main thread's time per frame while the game plays

@@ -1,7 +1,7 @@
 #include "game/replay/Tally.hpp"
 
-#include "arena/core/Mode.hpp"
 #include "game/Game.hpp"
+#include "game/Play.hpp"
 #include "game/Settings.hpp"
 
 namespace zandrel::ombrisk::replay {
@@ -17,7 +17,8 @@ void Tally::start(const Game& game) {
     _atStart[std::string(kind)] = game.counter(std::string(kind));
 }
 
-Results Tally::finish(const Game& game, const core::Mode& world) const {
+Results Tally::finish(const Game& game, const Play& play) const {
+  const world::World& world = play.world();
   Results results;
   results.score = world.score();
   results.totalTime = world.totalTime();

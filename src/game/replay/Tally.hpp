@@ -7,9 +7,7 @@
 
 namespace zandrel::ombrisk {
 class Game;
-namespace core {
-class Mode;
-}
+class Play;
 }  // namespace zandrel::ombrisk
 
 namespace zandrel::ombrisk::replay {
@@ -19,7 +17,7 @@ class Tally {
  public:
   void start(const Game& game);
   // The results of the game that has just ended with the game-over signal's `score`.
-  Results finish(const Game& game, const core::Mode& world) const;
+  Results finish(const Game& game, const Play& play) const;
 
  private:
   std::map<std::string, long long> _atStart;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "arena/players/Player.hpp"
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "engine/Stage.hpp"
 #include "game/screens/ModeTitle.hpp"
+#include "game/view/WorldView.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
@@ -101,7 +101,7 @@ void Debrief::showScore(int modeID, int oldTotalPoints, int score, int bestScore
   _totalScoreLabel = line(*totalBlock, std::to_string(oldTotalPoints), ui::Theme::bigStyle);
   // Computed wide: a total near the top of the integer range must not wrap around.
   const double newTotal = double(oldTotalPoints) + double(score);
-  if (players::Player::levelFor(oldTotalPoints) != players::Player::levelFor(newTotal)) {
+  if (view::shipLevel(oldTotalPoints) != view::shipLevel(newTotal)) {
     _newShip = line(*totalBlock, _host->text("new_ship"));
   }
   _mainGroup->addItem(std::move(totalBlock));

@@ -1,6 +1,6 @@
 #include "game/screens/GameHost.hpp"
 
-#include "arena/core/Mode.hpp"
+#include "game/Play.hpp"
 #include "game/lang/Lang.hpp"
 
 namespace zandrel::ombrisk::screens {
@@ -76,11 +76,11 @@ void GameHost::flow(Flow next) {
 }
 
 void GameHost::resumeWorld() {
-  if (_game.mode()) _game.mode()->setPaused(false);
+  if (_game.play()) _game.play()->setPaused(false);
 }
 
 void GameHost::quitWorld() {
-  if (_game.mode()) _game.mode()->onGameOver().emit(0);
+  if (_game.play()) _game.play()->quit();
 }
 
 }  // namespace zandrel::ombrisk::screens

@@ -1,0 +1,107 @@
+#include "game/Play.hpp"
+
+#include <climits>
+
+#include "game/Game.hpp"
+#include "game/Record.hpp"
+#include "game/screens/Playing.hpp"
+#include "game/view/WorldView.hpp"
+#include "platform/App.hpp"
+#include "ui/ScreenNavigator.hpp"
+
+namespace zandrel::ombrisk {
+
+namespace {
+
+constexpr float musicVolume = 0.7f;
+
+// By world::Sound.
+constexpr const char* soundNames[] = {"staty",  "followy", "lineary",
+                                      "rapidy", "smarty",  "splitty-particle",
+                                      "impact", "bomb",    "item"};
+// The record's kill counters, by world::Kind; fragments keep none.
+constexpr const char* killCounters[world::kindCount] = {
+    "statys", "followys", "linearys", "rapidys", "splittys", "bouncys", "smartys", nullptr};
+
+// The read-outs are reached only while their screen is showing.
+screens::Playing* hud(Game& game) {
+  if (game.navigator().activeScreenID() != screens::Playing::ID) return nullptr;
+  return dynamic_cast<screens::Playing*>(game.navigator().activeScreen());
+}
+
+}  // namespace
+
+Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, double clockMs,
+           const std::string& music)
+    : _game(game), _world(std::move(config), seed, clockMs) {
+  if (_game.option("music")) _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
+  if (screens::Playing* playing = hud(_game)) {
+    if (_world.config().playerLives == 0) playing->setLifesDisplayed(false);
+    playing->setLifes(_world.ship().lives);
+    playing->setTimeDisplayed(_world.config().time > 0);
+  }
+}
+
+Play::~Play() {
+  stopMusic();
+}
+
+void Play::stopMusic() {
+  if (_music.valid()) _game.assetsManager().stop(_music);
+  _music = {};
+}
+
+void Play::step(double seconds, const world::Input& input) {
+  if (_over) return;
+  world::Input in = input;
+  in.paused = in.paused || _paused;
+  const world::Events& events = _world.step(seconds, in);
+  // The bursts run with the fades; those launched in this step start from its end.
+  if (_view && !in.background) _view->advance(seconds);
+  apply(events);
+  if (events.gameOver) end(_world.score());
+}
+
+void Play::apply(const world::Events& events) {
+  if (_view) _view->apply(events);
+  Record& record = _game.record();
+  for (std::size_t k = 0; k < world::kindCount; ++k) {
+    if (events.kills[k] > 0 && killCounters[k]) record.add(killCounters[k], events.kills[k]);
+  }
+  if (events.deaths > 0) record.add("deaths", events.deaths);
+
+  const bool sounds = _game.option("sounds");
+  if (sounds) {
+    for (world::Sound sound : events.sounds) {
+      if (sound != world::Sound::None)
+        _game.assetsManager().playSound(soundNames[std::size_t(sound)], 0, 1);
+    }
+    if (platform::App* app = _game.app()) {
+      if (!events.blasts.empty()) app->rumble(0.8f, 250);
+      if (events.shipHit) app->rumble(1.0f, 400);
+    }
+  }
+
+  if (screens::Playing* playing = hud(_game)) {
+    if (events.countdown) playing->setTime(_world.config().time);
+    if (events.points > 0) playing->setScore(_world.score());
+    if (events.respawned) playing->setLifes(_world.ship().lives);
+  }
+}
+
+void Play::quit() {
+  end(0);
+}
+
+void Play::endNow() {
+  end(_world.score());
+}
+
+void Play::end(int score) {
+  // A game ends once; the listeners may end the play itself, so nothing follows.
+  if (_over) return;
+  _over = true;
+  _onGameOver.emit(score);
+}
+
+}  // namespace zandrel::ombrisk

@@ -1,0 +1,152 @@
+#include "game/view/WorldView.hpp"
+
+#include "engine/AssetManager.hpp"
+#include "engine/Image.hpp"
+#include "engine/Painter.hpp"
+#include "engine/Texture.hpp"
+#include "game/view/ArenaWall.hpp"
+
+namespace zandrel::ombrisk::view {
+
+namespace {
+struct Look {
+  const char* texture;
+  float x, y;  // the picture's top-left corner from the enemy's centre
+};
+// By world::Kind.
+constexpr Look enemyLooks[world::kindCount] = {
+    {"staty", -29.5f, -29.5f}, {"followy", -29.5f, -47},          {"lineary", -27.5f, -35},
+    {"rapidy", -29.5f, -23},   {"splitty", -23.5f, -22.5f},       {"bouncy", -29.5f, -29.5f},
+    {"smarty", -29.5f, -47},   {"splitty-particle", -11.5f, -11},
+};
+// By world::PickupKind.
+constexpr const char* pickupLooks[4] = {"item-boost", "item-weapon", "item-fragments",
+                                        "item-clock"};
+constexpr double levelThresholds[] = {2000,   5000,   10000,  20000,  50000,  70000, 100000,
+                                      200000, 300000, 400000, 500000, 600000, 700000};
+}  // namespace
+
+int shipLevel(double points) {
+  int level = 0;
+  for (double threshold : levelThresholds) {
+    if (points > threshold) ++level;
+  }
+  return level;
+}
+
+WorldView::WorldView(const world::World& world, engine::AssetManager& assets, engine::Rect viewport,
+                     const std::string& background, int shipLevel)
+    : _world(world), _viewport(viewport) {
+  setTouchable(false);
+  const float w = float(world.config().width), h = float(world.config().height);
+  auto* surround = addChild(
+      std::make_unique<engine::Quad>(w + 2 * viewport.width, h + 2 * viewport.height, 0x000000));
+  surround->setPosition(-viewport.width, -viewport.height);
+  addChild(std::make_unique<engine::TiledImage>(assets.texture("background-" + background), w, h));
+  addChild(std::make_unique<ArenaWall>(w, h));
+  for (std::size_t k = 0; k < world::kindCount; ++k) {
+    _enemies[k] = picture(assets, enemyLooks[k].texture, enemyLooks[k].x, enemyLooks[k].y);
+  }
+  for (std::size_t k = 0; k < 4; ++k) _pickups[k] = picture(assets, pickupLooks[k], -12.5f, -12.5f);
+  _ship = picture(assets, "player-level" + std::to_string(shipLevel), -26, -41.5f);
+  _shot = picture(assets, "ammo", -18.5f, -6);
+  _bomb = picture(assets, "item-bomb", -12.5f, -12.5f);
+  _explosion = picture(assets, "bomb-explosion", 0, 0);
+}
+
+WorldView::Picture WorldView::picture(engine::AssetManager& assets, const std::string& name,
+                                      float x, float y) const {
+  Picture p;
+  p.texture = assets.texture(name);
+  p.x = x;
+  p.y = y;
+  if (p.texture) {
+    p.width = float(p.texture->width());
+    p.height = float(p.texture->height());
+  }
+  return p;
+}
+
+void WorldView::apply(const world::Events& events) {
+  for (const world::Events::Burst& burst : events.bursts) {
+    _bursts.launch(burst.enemy, world::rulesOf(burst.kind).color, burst.particles);
+  }
+  if (events.completed) moveCamera();
+}
+
+void WorldView::advance(double seconds) {
+  _bursts.advance(seconds, _world.enemies());
+}
+
+void WorldView::moveCamera() {
+  // Each step covers a fifth of the way to the place that shows the ship at the stage's centre.
+  const world::Ship& ship = _world.ship();
+  const double targetX = -double(ship.x) * scaleX() + _viewport.width / 2;
+  const double targetY = -double(ship.y) * scaleY() + _viewport.height / 2;
+  setPosition(float(targetX + (x() - targetX) * 0.8), float(targetY + (y() - targetY) * 0.8));
+}
+
+void WorldView::draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& p,
+                     float alpha) const {
+  if (alpha <= 0) return;
+  painter.drawQuad(thing * engine::Matrix{1, 0, 0, 1, p.x, p.y}, p.width, p.height, p.texture, 0, 0,
+                   1, 1, 0xFFFFFF, alpha, engine::BlendMode::Normal);
+}
+
+void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+  // The surround, the floor and the wall.
+  Sprite::render(painter, m, alpha);
+
+  const world::BombPool& bombs = _world.bombs();
+  for (std::size_t i = 0; i < bombs.size(); ++i) {
+    const engine::Matrix at = m * placed(bombs.x[i], bombs.y[i], 0);
+    // A bomb that goes off fades its picture while its blast grows over 0.25 s, then fades the
+    // blast for a second.
+    const world::BombPool::Phase phase = bombs.phase[i];
+    const double grown = phase == world::BombPool::Growing
+                             ? std::min(1.0, bombs.elapsed[i] / world::BombPool::growSeconds)
+                             : 1.0;
+    const float pictureAlpha =
+        phase == world::BombPool::Armed ? 1.f : (grown >= 1.0 ? 0.f : float(1 - grown));
+    draw(painter, at, _bomb, alpha * pictureAlpha);
+    if (phase == world::BombPool::Armed || phase == world::BombPool::Over) continue;
+    float blastAlpha = float(grown >= 1.0 ? 1.0 : grown);
+    if (phase == world::BombPool::Fading) {
+      const double faded = std::min(1.0, bombs.elapsed[i] / world::BombPool::fadeSeconds);
+      blastAlpha = faded >= 1.0 ? 0.f : float(1 + (0 - 1.0) * faded);
+    }
+    const float side = grown >= 1.0 ? 1000.f : float(100 + (1000 - 100.0) * grown);
+    const float corner = grown >= 1.0 ? -500.f : float(-50 + (-500 + 50.0) * grown);
+    if (_explosion.width <= 0 || _explosion.height <= 0 || blastAlpha <= 0) continue;
+    const engine::Matrix blast{side / _explosion.width,  0,      0,
+                               side / _explosion.height, corner, corner};
+    painter.drawQuad(at * blast, _explosion.width, _explosion.height, _explosion.texture, 0, 0, 1,
+                     1, 0xFFFFFF, alpha * blastAlpha, engine::BlendMode::Normal);
+  }
+
+  const world::PickupPool& pickups = _world.pickups();
+  for (std::size_t i = 0; i < pickups.size(); ++i) {
+    draw(painter, m * placed(pickups.x[i], pickups.y[i], 0), _pickups[std::size_t(pickups.kind[i])],
+         alpha);
+  }
+
+  const world::Ship& ship = _world.ship();
+  if (ship.shown) draw(painter, m * placed(ship.x, ship.y, ship.rotation), _ship, alpha);
+
+  const world::EnemyPool& enemies = _world.enemies();
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const float own = enemies.alpha[i];
+    if (own <= 0) continue;
+    draw(painter, m * placed(enemies.x[i], enemies.y[i], enemies.rotation[i]),
+         _enemies[std::size_t(enemies.kind[i])], alpha * own * enemies.imageAlpha[i]);
+  }
+
+  const world::ShotPool& shots = _world.shots();
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    draw(painter, m * placed(shots.x[i], shots.y[i], shots.rotation[i]), _shot, alpha);
+  }
+
+  _bursts.render(painter, m, alpha, enemies);
+}
+
+}  // namespace zandrel::ombrisk::view

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Geometry.hpp"
+#include "engine/Sprite.hpp"
+#include "game/view/KillBursts.hpp"
+#include "world/Events.hpp"
+#include "world/World.hpp"
+
+namespace engine {
+class AssetManager;
+class Texture;
+}  // namespace engine
+
+namespace zandrel::ombrisk::view {
+
+// The ship's look for a lifetime total of points: 0 up to 2,000, then one more per threshold
+// passed, 13 beyond 700,000.
+int shipLevel(double totalPoints);
+
+// Shows one world: the dark surround, the floor and the wall as nodes of their own, then every
+// pool of the world drawn in one pass into the painter's batch (bombs and pickups, the ship,
+// the enemies, the shots), then the kill bursts. The node's position is the camera, which eases
+// toward the ship after each step of the world that ran to its end.
+class WorldView : public engine::Sprite {
+ public:
+  // `world` and `assets` are borrowed and outlive the view. The floor tiles the texture
+  // "background-" followed by `background`; the ship's look is "player-level" and `shipLevel`.
+  WorldView(const world::World& world, engine::AssetManager& assets, engine::Rect viewport,
+            const std::string& background, int shipLevel);
+
+  // After each step of the world: the bursts it asked for and the camera's move.
+  void apply(const world::Events& events);
+  // The bursts' time, with the world's fades.
+  void advance(double seconds);
+  void render(engine::Painter& painter, const engine::Matrix& m, float alpha) override;
+
+  KillBursts& bursts() { return _bursts; }
+  const world::World& world() const { return _world; }
+
+ private:
+  // A picture of a thing of the world: its texture and where its top-left corner lies from the
+  // thing's centre.
+  struct Picture {
+    const engine::Texture* texture = nullptr;
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+  Picture picture(engine::AssetManager& assets, const std::string& name, float x, float y) const;
+  void draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& picture,
+            float alpha) const;
+  void moveCamera();
+
+  const world::World& _world;
+  engine::Rect _viewport;
+  std::array<Picture, world::kindCount> _enemies;
+  std::array<Picture, 4> _pickups;
+  Picture _ship, _shot, _bomb, _explosion;
+  KillBursts _bursts;
+};
+
+}  // namespace zandrel::ombrisk::view

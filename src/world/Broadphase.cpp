@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "world/Math.hpp"
+
 namespace world {
 
 namespace {
@@ -302,7 +304,7 @@ int ShotGrid::firstWithin(double x, double y) const {
     constexpr double outer = (reach + slack) * (reach + slack);
     const double square = dx * dx + dy * dy;
     if (square >= outer) return false;
-    return square < inner || std::hypot(dx, dy) < reach;
+    return square < inner || world::hypot(dx, dy) < reach;
   };
   if (_scanAll) {
     for (std::size_t i = 0; i < _xs.size(); ++i) {

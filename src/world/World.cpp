@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "world/Math.hpp"
+
 namespace world {
 
 namespace {
@@ -160,9 +162,9 @@ void World::_moveShip(double seconds, const Input& input) {
   // A stick held exactly along an axis counts as idle.
   const bool aiming = right.x != 0 && right.y != 0;
   if (aiming) {
-    _ship.rotation = normalizeAngle(float(std::atan2(right.y, right.x)));
+    _ship.rotation = normalizeAngle(float(world::atan2(right.y, right.x)));
   } else if (left.x != 0 && left.y != 0) {
-    _ship.rotation = normalizeAngle(float(std::atan2(left.y, left.x)));
+    _ship.rotation = normalizeAngle(float(world::atan2(left.y, left.x)));
   }
 
   if (!_config.playerCanShoot) return;
@@ -172,7 +174,9 @@ void World::_moveShip(double seconds, const Input& input) {
   const double step = _config.weaponsAngle * pi / 180;
   double a = _ship.rotation - step * (_config.weapons - 1) / 2;
   for (int i = 0; i < _config.weapons; ++i) {
-    addShot(_ship.x + std::cos(a) * 50, _ship.y + std::sin(a) * 50, a);
+    double sine, cosine;
+    world::sincos(a, sine, cosine);
+    addShot(_ship.x + cosine * 50, _ship.y + sine * 50, a);
     a += step;
   }
 }
@@ -242,9 +246,10 @@ void World::_stepEnemy(std::size_t i, double t) {
         e.rotation[i] = normalizeAngle(float(_headingToShip(i)));
         return;
       }
-      const double h = e.rotation[i];
-      const double nx = e.x[i] + std::cos(h) * 300 * t;
-      const double ny = e.y[i] + std::sin(h) * 300 * t;
+      double sine, cosine;
+      world::sincos(e.rotation[i], sine, cosine);
+      const double nx = e.x[i] + cosine * 300 * t;
+      const double ny = e.y[i] + sine * 300 * t;
       // A step that would leave the arena is refused.
       if (nx > 0 && nx < _config.width && ny > 0 && ny < _config.height) {
         e.x[i] = float(nx);
@@ -294,15 +299,14 @@ void World::_moveEnemy(std::size_t i, double heading, double distance) {
   // Most kinds keep their heading for many updates: its cosine and sine are worked out once.
   if (heading != e.moveHeading[i]) {
     e.moveHeading[i] = heading;
-    e.moveCos[i] = std::cos(heading);
-    e.moveSin[i] = std::sin(heading);
+    world::sincos(heading, e.moveSin[i], e.moveCos[i]);
   }
   e.x[i] = float(e.x[i] + e.moveCos[i] * distance);
   e.y[i] = float(e.y[i] + e.moveSin[i] * distance);
 }
 
 double World::_headingToShip(std::size_t i) const {
-  return std::atan2(double(_ship.y) - _enemies.y[i], double(_ship.x) - _enemies.x[i]);
+  return world::atan2(double(_ship.y) - _enemies.y[i], double(_ship.x) - _enemies.x[i]);
 }
 
 bool World::_linearyHeadingOut(std::size_t i) const {
@@ -314,7 +318,8 @@ bool World::_linearyHeadingOut(std::size_t i) const {
   const int w = _config.width, h = _config.height;
   // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
   if (x > 0 && x < w && y > 0 && y < h) return false;
-  const double dx = std::cos(_enemies.rotation[i]), dy = std::sin(_enemies.rotation[i]);
+  double dx, dy;
+  world::sincos(_enemies.rotation[i], dy, dx);
   return (x <= 0 && dx < -tiny) || (x >= w && dx > tiny) || (y <= 0 && dy < -tiny) ||
          (y >= h && dy > tiny);
 }
@@ -328,7 +333,7 @@ int World::_firstShotWithin(double x, double y) {
       const double dx = double(_shots.x[k]) - x, dy = double(_shots.y[k]) - y;
       // A shot `reach` away on either axis is out of reach; only near ones need the distance.
       if (std::abs(dx) >= reach || std::abs(dy) >= reach) continue;
-      if (std::hypot(dx, dy) < reach) return int(k);
+      if (world::hypot(dx, dy) < reach) return int(k);
     }
     return -1;
   }
@@ -391,9 +396,10 @@ void World::_shotPass(double seconds) {
   // Every shot moves first, then those still flying look for hits in list order: a shot's hits
   // change neither another shot nor its step, so this is the order of one walk doing both.
   pass(_shots, [&](std::size_t i, std::size_t) {
-    const double h = _shots.rotation[i];
-    _shots.x[i] = float(_shots.x[i] + std::cos(h) * 1000 * seconds);
-    _shots.y[i] = float(_shots.y[i] + std::sin(h) * 1000 * seconds);
+    double sine, cosine;
+    world::sincos(_shots.rotation[i], sine, cosine);
+    _shots.x[i] = float(_shots.x[i] + cosine * 1000 * seconds);
+    _shots.y[i] = float(_shots.y[i] + sine * 1000 * seconds);
     _shots.lifetime[i] += seconds;
     return _shots.lifetime[i] >= _config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
@@ -490,7 +496,7 @@ void World::_blast(std::size_t bomb) {
   const double bx = _bombs.x[bomb], by = _bombs.y[bomb];
   auto reached = [&](std::size_t j) {
     return _enemies.canBeKilled(j) &&
-           std::hypot(double(_enemies.x[j]) - bx, double(_enemies.y[j]) - by) <= BombPool::radius;
+           world::hypot(double(_enemies.x[j]) - bx, double(_enemies.y[j]) - by) <= BombPool::radius;
   };
   std::size_t tail = 0;
   // The grid of this update's shot pass, when there was one; otherwise building it would cost
@@ -521,7 +527,7 @@ bool World::_trapPass() {
     if (trap.hasBox) {
       touched = inPlacedBox(placeBox(trap.x, trap.y, trap.box), _ship.x, _ship.y);
     } else if (trap.radius != 0) {
-      touched = std::hypot(double(_ship.x) - trap.x, double(_ship.y) - trap.y) < trap.radius;
+      touched = world::hypot(double(_ship.x) - trap.x, double(_ship.y) - trap.y) < trap.radius;
     }
     return touched ? Visit::Stop : Visit::Keep;
   });

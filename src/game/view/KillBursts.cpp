@@ -7,6 +7,7 @@
 
 #include "engine/Painter.hpp"
 #include "platform/Random.hpp"
+#include "world/Math.hpp"
 
 namespace zandrel::ombrisk::view {
 
@@ -25,7 +26,9 @@ const std::array<Heading, headings>& headingTable() {
     std::array<Heading, headings> t{};
     for (std::size_t i = 0; i < headings; ++i) {
       const double a = 2 * std::numbers::pi * double(i) / double(headings);
-      t[i] = {engine::normalizeAngle(float(a)), float(std::cos(a)), float(std::sin(a))};
+      double sine, cosine;
+      world::sincos(a, sine, cosine);
+      t[i] = {engine::normalizeAngle(float(a)), float(cosine), float(sine)};
     }
     return t;
   }();
@@ -55,7 +58,7 @@ void KillBursts::launch(world::Id owner, unsigned color, int count) {
 }
 
 void KillBursts::layOut() {
-  auto& random = platform::looksRandom();
+  auto& random = *_looks;
   const auto& table = headingTable();
   std::size_t room = _particles.size() < mostParticles ? mostParticles - _particles.size() : 0;
   for (; _laidOut < _bursts.size(); ++_laidOut) {

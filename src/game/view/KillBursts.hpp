@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Geometry.hpp"
+#include "platform/Random.hpp"
 #include "world/Id.hpp"
 #include "world/Pools.hpp"
 
@@ -54,6 +56,9 @@ class KillBursts {
   void render(engine::Painter& painter, const engine::Matrix& m, float alpha,
               const world::EnemyPool& enemies);
   void clear();
+  // The source of the bursts' looks (headings, jitter), never the game's own, so that drawing or
+  // skipping a frame cannot change a result. A fresh system-seeded one unless a test sets one.
+  void setLooks(std::unique_ptr<platform::Random> looks) { _looks = std::move(looks); }
 
   double clock() const { return _clock; }
   // Bursts still running (their enemy alive and a particle still visible).
@@ -94,6 +99,7 @@ class KillBursts {
   // no more room than its particles (a block of 25 each took megabytes, all written at once).
   std::vector<Particle> _particles;
   double _clock = 0;
+  std::unique_ptr<platform::Random> _looks = std::make_unique<platform::SystemRandom>();
 };
 
 }  // namespace zandrel::ombrisk::view

@@ -69,11 +69,11 @@ TEST_F(DesktopPlay, APadRemovedInTheMiddleOfAGamePausesIt) {
   ASSERT_GE(device, 0) << SDL_GetError();
   startGame();
   ASSERT_EQ(app.gamepads(), 1u);
-  ASSERT_FALSE(game().mode()->paused());
+  ASSERT_FALSE(game().play()->paused());
   SDL_JoystickDetachVirtual(device);
   frames(2);
   EXPECT_EQ(app.gamepads(), 0u);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(screen<zandrel::ombrisk::screens::Playing>().pauseShown());
   // The game stays paused until the player goes on; a removal does not toggle it back.
   int again = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -82,7 +82,7 @@ TEST_F(DesktopPlay, APadRemovedInTheMiddleOfAGamePausesIt) {
   frames(2);
   SDL_JoystickDetachVirtual(again);
   frames(2);
-  EXPECT_TRUE(game().mode()->paused());
+  EXPECT_TRUE(game().play()->paused());
   EXPECT_EQ(openAlerts().size(), 1u);
 }
 

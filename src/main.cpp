@@ -421,6 +421,14 @@ int main(int argc, char** argv) {
     struct DetachWebHooks {
       ~DetachWebHooks() { zandrel::ombrisk::attachWebHooks(nullptr); }
     } detachWebHooks;
+    // F12 tells the player in the game where the picture went.
+    platform::Connection tellShots;
+    if (screenshotKey) {
+      tellShots = screenshotKey->onShot.connect(
+          [&host](const std::filesystem::path& file, const std::string&) {
+            if (zandrel::ombrisk::Game* game = host.game()) game->tellScreenshot(file);
+          });
+    }
     if (recording) {
       replayer = std::make_unique<zandrel::ombrisk::replay::Replayer>(
           std::move(*recording), app, host,

@@ -36,6 +36,7 @@
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
+#include "ui/Notice.hpp"
 #include "ui/ScreenNavigator.hpp"
 #include "world/Modes.hpp"
 
@@ -98,6 +99,9 @@ struct Game::Impl {
   std::unique_ptr<services::Tracker> tracker;
   // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
+  // The same for a notice, and whether the player has been told that a save failed.
+  std::string pendingNotice;
+  bool saveFailureTold = false;
   bool welcomeShown = false;
   // In a browser: whether the game's pictures and sounds have come and are loaded, and the mode
   // and Welcome page of a game asked for before (-1: none waits).
@@ -273,8 +277,32 @@ long long Game::counter(const std::string& key) const {
 // ---- the save file
 
 void Game::save(bool upload) {
-  _impl->saveFile.save(_impl->record);
+  if (!_impl->saveFile.save(_impl->record) && !_impl->saveFailureTold) {
+    // Once a run: the game goes on, and every later save tries again.
+    _impl->saveFailureTold = true;
+    std::string text = lang().getLang("save_failed");
+    if (text.empty()) text = "Your progress could not be saved.";
+    if (_impl->welcomeShown) {
+      notify(text, failureSeconds);
+    } else {
+      _impl->pendingNotice = text;
+    }
+  }
   if (upload && _impl->tracker) _impl->tracker->uploadRecord(_impl->record.vars());
+}
+
+void Game::notify(const std::string& text, double seconds) {
+  ui::Notice::show(_engineStage, theme(), text, seconds);
+}
+
+void Game::tellScreenshot(const std::filesystem::path& file) {
+  if (file.empty()) {
+    std::string text = lang().getLang("screenshot_failed");
+    notify(text.empty() ? "The screenshot could not be saved." : text);
+    return;
+  }
+  std::string text = lang().getLang("screenshot_saved");
+  notify((text.empty() ? "Screenshot saved:" : text) + " " + file.filename().string());
 }
 
 void Game::load() {
@@ -360,6 +388,8 @@ void Game::_onProgress(double ratio) {
   _returnToWelcome();
   startMenuMusic();
   if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
+  if (!_impl->pendingNotice.empty())
+    notify(std::exchange(_impl->pendingNotice, {}), failureSeconds);
   int index = storedWelcomeIndex();
   if (index != 0) {
     if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen()))

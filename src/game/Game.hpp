@@ -141,9 +141,19 @@ class Game : public engine::Sprite {
   // A counter: an integer, with missing or null (or anything that is not a number) as 0.
   long long counter(const std::string& key) const;
 
-  // Saves the whole record; with upload, posts it to the game's web site too.
+  // Saves the whole record; with upload, posts it to the game's web site too. The first save of
+  // a run that cannot be written tells the player so in a notice (after loading, when it fails
+  // before); the game goes on either way.
   void save(bool upload = true);
   void load();
+
+  // Tells the player something that needs no answer: a line over everything near the bottom of
+  // the stage, gone after `seconds`; a new one replaces it.
+  static constexpr double noticeSeconds = 3.0;
+  static constexpr double failureSeconds = 6.0;  // a failed save
+  void notify(const std::string& text, double seconds = noticeSeconds);
+  // F12: the screenshot's file name, in the player's language; an empty path: it failed.
+  void tellScreenshot(const std::filesystem::path& file);
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).

@@ -49,18 +49,18 @@ fs::path ScreenshotKey::afterDraw() {
   if (!_state->requested) return {};
   _state->requested = false;
   std::error_code ec;
-  if (_state->folder.empty()) {
-    log("Screenshot not saved: no pictures folder (HOME is not set)");
-    return {};
-  }
+  auto failed = [this](const std::string& why) {
+    log("Screenshot not saved: " + why);
+    onShot.emit({}, why);
+    return fs::path();
+  };
+  if (_state->folder.empty()) return failed("no pictures folder (HOME is not set)");
   fs::create_directories(_state->folder, ec);
   fs::path path = freeName(_state->folder);
   std::string error = _app.saveScreenshot(path.string());
-  if (!error.empty()) {
-    log("Screenshot not saved: " + error);
-    return {};
-  }
+  if (!error.empty()) return failed(error);
   log("Screenshot saved to " + path.string());
+  onShot.emit(path, {});
   return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/Signal.hpp"
 
@@ -22,6 +23,9 @@ class ScreenshotKey {
   // Takes the picture asked for since the last call: call it once the frame is drawn, before it
   // is shown. Returns the file written, or an empty path when none was asked for or it failed.
   std::filesystem::path afterDraw();
+
+  // Emitted for each picture asked for: the file written, or an empty path and why it failed.
+  Signal<const std::filesystem::path&, const std::string&> onShot;
 
  private:
   struct State;

@@ -198,6 +198,11 @@ TEST(ScreenshotKey, F12SavesTheDrawnFrameUnderATimedNameAndLogsWhere) {
   {
     platform::App app({true, 64, 36, "test"});
     platform::ScreenshotKey key(app, folder);
+    std::vector<fs::path> told;  // what the game hears of each picture
+    auto hook = key.onShot.connect([&](const fs::path& file, const std::string& error) {
+      EXPECT_EQ(error, "");
+      told.push_back(file);
+    });
     auto frame = [&](double) {
       SDL_SetRenderDrawColor(app.renderer(), 200, 40, 90, 255);
       SDL_RenderClear(app.renderer());
@@ -217,6 +222,7 @@ TEST(ScreenshotKey, F12SavesTheDrawnFrameUnderATimedNameAndLogsWhere) {
     fs::path second = key.afterDraw();
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second) << "a second shot in the same second gets a name of its own";
+    EXPECT_EQ(told, (std::vector<fs::path>{first, second}));
 
     EXPECT_EQ(first.parent_path(), folder);
     EXPECT_EQ(first.filename().string().rfind("ombrisk-", 0), 0u) << first;
@@ -239,11 +245,18 @@ TEST(ScreenshotKey, AFolderThatCannotBeMadeIsLoggedAndNothingElseHappens) {
   {
     platform::App app({true, 32, 32, "test"});
     platform::ScreenshotKey key(app, dir.path() / "file" / "below");
+    int failures = 0;
+    auto hook = key.onShot.connect([&](const fs::path& file, const std::string& error) {
+      EXPECT_TRUE(file.empty());
+      EXPECT_NE(error, "");
+      ++failures;
+    });
     platform::KeyEvent f12;
     f12.scancode = SDL_SCANCODE_F12;
     app.dispatchKey(f12);
     app.run([](double) {}, 1);
     EXPECT_TRUE(key.afterDraw().empty());
+    EXPECT_EQ(failures, 1) << "the game hears of the failure too";
   }
   platform::setLogSink(previous);
   ASSERT_EQ(lines.size(), 1u);

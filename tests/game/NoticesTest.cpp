@@ -23,7 +23,9 @@ struct Notices : GameFixture {
     std::ofstream(storage) << "a file where the folder was";
   }
   void TearDown() override {
-    std::filesystem::remove(storage);
+    // A file where the folder was, if a test left one.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(storage, ec)) std::filesystem::remove(storage, ec);
     GameFixture::TearDown();
   }
 };
@@ -47,7 +49,8 @@ const Wording wordings[] = {
 TEST_F(Notices, ASaveThatFailsIsToldOnceInThePlayersLanguage) {
   for (const Wording& w : wordings) {
     SCOPED_TRACE(w.language);
-    std::filesystem::remove(storage);
+    std::error_code ec;
+    std::filesystem::remove(storage, ec);
     fresh();
     boot(w.language);
     EXPECT_EQ(noticeText(), "") << "the saves so far went well";

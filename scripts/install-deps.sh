@@ -38,6 +38,9 @@ if [[ $tests -eq 1 ]]; then
     git googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
     xvfb xauth clang-format-14 desktop-file-utils appstream
     postgresql-15 "${SERVER_PACKAGES[@]}"
+    # The replay checker on the other platforms (scripts/cross-check.sh): clang, Emscripten
+    # under node, the ARM64 cross compiler under qemu, and apt-get source's unpacker for zlib.
+    clang emscripten node-acorn nodejs g++-aarch64-linux-gnu qemu-user dpkg-dev
   )
 fi
 if [[ "${OMBRISK_WITH_TOOLS:-0}" == "1" ]]; then

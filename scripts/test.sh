@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole suite; then each fuzz target for a short while
-# (OMBRISK_FUZZ_SECONDS each, 15 by default; 0 skips them). Between the two, the web build plays
+# (OMBRISK_FUZZ_SECONDS each, 15 by default; 0 skips them). Between the two, the golden games are
+# replayed by the checker built for every platform (scripts/cross-check.sh), the web build plays
 # in headless Chromium (scripts/test-web.sh; OMBRISK_WEB_TEST=0 skips it), and what can be checked
 # of the Android build without its SDK is checked (scripts/android-check.sh).
 set -euo pipefail
@@ -17,6 +18,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" "$@"
+# The replay checker built for x86-64 (GCC and clang), wasm32 (node) and ARM64 (qemu) replays
+# every golden game to the same results.
+./scripts/cross-check.sh
 # The web build in a real browser (OMBRISK_WEB_TEST=0 skips it).
 if [[ "${OMBRISK_WEB_TEST:-1}" != "0" ]]; then ./scripts/test-web.sh; fi
 ./scripts/android-check.sh

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/Ombrisk.hpp"
-
 namespace zandrel::ombrisk::replay {
 
 namespace {
@@ -233,9 +231,10 @@ double quantiseStep(double seconds) {
   return std::round(seconds * ticksPerSecond) / ticksPerSecond;
 }
 
+// The game's own version, without the platform's suffix: a recording made on one platform plays
+// on the others.
 std::string buildVersion() {
-  std::string label = Ombrisk::versionFor("");
-  return label.substr(0, label.find('-'));
+  return OMBRISK_VERSION;
 }
 
 #ifdef OMBRISK_HAS_ZLIB

@@ -33,7 +33,8 @@ if [[ "${OMBRISK_WITH_SERVER:-0}" == "1" ]]; then
 fi
 if [[ $tests -eq 1 ]]; then
   # The test command: GoogleTest, a loopback HTTP server (and OpenSSL for its certificates), the
-  # benchmarks' library, a virtual X display, the format check, the desktop file checks.
+  # benchmarks' library, a virtual X display, the format check, the desktop file checks; the
+  # score service's libraries and the PostgreSQL its tests start.
   PACKAGES+=(
     git googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
     xvfb xauth clang-format-14 desktop-file-utils appstream

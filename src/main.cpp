@@ -65,6 +65,9 @@ constexpr const char* usage =
     "differ)\n"
     "  --replay-seek S     play the replay's first S seconds of game time undrawn and at full "
     "speed\n"
+    "  --leaderboard URL   the world board's score service (instead of the settings' one)\n"
+    "  --offline           send nothing anywhere for this run: no usage reports, record uploads\n"
+    "                      or scores, and no world board\n"
     "  --verbose           also print the log on standard output\n"
     "  --version           print the version\n"
     "  --help              show this text\n";
@@ -91,6 +94,9 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string replay;
   double replaySeek = 0;
+  // The network: the world board's service, or none at all for the run.
+  std::string leaderboard;
+  bool offline = false;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -148,6 +154,15 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
       o.intro = false;
     } else if (arg == "--chaos") {
       o.chaos = true;
+    } else if (arg == "--offline") {
+      o.offline = true;
+    } else if (arg == "--leaderboard") {
+      const char* url = value();
+      std::string text = url ? url : "";
+      if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)
+        return fail("--leaderboard needs an http:// or https:// address, not '" + text + "'");
+      while (text.size() > 8 && text.back() == '/') text.pop_back();
+      o.leaderboard = text;
     } else if (arg == "--verbose") {
       o.verbose = true;
     } else if (arg == "--frames" || arg == "--screenshot" || arg == "--window" ||
@@ -298,6 +313,12 @@ int main(int argc, char** argv) {
     std::cerr << "ombrisk: " << settingsError << "\n";
     return 1;
   }
+  if (!o.leaderboard.empty()) settings->leaderboardService = o.leaderboard;
+  if (o.offline) {
+    settings->trackingBaseUrl.clear();
+    settings->savesBaseUrl.clear();
+    settings->leaderboardService.clear();
+  }
 
   // A recording is read whole and checked before anything else is touched.
   std::optional<zandrel::ombrisk::replay::Recording> recording;
@@ -417,6 +438,14 @@ int main(int argc, char** argv) {
         },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
     host.addedToStage();
+    // Each kept game is offered to the world board (which sends only what the player allows).
+    if (recorder) {
+      recorder->onWritten = [&host](const zandrel::ombrisk::replay::Recording& kept,
+                                    const std::filesystem::path& file) {
+        if (zandrel::ombrisk::Game* game = host.game())
+          game->recordingKept(kept.mode, kept.results.score, file);
+      };
+    }
     zandrel::ombrisk::attachWebHooks(&host);
     struct DetachWebHooks {
       ~DetachWebHooks() { zandrel::ombrisk::attachWebHooks(nullptr); }

@@ -26,6 +26,7 @@
 #include "game/services/GameServices.hpp"
 #include "game/services/Tracker.hpp"
 #include "game/view/WorldView.hpp"
+#include "game/services/WorldBoard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -97,6 +98,10 @@ struct Game::Impl {
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
+  std::unique_ptr<services::WorldBoard> worldBoard;  // none without a service, or offline
+  bool askingToShare = false;                        // the question is open
+  std::filesystem::path waitingToShare;              // the game it was asked for
+  long long waitingScore = 0;
   // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   // The same for a notice, and whether the player has been told that a save failed.
@@ -183,6 +188,9 @@ Game::Game(GameContext context, engine::Engine& engine)
   // The loading screen, then the usage report of this start (none offline).
   _navigator->showScreen(screens::Loading::ID);
   if (_context.offline) return;
+  if (!_impl->settings.leaderboardService.empty())
+    _impl->worldBoard = std::make_unique<services::WorldBoard>(_impl->settings.leaderboardService,
+                                                               _impl->settings.httpTimeoutMs);
   _impl->tracker = std::make_unique<services::Tracker>(
       _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
   _impl->tracker->report("initGame", _impl->record.vars());
@@ -194,6 +202,8 @@ Game::~Game() {
   _endedPlay.reset();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_impl && _impl->tracker) _impl->tracker->finish(2000);
+  // So may the last game's submission, which the service replays before it answers.
+  if (_impl && _impl->worldBoard) _impl->worldBoard->finish(5000);
 }
 
 void Game::registerScreens() {
@@ -333,6 +343,7 @@ void Game::_update(double seconds) {
 #endif
   _impl->services->update();
   if (_impl->tracker) _impl->tracker->update();
+  if (_impl->worldBoard) _impl->worldBoard->update();
   _lastWorldUpdateMs = -1;
   _endedPlay.reset();
   try {
@@ -501,6 +512,69 @@ void Game::showHelpIfDue() {
   if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
   _play->setPaused(true);
   showAlert(entry.help, [this] { _helpClosed(); });
+}
+
+services::WorldBoard* Game::worldBoard() const {
+  return _impl->worldBoard.get();
+}
+
+void Game::recordingKept(const std::string& mode, long long score,
+                         const std::filesystem::path& file) {
+  services::WorldBoard* board = worldBoard();
+  if (!board || score <= 0 || score <= counter("worldBest-" + mode)) return;
+  std::optional<nlohmann::json> share = getGlobalVar("shareScores");
+  if (share && share->is_boolean()) {
+    if (share->get<bool>()) submitToWorld(mode, score, file);
+    return;
+  }
+  // Asked once: the answer stays in the record. A game that ends while the question is open
+  // waits for the same answer.
+  _impl->waitingToShare = file;
+  _impl->waitingScore = score;
+  if (_impl->askingToShare) return;
+  _impl->askingToShare = true;
+  ui::Alert* ask =
+      ui::Alert::show(_engineStage, theme(), lang().getLang("world-share-ask"),
+                      {lang().getLang("world-share-yes"), lang().getLang("world-share-no")});
+  hold(ask->onChosen.connect([this, mode](std::size_t button) {
+    _impl->askingToShare = false;
+    setGlobalVar("shareScores", button == 0);
+    save(false);
+    if (button == 0)
+      submitToWorld(mode, _impl->waitingScore, std::exchange(_impl->waitingToShare, {}));
+  }));
+}
+
+void Game::submitToWorld(const std::string& mode, long long score,
+                         const std::filesystem::path& file) {
+  std::string error;
+  std::optional<std::string> bytes =
+      platform::readBounded(file, services::WorldBoard::largestRecording, error);
+  if (!bytes) {
+    platform::log("world board: " + error);
+    return;
+  }
+  std::string player = Record::isSet(getGlobalVar("playerUID"))
+                           ? std::to_string(counter("playerUID"))
+                           : std::string("0");
+  std::optional<nlohmann::json> name = getGlobalVar("activePlayerName");
+  std::string shown = name && name->is_string() ? name->get<std::string>() : "Player";
+  // The board is the game's own: its completions come from this game's frames, or from its
+  // last wait in the destructor, never after.
+  _impl->worldBoard->submit(*bytes, player, shown, [this, mode, score](const auto& answer) {
+    if (!answer.verified) {
+      platform::log("world board: the game was not entered (" + std::to_string(answer.status) +
+                    ": " + answer.reason + ")");
+      return;
+    }
+    // The best entered on the board, which a later game must beat to go up, and its entry.
+    if (score > counter("worldBest-" + mode)) {
+      setGlobalVar("worldBest-" + mode, score);
+      setGlobalVar("worldEntry-" + mode, answer.id);
+    }
+    platform::log("world board: entered at rank " + std::to_string(answer.rank));
+    save(false);
+  });
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {

@@ -46,6 +46,7 @@ class WorldView;
 }
 namespace services {
 class GameServices;
+class WorldBoard;
 class Tracker;
 }  // namespace services
 class Game;
@@ -164,6 +165,14 @@ class Game : public engine::Sprite {
   // end of the game after the last life) still comes.
   void backgroundFrame(double seconds);
 
+  // A finished game's recording has been kept in `file`: when the world board is set and the game
+  // beats the best the player has entered there, it goes up in the background, once the player
+  // has agreed to share scores (asked once, at the first such game; kept in the record as
+  // "shareScores" and changeable in the options).
+  void recordingKept(const std::string& mode, long long score, const std::filesystem::path& file);
+  // The world board, or nullptr when no service is set or the run is offline.
+  services::WorldBoard* worldBoard() const;
+
   void playWorld(const ModeEntry& entry, world::ModeConfig config);
   void exitWorld();
 
@@ -213,6 +222,7 @@ class Game : public engine::Sprite {
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
   void showAlert(const std::string& message, std::function<void()> onClosed);
+  void submitToWorld(const std::string& mode, long long score, const std::filesystem::path& file);
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game

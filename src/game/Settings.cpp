@@ -98,6 +98,9 @@ Settings parse(const json& root) {
   settings.trackingBaseUrl =
       baseUrl(field(endpoints, "endpoints", "tracking"), "endpoints.tracking");
   settings.savesBaseUrl = baseUrl(field(endpoints, "endpoints", "saves"), "endpoints.saves");
+  // The world board's service; a settings file of an earlier version has none.
+  if (root.contains("leaderboardService"))
+    settings.leaderboardService = baseUrl(root["leaderboardService"], "leaderboardService");
 
   const json& timeout = field(root, "", "httpTimeoutMs");
   if (!timeout.is_number_integer() || timeout.get<long long>() <= 0 ||

@@ -23,6 +23,7 @@ namespace zandrel::ombrisk {
 //       "killAchievements": { "statys": "...", ... one per kill counter ... }
 //     },
 //     "endpoints": { "tracking": "https://host", "saves": "https://host" },  ("": none)
+//     "leaderboardService": "https://host",  (optional; "" or absent: no world board)
 //     "httpTimeoutMs": 10000
 //   }
 struct Settings {
@@ -64,6 +65,8 @@ struct Settings {
   std::map<std::string, std::string, std::less<>> killAchievements;  // kill counter -> id
   std::string trackingBaseUrl;  // scheme and host, no trailing slash; empty: none
   std::string savesBaseUrl;
+  // The score service of the world board (scheme and host); empty: scores go nowhere.
+  std::string leaderboardService;
   int httpTimeoutMs = 10000;
 };
 

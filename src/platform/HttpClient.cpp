@@ -45,8 +45,10 @@ struct EasyDeleter {
 // What the frames hand to the worker: everything a transfer needs, nothing of the caller's.
 struct Job {
   std::uint64_t id = 0;
+  std::string method = "POST";
   std::string url;
   std::string body;
+  std::string contentType = "application/x-www-form-urlencoded";
   long timeoutMs = 0;
   std::size_t maxReceived = 0;
   std::string authority;  // a test's certificate file, or empty
@@ -115,12 +117,16 @@ std::unique_ptr<Transfer> makeTransfer(Job& job) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!job.authority.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.authority.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
-  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
-  // Without "Expect:" curl would hold a larger body back waiting for a "100 Continue".
-  transfer->headers.reset(curl_slist_append(
-      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"), "Expect:"));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get());
+  if (job.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, job.body.data());
+    // Without "Expect:" curl would hold a larger body back waiting for a "100 Continue".
+    transfer->headers.reset(curl_slist_append(
+        curl_slist_append(nullptr, ("Content-Type: " + job.contentType).c_str()), "Expect:"));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get());
+  }
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.timeoutMs > 0 ? job.timeoutMs : 0L);
   // No signals for time-outs of the name lookup: they would hit whatever the game is doing.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -271,6 +277,17 @@ const HttpLine& HttpClient::line() const {
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
+  Request request;
+  request.method = "POST";
+  request.url = url;
+  request.body = encodeForm(fields);
+  request.contentType = "application/x-www-form-urlencoded";
+  request.timeoutMs = timeoutMs;
+  return send(request, std::move(onDone));
+}
+
+bool HttpClient::send(const Request& request, Completion onDone) {
+  const std::string& url = request.url;
   if (!_impl->worker.joinable()) {
     log("HTTP: no worker, cannot send a request to " + url);
     return false;
@@ -278,10 +295,12 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   if (!line().admits(_limits, url)) return false;
   Job job;
   job.id = ++_impl->nextId;
+  job.method = request.method == "GET" ? "GET" : "POST";
   job.url = url;
-  job.body = encodeForm(fields);
-  job.timeoutMs = timeoutMs;
-  job.maxReceived = _limits.maxAnswerBytes;
+  job.body = request.body;
+  if (!request.contentType.empty()) job.contentType = request.contentType;
+  job.timeoutMs = request.timeoutMs;
+  job.maxReceived = request.maxAnswerBytes ? request.maxAnswerBytes : _limits.maxAnswerBytes;
   {
     std::lock_guard lock(authorityMutex);
     job.authority = testAuthority();

@@ -42,6 +42,17 @@ class HttpClient {
     std::size_t maxAnswerBytes = 64 * 1024;
   };
 
+  // A request of any kind: a GET (no body), or a POST of `body` as `contentType`. Its answer may
+  // be up to `maxAnswerBytes` long (0: the client's own limit).
+  struct Request {
+    std::string method = "GET";
+    std::string url;
+    std::string body;
+    std::string contentType;
+    long timeoutMs = 0;
+    std::size_t maxAnswerBytes = 0;
+  };
+
   explicit HttpClient(Limits limits);
   HttpClient() : HttpClient(Limits{}) {}
   // Abandons whatever is under way or queued, without calling its completions and without
@@ -56,6 +67,10 @@ class HttpClient {
   // because the queue is full; its completion is then never called.
   bool postForm(const std::string& url, const Fields& fields, long timeoutMs,
                 Completion onDone = {});
+
+  // Sends `request` as postForm() does its form, under the same limits and with the same rules
+  // for completions. The phone's client sends forms only: there it returns false.
+  bool send(const Request& request, Completion onDone = {});
 
   // Moves the transfers on and delivers the completions of those that ended. Never blocks.
   void poll();

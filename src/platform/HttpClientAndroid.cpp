@@ -194,6 +194,12 @@ bool HttpClient::postForm(const std::string& url, const Fields& fields, long tim
   return true;
 }
 
+bool HttpClient::send(const Request& request, Completion) {
+  // The phone's boards are its game services': it posts forms only.
+  log("HTTP: the phone sends forms only, not the request to " + request.url);
+  return false;
+}
+
 void HttpClient::poll() {
   _impl->collect();
   _impl->expire();

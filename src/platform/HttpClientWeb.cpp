@@ -52,8 +52,11 @@ bool wasRedirected(const emscripten_fetch_t* fetch, const std::string& url) {
 struct HttpClient::Impl {
   struct Request {
     Impl* owner = nullptr;
+    std::string method = "POST";
     std::string url;
     std::string body;
+    std::string contentType = "application/x-www-form-urlencoded";
+    const char* headers[3] = {nullptr, nullptr, nullptr};
     long timeoutMs = 0;
     std::size_t maxReceived = 0;
     Completion onDone;
@@ -73,12 +76,15 @@ struct HttpClient::Impl {
 void HttpClient::Impl::start(std::unique_ptr<Request> request) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "POST");
+  std::strcpy(attr.requestMethod, request->method == "GET" ? "GET" : "POST");
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  static const char* headers[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
-  attr.requestHeaders = headers;
-  attr.requestData = request->body.data();
-  attr.requestDataSize = request->body.size();
+  if (request->method != "GET") {
+    request->headers[0] = "Content-Type";
+    request->headers[1] = request->contentType.c_str();
+    attr.requestHeaders = request->headers;
+    attr.requestData = request->body.data();
+    attr.requestDataSize = request->body.size();
+  }
   attr.timeoutMSecs = request->timeoutMs > 0 ? static_cast<unsigned long>(request->timeoutMs) : 0;
   attr.onsuccess = &Impl::onSuccess;
   attr.onerror = &Impl::onError;
@@ -181,12 +187,24 @@ const HttpLine& HttpClient::line() const {
 
 bool HttpClient::postForm(const std::string& url, const Fields& fields, long timeoutMs,
                           Completion onDone) {
+  Request form;
+  form.method = "POST";
+  form.url = url;
+  form.body = encodeForm(fields);
+  form.timeoutMs = timeoutMs;
+  return send(form, std::move(onDone));
+}
+
+bool HttpClient::send(const Request& sent, Completion onDone) {
+  const std::string& url = sent.url;
   if (!line().admits(_limits, url)) return false;
   auto request = std::make_unique<Impl::Request>();
+  request->method = sent.method == "GET" ? "GET" : "POST";
   request->url = url;
-  request->body = encodeForm(fields);
-  request->timeoutMs = timeoutMs;
-  request->maxReceived = _limits.maxAnswerBytes;
+  request->body = sent.body;
+  if (!sent.contentType.empty()) request->contentType = sent.contentType;
+  request->timeoutMs = sent.timeoutMs;
+  request->maxReceived = sent.maxAnswerBytes ? sent.maxAnswerBytes : _limits.maxAnswerBytes;
   request->onDone = std::move(onDone);
   const bool web = startsWith(url, "http://") || startsWith(url, "https://");
   if (!web || neverResolves(url)) {

@@ -195,7 +195,7 @@ HttpFront::HttpFront(Service& service, const server::Options& options)
   const Limits& limits = options.limits;
   int threads = options.httpThreads;
   new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-  set_payload_max_length(std::max(limits.bodyBytes, limits.formBytes));
+  set_payload_max_length(2 * std::max(limits.bodyBytes, limits.formBytes));
   set_keep_alive_max_count(100);
   set_keep_alive_timeout(limits.keepAliveSeconds);
   set_read_timeout(limits.readSeconds);
@@ -207,8 +207,39 @@ HttpFront::HttpFront(Service& service, const server::Options& options)
     if (!reply.contentType.empty()) out.set_content(std::move(reply.body), reply.contentType);
   };
   Get(".*", handler);
-  Post(".*", handler);
   Options(".*", handler);
+  // Bodies are read here, not by httplib, which would parse a form body itself and refuse one
+  // over 8 KiB (a record upload can be larger).
+  std::size_t largest = std::max(limits.bodyBytes, limits.formBytes);
+  Post(".*", [this, largest](const httplib::Request& in, httplib::Response& out,
+                             const httplib::ContentReader& content) {
+    Request request = toRequest(in);
+    // A body over the limit is read and dropped, up to twice the limit, so that the client
+    // (still sending) gets to read the 413; past that the connection is simply closed.
+    bool tooLarge = in.get_header_value<std::uint64_t>("Content-Length") > largest;
+    std::size_t seen = 0;
+    bool whole = content([&](const char* data, std::size_t size) {
+      seen += size;
+      if (seen > 2 * largest) return false;
+      if (!tooLarge && request.body.size() + size > largest) {
+        tooLarge = true;
+        request.body.clear();
+      }
+      if (!tooLarge) request.body.append(data, size);
+      return true;
+    });
+    Reply reply;
+    if (tooLarge) {
+      reply = {413, "application/json", "{\"error\":\"request too large\"}", {}};
+    } else if (!whole) {
+      reply = {400, "application/json", "{\"error\":\"the body did not arrive whole\"}", {}};
+    } else {
+      reply = _service.handle(request);
+    }
+    out.status = reply.status;
+    for (const auto& [k, v] : reply.headers) out.set_header(k, v);
+    if (!reply.contentType.empty()) out.set_content(std::move(reply.body), reply.contentType);
+  });
   set_exception_handler([](const httplib::Request&, httplib::Response& out, std::exception_ptr) {
     out.status = 500;
     out.set_content("{\"error\":\"internal error\"}", "application/json");
@@ -274,7 +305,7 @@ bool HttpFront::process_and_close_socket(socket_t sock) {
   {
     Connection connection(sock, ssl, limits);
     bool open = !ssl || connection.handshake();
-    std::size_t budget = headerBudget + std::max(limits.bodyBytes, limits.formBytes);
+    std::size_t budget = headerBudget + 2 * std::max(limits.bodyBytes, limits.formBytes);
     for (std::size_t served = 0;
          open && svr_sock_ != INVALID_SOCKET && served < keep_alive_max_count_; ++served) {
       // A kept connection waits for its next request at most the keep-alive time.

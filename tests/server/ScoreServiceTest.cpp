@@ -186,7 +186,20 @@ TEST_F(ScoreService, UsageReportsAndRecordUploadsAreKept) {
                     "application/x-www-form-urlencoded")
                 ->status,
             400);
-  auto saves = rows(dbFile(), "SELECT player, record FROM saves ORDER BY player");
+  // A long record, as a form client sends it: percent-encoded, well past 8 KiB.
+  std::string big = R"({"playerUID":8,"notes":")" + std::string(20000, 'n') + R"("})";
+  std::string encoded;
+  for (unsigned char ch : big) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", ch);
+    encoded += std::isalnum(ch) ? std::string(1, char(ch)) : std::string(hex);
+  }
+  ASSERT_EQ(
+      c->Post("/services/saves/", "datas=" + encoded, "application/x-www-form-urlencoded")->status,
+      200);
+  EXPECT_EQ(rows(dbFile(), "SELECT record FROM saves WHERE player = '8'")[0][0], big);
+  auto saves =
+      rows(dbFile(), "SELECT player, record FROM saves WHERE player <> '8' ORDER BY player");
   ASSERT_EQ(saves.size(), 2u);
   EXPECT_EQ(saves[0][1], R"({"playerUID":42,"name":"a&b=c"})");
   EXPECT_EQ(saves[1][0], "7");
@@ -301,6 +314,39 @@ TEST(ScoreServiceCommandLine, BadOptionsAreRefusedWithCode2) {
     for (auto& a : args) command += " '" + a + "'";
     EXPECT_EQ(WEXITSTATUS(std::system((command + " >/dev/null 2>&1").c_str())), 2) << command;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The game itself, with the bot at the sticks, against a real service on loopback.
+int playBot(const std::string& extra, const TempDir& dir, std::uint64_t seed) {
+  std::string command = std::string(OMBRISK_BINARY) +
+                        " --headless --verbose --autoplay Vovevazaruv --games 2 --seed " +
+                        std::to_string(seed) + " --storage " + (dir.path() / "game").string() +
+                        " " + extra + " >" + (dir.path() / "game.log").string() + " 2>&1";
+  return WEXITSTATUS(std::system(command.c_str()));
+}
+
+TEST_F(ScoreService, TheGameSubmitsItsBestGamesOnlyWhenAllowedAndOnline) {
+  auto server = start();
+  std::string url = "http://127.0.0.1:" + std::to_string(server->port());
+  auto entries = [&] {
+    return json::parse(server->client()->Get("/api/leaderboards/Vovevazaruv?limit=100")->body)
+        .size();
+  };
+  // Offline, nothing goes out even with a board given.
+  ASSERT_EQ(playBot("--offline --leaderboard " + url, dir, 11), 0);
+  EXPECT_EQ(entries(), 0u);
+  // Online, the bot agrees to share when asked, and its best games go up and are verified.
+  ASSERT_EQ(playBot("--leaderboard " + url, dir, 12), 0);
+  std::size_t entered = entries();
+  EXPECT_GE(entered, 1u);
+  EXPECT_LE(entered, 2u);
+  std::ifstream log(dir.path() / "game.log");
+  std::string text{std::istreambuf_iterator<char>(log), {}};
+  EXPECT_NE(text.find("world board: entered at rank"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ extern char** environ;
 class ServerProcess {
  public:
   explicit ServerProcess(std::vector<std::string> args, const std::string& logFile = "/dev/null") {
+    // A service that refuses a body before it is all sent closes on a client still writing.
+    signal(SIGPIPE, SIG_IGN);
     args.insert(args.begin(), {OMBRISK_SERVER_BINARY, "--listen", "127.0.0.1:0"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

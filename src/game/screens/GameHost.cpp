@@ -25,6 +25,10 @@ void GameHost::setGlobalVar(const std::string& key, nlohmann::json value) {
   _game.setGlobalVar(key, std::move(value));
 }
 
+bool GameHost::worldBoardEnabled() const {
+  return _game.worldBoard() != nullptr;
+}
+
 void GameHost::saveWithoutUpload() {
   _game.save(false);
 }

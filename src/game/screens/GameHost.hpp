@@ -16,6 +16,7 @@ class GameHost : public ScreenHost {
   void setGlobalVar(const std::string& key, nlohmann::json value) override;
   void saveWithoutUpload() override;
   bool gameServicesEnabled() const override;
+  bool worldBoardEnabled() const override;
   std::optional<engine::Rect> viewport() const override;
   engine::Juggler& juggler() override;
   engine::Stage* alertStage() override;

@@ -47,6 +47,8 @@ class ScreenHost {
 
   // Signed in to the game services.
   virtual bool gameServicesEnabled() const = 0;
+  // A world board is set for this run (so the options offer sharing scores on it).
+  virtual bool worldBoardEnabled() const { return false; }
   // The stage rectangle, once the host application has handed it to the game root.
   virtual std::optional<engine::Rect> viewport() const = 0;
   // The juggler that runs the screens' tweens (the engine's, in the game).

@@ -157,6 +157,10 @@ void Welcome::addOptionsPage(std::size_t n) {
   _checkMusic = addOptionRow(*column, "option_music", "music", _labelMusic);
   _checkSounds = addOptionRow(*column, "option_sounds", "sounds", _labelSounds);
   _checkInvert = addOptionRow(*column, "option_invert", "invert", _labelInvert);
+  if (_host->worldBoardEnabled()) {
+    ui::Label* shareLabel = nullptr;
+    _checkShare = addOptionRow(*column, "option_share_scores", "shareScores", shareLabel);
+  }
   page->addChild(std::move(column));
   _mainGroup->addChild(std::move(page));
 }

@@ -56,6 +56,8 @@ class Welcome : public ui::Screen {
   ui::Check* checkMusic() const { return _checkMusic; }
   ui::Check* checkSounds() const { return _checkSounds; }
   ui::Check* checkInvert() const { return _checkInvert; }
+  // Sharing scores on the world board; nullptr when no board is set.
+  ui::Check* checkShare() const { return _checkShare; }
   // The strip of pages (x = -index x viewport width once a move has ended).
   engine::Sprite* strip() const { return _mainGroup; }
   // The score line of a mode page.
@@ -86,6 +88,7 @@ class Welcome : public ui::Screen {
   ui::Check* _checkMusic = nullptr;
   ui::Check* _checkSounds = nullptr;
   ui::Check* _checkInvert = nullptr;
+  ui::Check* _checkShare = nullptr;
   ui::Label* _labelMusic = nullptr;
   ui::Label* _labelSounds = nullptr;
   ui::Label* _labelInvert = nullptr;

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Measures the score service on loopback (one run each; figures go into the README):
+#   verify   the seed-24 bot game (about 30 minutes of play) and a short game, replayed by the
+#            service's verifier and submitted through the service
+#   load     200 clients submitting short recordings for 60 s (scripts/server-bench.sh load W
+#            for W workers)
+#   boards   GET /api/leaderboards/... on a board of 1,000,000 entries, SQLite and PostgreSQL
+#   all      the three
+# Work files stay in ${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OMBRISK_WITH_BENCH=1 ./scripts/install-deps.sh >/dev/null
+what=${1:-all}
+BUILD=${OMBRISK_SERVE_BUILD:-build-serve}
+WORK=${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}
+mkdir -p "$WORK"
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target ombrisk-server ombrisk -j"${OMBRISK_JOBS:-8}" >/dev/null
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+GAME=$BUILD/ombrisk
+SERVER=$BUILD/ombrisk-server
+PIDS=()
+trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+# Starts the service with the given options on a free port; sets PORT and SERVER_PID.
+serve() {
+  local out=$WORK/server.out
+  "$SERVER" --listen 127.0.0.1:0 "$@" >"$out" 2>>"$WORK/server.log" &
+  SERVER_PID=$!
+  PIDS+=("$SERVER_PID")
+  for _ in $(seq 100); do
+    PORT=$(grep -o '[0-9]*$' "$out" 2>/dev/null || true)
+    [[ -n "$PORT" ]] && return 0
+    sleep 0.1
+  done
+  echo "the service did not start" >&2
+  exit 1
+}
+unserve() {
+  kill "$SERVER_PID"
+  wait "$SERVER_PID" 2>/dev/null || true
+}
+
+verify() {
+  local long=$WORK/seed24.ombrisk-replay
+  if [[ ! -f "$long" ]]; then
+    rm -rf "$WORK/seed24"
+    "$GAME" --headless --autoplay Duzevivaz --seed 24 --games 1 --storage "$WORK/seed24" >/dev/null 2>&1
+    cp "$(ls -S "$WORK"/seed24/replays/*.ombrisk-replay | head -1)" "$long"
+  fi
+  local short=tests/replays/vovevazaruv-short.ombrisk-replay
+  for f in "$long" "$short"; do
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$GAME" --headless --replay "$f" --report "$WORK/r.json" --storage "$WORK/replay-storage" >/dev/null 2>&1
+    t1=$(date +%s.%N)
+    echo "replay $(basename "$f") ($(stat -c %s "$f") bytes, $(python3 -c "import json;print(round(json.load(open('$WORK/r.json'))['recorded']['time']))") s of play): $(python3 -c "print(f'{($t1-$t0)*1000:.0f}')") ms for the game's headless replay"
+  done
+  rm -f "$WORK/verify.sqlite"*
+  serve --db "sqlite:$WORK/verify.sqlite" --workers 2
+  for f in "$long" "$short"; do
+    curl -s -o /dev/null -w "submit $(basename "$f"): %{http_code} in %{time_total} s\n" \
+      --data-binary @"$f" "http://127.0.0.1:$PORT/api/scores?player=1&name=bench"
+  done
+  unserve
+}
+
+load() {
+  local workers=${1:-$(nproc)}
+  local list=$WORK/short.list
+  if [[ ! -f "$list" ]] || [[ $(wc -l <"$list") -lt 6000 ]]; then
+    rm -rf "$WORK/short"
+    mkdir -p "$WORK/short"
+    seq 1000 1600 | xargs -P 6 -I{} sh -c "'$GAME' --headless --autoplay Vovevazaruv --games 10 --seed {} --storage '$WORK/short/{}' >/dev/null 2>&1 || true"
+    find "$WORK/short" -name '*.ombrisk-replay' -size -8k >"$list"
+  fi
+  echo "load: $(wc -l <"$list") distinct short recordings"
+  rm -f "$WORK/load.sqlite"*
+  serve --db "sqlite:$WORK/load.sqlite" --workers "$workers" --rate-address 0 --rate-player 0 \
+    --http-threads 256
+  wrk -t4 -c200 -d60s --timeout 30s -s bench/server/submit.lua "http://127.0.0.1:$PORT" -- "$list" \
+    | tee "$WORK/load-$workers.txt"
+  echo "entries verified and kept: $(sqlite3 "$WORK/load.sqlite" 'SELECT COUNT(*) FROM scores')"
+  unserve
+}
+
+fill_sqlite() {
+  local db=$1
+  rm -f "$db"*
+  serve --db "sqlite:$db" --workers 1
+  unserve
+  sqlite3 "$db" <<'SQL'
+PRAGMA journal_mode=WAL;
+BEGIN;
+WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000)
+INSERT INTO scores(id, mode, score, name, player, game_time, created)
+  SELECT printf('%064x', x), 'Duzevivaz', abs(random()) % 2000000, 'player ' || x, x, 60.0,
+         1799000000000 + x FROM n;
+COMMIT;
+SQL
+}
+
+get_bench() {
+  local label=$1
+  local middle
+  middle=$(curl -s "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=1" >/dev/null; echo)
+  echo "$label top 20:"
+  wrk -t4 -c64 -d20s --latency -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
+  echo "$label around an entry halfway down:"
+  wrk -t4 -c64 -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
+}
+
+boards() {
+  local db=$WORK/boards.sqlite
+  fill_sqlite "$db"
+  local middle
+  middle=$(sqlite3 "$db" "SELECT id FROM scores ORDER BY score DESC LIMIT 1 OFFSET 500000")
+  serve --db "sqlite:$db" --workers 1 --rate-reads 0 --http-threads 128
+  get_bench "SQLite, 1,000,000 entries," "$middle"
+  unserve
+
+  local pg=$WORK/pg
+  rm -rf "$pg"
+  mkdir -p "$pg"
+  local as=()
+  if [[ $(id -u) -eq 0 ]]; then chown postgres "$pg"; as=(runuser -u postgres --); fi
+  local bin=/usr/lib/postgresql/15/bin
+  "${as[@]}" "$bin/initdb" -A trust -U postgres --no-sync -D "$pg/data" >/dev/null
+  "${as[@]}" "$bin/pg_ctl" -w -D "$pg/data" -l "$pg/log" \
+    -o "-c listen_addresses= -k $pg -p 5499 -c max_connections=300 -c shared_buffers=256MB" start >/dev/null
+  local url="postgresql://postgres@/postgres?host=$pg&port=5499"
+  serve --db "$url" --workers 1
+  unserve
+  psql -X -q "$url" <<'SQL'
+INSERT INTO scores(id, mode, score, name, player, game_time, created)
+  SELECT lpad(to_hex(x), 64, '0'), 'Duzevivaz', (random() * 2000000)::bigint, 'player ' || x, x, 60.0,
+         1799000000000 + x FROM generate_series(1, 1000000) AS x;
+VACUUM ANALYZE scores;
+SQL
+  middle=$(psql -X -A -t "$url" -c "SELECT id FROM scores ORDER BY score DESC LIMIT 1 OFFSET 500000")
+  serve --db "$url" --workers 1 --rate-reads 0 --http-threads 128
+  get_bench "PostgreSQL, 1,000,000 entries," "$middle"
+  unserve
+  "${as[@]}" "$bin/pg_ctl" -w -m fast -D "$pg/data" stop >/dev/null
+}
+
+case "$what" in
+  verify) verify ;;
+  load) load "${2:-}" ;;
+  boards) boards ;;
+  all) verify; load; boards ;;
+  *) echo "usage: scripts/server-bench.sh [verify|load [WORKERS]|boards|all]" >&2; exit 2 ;;
+esac

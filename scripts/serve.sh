@@ -5,8 +5,6 @@
 # Every option is ombrisk-server's own (ombrisk-server --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The service's own libraries: cpp-httplib, SQLite, libpqxx and OpenSSL.
-OMBRISK_WITH_SERVER=1 ./scripts/install-deps.sh >/dev/null
 BUILD=${OMBRISK_SERVE_BUILD:-build-serve}
 OMBRISK_WITH_SERVER=1 ./scripts/install-deps.sh
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF >/dev/null

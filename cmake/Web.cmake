@@ -35,7 +35,7 @@ find_program(OMBRISK_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 # The assets go in packs the page fetches itself (web/pack.py): only what the game loads, the
 # menu's first and the rest after the first frame.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set(web_packs ombrisk-packs.json ombrisk-menu.pack ombrisk-play.pack ombrisk-music.pack ombrisk-intro.pack)
+set(web_packs ombrisk-packs.json ombrisk-menu.pack ombrisk-more.pack ombrisk-play.pack ombrisk-music.pack ombrisk-intro.pack)
 list(TRANSFORM web_packs PREPEND ${CMAKE_BINARY_DIR}/)
 add_custom_command(OUTPUT ${web_packs}
   COMMAND ${OMBRISK_WEB_PYTHON} ${web_dir}/pack.py ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}

@@ -1,7 +1,7 @@
 // The page's loader. It fetches the program (ombrisk.js and ombrisk.wasm) and the menu's pack,
 // all three at once, with a bar that counts their bytes against the sizes the build wrote in
 // ombriskBuild; the game starts as soon as they are in. The other packs follow one at a time in
-// the background (the game's pictures first, then the music) and are unpacked as they come
+// the background (the rest of the menus' pictures, the game's, then the music) and are unpacked as they come
 // (Module.ombriskUnpack, in pre.js). Every file is asked for with the build's version, and put
 // into the version's cache, which the service worker then serves the next visits from.
 (function () {
@@ -17,7 +17,7 @@
   Object.keys(build.packs).forEach(function (name) {
     var p = build.packs[name];
     Module.ombriskPacks[name] = { file: p.file, bytes: p.bytes, folders: p.folders, sounds: p.sounds,
-                                  received: 0, unpacked: false, buffer: null };
+                                  pictures: p.pictures, received: 0, unpacked: false, buffer: null };
   });
   Module.ombriskArrivedFolders = [];
   Module.ombriskVersion = build.version;
@@ -91,13 +91,14 @@
 
   // What the page fetched from the network goes into the version's cache at once, so that the
   // service worker, when it installs, finds it there instead of downloading it again.
+  var kept = [];
   function keep(url, buffer, name) {
     if (!window.caches || (navigator.serviceWorker && navigator.serviceWorker.controller)) return;
     var type = /\.wasm$/.test(name) ? 'application/wasm' : /\.js$/.test(name) ? 'text/javascript'
                                                                             : 'application/octet-stream';
-    caches.open(cacheName).then(function (cache) {
+    kept.push(caches.open(cacheName).then(function (cache) {
       return cache.put(url, new Response(buffer, { headers: { 'Content-Type': type } }));
-    }).catch(function () {});
+    }).catch(function () {}));
   }
 
   var started = performance.now();
@@ -132,7 +133,7 @@
   })));
 
   // Then the rest, one pack after the other, so that the game's pictures come first.
-  var later = ['play', 'music'];
+  var later = ['more', 'play', 'music'];
   if (!intro) later.push(null);  // the intro is only fetched to play it
   firstDone.then(function () {
     return later.reduce(function (chain, name) {
@@ -143,16 +144,22 @@
     }, Promise.resolve());
   }).then(function () {
     Module.ombriskAllArrived = true;
-    // Everything is in the cache: the service worker installs from there.
+    return Promise.all(kept);
+  }).then(function () {
+    // Everything is in the cache: the service worker installs from there. A visit served by
+    // an earlier worker asks the server for a newer one.
     if (navigator.serviceWorker && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('ombrisk-sw.js').catch(function (error) {
-        console.error('loader: no offline copy: ' + error);
+      navigator.serviceWorker.register('ombrisk-sw.js').then(function (registration) {
+        if (registration.active) return registration.update();
+      }).catch(function (error) {
+        console.error('loader: no offline copy, or no word of a newer one: ' + error);
       });
     }
   });
 
   // The bar goes once the game draws its own loading screen.
   Module.onRuntimeInitialized = function () {
+    note('runtime');
     bar.style.width = '100%';
     setTimeout(function () { document.getElementById('loading').style.display = 'none'; }, 250);
   };

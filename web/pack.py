@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Packs the game's assets for the browser into a few files the page fetches on its own.
 
-Only the first pack ("menu": fonts, texts, settings and the pictures the menus show) is needed
-before the first frame; the game's pictures and sounds ("play"), the music ("music") and the intro
-("intro", played only with ?intro) come after it, in the background. Fonts are cut to the
-characters the game can show (Latin, Greek, Cyrillic and punctuation), and the menu's large
-gradients go at half their point resolution (they are smooth and are stretched anyway).
+Only the first pack ("menu": fonts, texts, settings and the pictures the Welcome screen shows
+first) is needed before the first frame; the rest of the menus' pictures ("more": the second
+mode's page, the options' check boxes), the game's pictures and sounds ("play"), the music
+("music") and the intro ("intro", played only with ?intro) come after it, in the background. A
+picture still to come is drawn clear at its size until it comes. Fonts are cut to the characters
+the game can show (Latin letters and punctuation), and the menu's large gradients go at half their
+point resolution (they are smooth and are stretched anyway).
 
 A pack is one file: a 4-byte little-endian length, that many bytes of JSON
 {"files": [[path, size], ...]}, then the files' bytes one after the other. Writes OUT/NAME.pack for
 each pack and OUT/ombrisk-packs.json, which tells the page each pack's size, the folders its
-pictures and sounds are loaded from and the sounds it brings.
+pictures and sounds are loaded from, the sounds it brings and its pictures' names and sizes in
+points.
 
 Usage: pack.py ASSETS_DIR OUT_DIR
 """
@@ -21,6 +24,9 @@ import os
 import struct
 import sys
 
+# The interface pictures that are not in the first pack.
+LATER_UI = ["stick-base.png", "stick-knob.png", "icon-minesweeper.png", "check-off.png", "check-on.png",
+            "progress-bg.png", "progress-fill.png", "lives.png", "score.png", "time.png"]
 # (pack, source relative to ASSETS_DIR, destination in the page's file system, how)
 # A picture's folder decides which pictures share atlas pages; the game finds pictures and sounds
 # by their base name, whatever folder they are in.
@@ -30,13 +36,21 @@ PACKS = [
         ("fonts/DejaVuSans-Bold.ttf", "/assets/fonts/DejaVuSans-Bold.ttf", "font"),
         ("settings.json", "/assets/settings.json", "copy"),
         ("xml/*.xml", "/assets/xml/", "copy"),
-        ("textures/ui/*.png", "/assets/textures/ui/", "copy", ["stick-base.png", "stick-knob.png"]),
+        ("textures/ui/*.png", "/assets/textures/ui/", "copy", LATER_UI),
         ("textures/tiles/background.png", "/assets/textures/menu/background.png", "copy"),
         ("textures/tiles2/gradiant-classic@1x.png", "/assets/textures/menu/gradiant-classic@0.5x.png", "half"),
-        ("textures/tiles2/gradiant-minesweeper@1x.png", "/assets/textures/menu/gradiant-minesweeper@0.5x.png",
+    ]),
+    ("more", [
+        ("textures/ui/icon-minesweeper.png", "/assets/textures/more/icon-minesweeper.png", "copy"),
+        ("textures/ui/check-*.png", "/assets/textures/more/", "copy"),
+        ("textures/ui/progress-*.png", "/assets/textures/more/", "copy"),
+        ("textures/tiles2/gradiant-minesweeper@1x.png", "/assets/textures/more/gradiant-minesweeper@0.5x.png",
          "half"),
     ]),
     ("play", [
+        ("textures/ui/lives.png", "/assets/textures/hud/lives.png", "copy"),
+        ("textures/ui/score.png", "/assets/textures/hud/score.png", "copy"),
+        ("textures/ui/time.png", "/assets/textures/hud/time.png", "copy"),
         ("textures/objects/*.png", "/assets/textures/objects/", "copy"),
         ("textures/ui/stick-*.png", "/assets/textures/sticks/", "copy"),
         ("textures/tiles/background-*.png", "/assets/textures/tiles/", "copy"),
@@ -54,9 +68,8 @@ PACKS = [
 # The folders of pictures and sounds the game loads, by pack (the intro reads its own files).
 LOADED = ("/assets/textures/", "/assets/sfx/", "/assets/musics/")
 SOUNDS = (".wav", ".ogg")
-# The characters the game's texts use, and those a player's name may reasonably hold.
-FONT_CHARACTERS = ("U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-045F,U+2010-205E,U+20A0-20BF,"
-                   "U+2122,U+2190-2195,U+FFFD")
+# The characters the game's texts use, and the Latin letters a player's name may hold.
+FONT_CHARACTERS = "U+0020-007E,U+00A0-024F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2195,U+FFFD"
 
 
 def subset_font(data):
@@ -95,6 +108,18 @@ def half_picture(data):
     return out.getvalue()
 
 
+def picture(path, data):
+    """A picture's name and size in points, as the game reads them: "name@1x.png" is at its point
+    size, "name@0.5x.png" at half of it, any other at twice it."""
+    width, height = struct.unpack(">II", data[16:24])
+    name = os.path.splitext(os.path.basename(path))[0]
+    scale = 2.0
+    for suffix, s in (("@1x", 1.0), ("@0.5x", 0.5)):
+        if name.endswith(suffix):
+            name, scale = name[:-len(suffix)], s
+    return [name, width / scale, height / scale]
+
+
 def expand(assets, source, destination, skip):
     import glob
     if "*" not in source:
@@ -131,7 +156,9 @@ def main():
         os.replace(os.path.join(out, file_name + ".tmp"), os.path.join(out, file_name))
         folders = sorted({os.path.dirname(t) for t, _ in files if t.startswith(LOADED)})
         sounds = sorted(os.path.basename(t) for t, _ in files if t.endswith(SOUNDS))
-        table[name] = {"file": file_name, "bytes": len(blob), "folders": folders, "sounds": sounds}
+        pictures = [picture(t, d) for t, d in files if t.startswith("/assets/textures/") and t.endswith(".png")]
+        table[name] = {"file": file_name, "bytes": len(blob), "folders": folders, "sounds": sounds,
+                       "pictures": pictures}
     with open(os.path.join(out, "ombrisk-packs.json"), "w") as f:
         json.dump(table, f, indent=1)
 

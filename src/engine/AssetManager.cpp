@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/Atlas.hpp"
@@ -293,6 +294,12 @@ void AssetManager::reloadTextures() {
 const Texture* AssetManager::texture(const std::string& name) {
   auto it = _textures.find(name);
   if (it != _textures.end()) return it->second.get();
+  if (auto expected = _expectedPictures.find(name); expected != _expectedPictures.end()) {
+    const int w = std::max(1, int(std::lround(expected->second.width)));
+    const int h = std::max(1, int(std::lround(expected->second.height)));
+    if (auto clear = Texture::solid(_renderer, w, h, 0x00000000u))
+      return (_textures[name] = std::move(clear)).get();
+  }
   if (_reportedMissing.insert(name).second) platform::log("missing texture: " + name);
   return _placeholder.get();
 }
@@ -325,6 +332,11 @@ platform::SoundChannel AssetManager::playSound(const std::string& name, int repe
   if (_expectedSounds.count(name)) return {};
   if (_reportedMissing.insert("sound:" + name).second) platform::log("missing sound: " + name);
   return {};
+}
+
+void AssetManager::expectPictures(const std::vector<ExpectedPicture>& pictures) {
+  for (const ExpectedPicture& picture : pictures)
+    if (!_textures.count(picture.name)) _expectedPictures[picture.name] = picture;
 }
 
 void AssetManager::expectSounds(const std::vector<std::string>& fileNames) {

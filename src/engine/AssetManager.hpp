@@ -49,7 +49,17 @@ class AssetManager {
 
   // Never nullptr: an unknown name gets the placeholder (logged once per name).
   const Texture* texture(const std::string& name);
-  bool hasTexture(const std::string& name) const { return _textures.count(name) != 0; }
+  bool hasTexture(const std::string& name) const {
+    return _textures.count(name) != 0 || _expectedPictures.count(name) != 0;
+  }
+  // Pictures that will be loaded later (the browser fetches them after the first frame), by
+  // name with their size in points: until one has come it is served as a clear picture of
+  // that size, whose object takes the picture in place when it is loaded.
+  struct ExpectedPicture {
+    std::string name;
+    float width = 0, height = 0;
+  };
+  void expectPictures(const std::vector<ExpectedPicture>& pictures);
   std::vector<std::string> textureNames() const;
   // Uploads every loaded picture again from its file, keeping the Texture objects; for a
   // renderer that lost its textures (a device reset).
@@ -122,6 +132,7 @@ class AssetManager {
   std::unique_ptr<Texture> _placeholder;
   std::set<std::string> _reportedMissing;
   std::set<std::string> _expectedSounds, _expectedMusics;
+  std::map<std::string, ExpectedPicture> _expectedPictures;
   // The music asked for before it had come, started when it is loaded.
   struct LateMusic {
     std::string name;

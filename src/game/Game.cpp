@@ -171,6 +171,10 @@ Game::Game(GameContext context, engine::Engine& engine)
   // rest is loaded as it comes, and the sounds still on their way are awaited.
 #ifdef __EMSCRIPTEN__
   assetsManager().expectSounds(platform::web::soundsToCome());
+  std::vector<engine::AssetManager::ExpectedPicture> pictures;
+  for (const auto& p : platform::web::picturesToCome())
+    pictures.push_back({p.name, p.width, p.height});
+  assetsManager().expectPictures(pictures);
   for (const std::string& folder : platform::web::takeArrivedFolders())
     assetsManager().enqueue(folder);
 #else

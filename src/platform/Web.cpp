@@ -85,6 +85,16 @@ EM_JS(char*, ombriskSoundsToCome, (), {
   return stringToNewUTF8(names.join("\n"));
 });
 
+EM_JS(char*, ombriskPicturesToCome, (), {
+  var lines = [];
+  var packs = Module.ombriskPacks || {};
+  for (var name in packs) {
+    if (packs[name].unpacked) continue;
+    (packs[name].pictures || []).forEach(function (p) { lines.push(p[0] + " " + p[1] + " " + p[2]); });
+  }
+  return stringToNewUTF8(lines.join("\n"));
+});
+
 EM_JS(char*, ombriskBrowserVendor, (), {
   return stringToNewUTF8(navigator.vendor || "unknown");
 });
@@ -125,6 +135,15 @@ double packProgress(const std::string& pack) {
 }
 std::vector<std::string> soundsToCome() {
   return lines(takeText(ombriskSoundsToCome()));
+}
+std::vector<PictureToCome> picturesToCome() {
+  std::vector<PictureToCome> pictures;
+  for (const std::string& line : lines(takeText(ombriskPicturesToCome()))) {
+    std::istringstream in(line);
+    PictureToCome picture;
+    if (in >> picture.name >> picture.width >> picture.height) pictures.push_back(picture);
+  }
+  return pictures;
 }
 bool hasWebGL() {
   return ombriskHasWebGL() != 0;

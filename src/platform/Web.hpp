@@ -27,6 +27,12 @@ bool packArrived(const std::string& pack);
 double packProgress(const std::string& pack);
 // The file names of the sounds the packs still to come bring ("loop2.ogg").
 std::vector<std::string> soundsToCome();
+// The pictures the packs still to come bring, by name with their size in points.
+struct PictureToCome {
+  std::string name;
+  float width = 0, height = 0;
+};
+std::vector<PictureToCome> picturesToCome();
 
 // The time the game's frames took, in milliseconds: noted by the frame loop, read as the mean of
 // the last 120 frames.

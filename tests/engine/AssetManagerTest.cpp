@@ -396,3 +396,20 @@ TEST_F(Assets, AMusicAskedForBeforeItCamePlaysWhenItIsLoadedUnlessStoppedOrRepla
     EXPECT_FALSE(audio.isPlaying(late));
   }
 }
+
+// A picture still to come is served at once, clear and at its size, and the same object shows
+// the picture once it is loaded; a name nobody announced is still the placeholder.
+TEST_F(Assets, APictureStillToComeIsClearAtItsSizeAndTakesItsPictureInPlace) {
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.expectPictures({{"staty", 59, 59}});
+  EXPECT_TRUE(assets.hasTexture("staty"));
+  const engine::Texture* early = assets.texture("staty");
+  EXPECT_FLOAT_EQ(early->width(), 59);
+  EXPECT_FLOAT_EQ(early->height(), 59);
+  EXPECT_FALSE(loggedAbout("missing texture"));
+  assets.enqueue(dir / "objects");
+  assets.loadQueueNow();
+  EXPECT_EQ(assets.texture("staty"), early);
+  EXPECT_EQ(early->pixelWidth(), 118);
+  EXPECT_FALSE(assets.hasTexture("followy"));
+}

@@ -89,7 +89,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       '.html': 'text/html', '.webmanifest': 'application/manifest+json'}
 
     def log_message(self, *args):
-        pass
+        if os.environ.get('OMBRISK_WEB_LOG'):
+            print('server: ' + (args[0] % args[1:]), file=sys.stderr)
 
     def end_headers(self):
         # Every visit asks again: only the service worker keeps files between visits.
@@ -666,8 +667,15 @@ def part_network(args, figures):
                                                              'finish.py'), site], check=True, stdout=subprocess.DEVNULL)
                 server = serve(site, port)
                 browser.call('Page.navigate', url=url)
-                new = wait_for('the new version', lambda: (lambda v: v if v and v != old else None)(
-                    browser.evaluate('typeof Module !== "undefined" && Module.calledRun && Module.ombriskVersion')), 40)
+                try:
+                    new = wait_for('the new version', lambda: (lambda v: v if v and v != old else None)(
+                        browser.evaluate('typeof Module !== "undefined" && Module.calledRun && Module.ombriskVersion')), 40)
+                except Failure:
+                    print('web test: the service worker: %s' % browser.evaluate(
+                        'navigator.serviceWorker.getRegistration().then(function(r){return JSON.stringify(r && '
+                        '{active: r.active && r.active.state, waiting: r.waiting && r.waiting.state, '
+                        'installing: r.installing && r.installing.state})})'), file=sys.stderr)
+                    raise
                 wait_for('the Welcome screen of the new version', lambda: browser.screen() == 'Welcome', 20)
                 caches = wait_for('the old cache gone', lambda: (lambda c: c if c == ['ombrisk-' + new] else None)(
                     browser.evaluate('caches.keys()')), 10)

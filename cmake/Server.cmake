@@ -1,6 +1,6 @@
 # The score service (src/server): HTTP on cpp-httplib, SQLite or PostgreSQL, verification by
-# replay. It reads recordings with the game's own reader, which for now lives in the game layer,
-# so the service links that layer (and through it SDL) until the reader stands on its own.
+# replay. It links the world and the recording's file form only (cmake/Verify.cmake), and replays
+# with the replay checker's own loop (tools/verify/Replay.cpp): nothing of the engine or SDL.
 pkg_check_modules(SERVER_DEPS IMPORTED_TARGET cpp-httplib sqlite3 libpqxx)
 find_package(OpenSSL)
 if(NOT SERVER_DEPS_FOUND OR NOT OPENSSL_FOUND)
@@ -11,11 +11,13 @@ endif()
 
 file(GLOB SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/server/*.cpp)
 list(REMOVE_ITEM SERVER_SOURCES ${CMAKE_SOURCE_DIR}/src/server/main.cpp)
-ombrisk_layer(ombrisk_server ${SERVER_SOURCES})
-target_link_libraries(ombrisk_server PUBLIC ombrisk_game PkgConfig::SERVER_DEPS OpenSSL::SSL
-                                            OpenSSL::Crypto nlohmann_json::nlohmann_json)
+ombrisk_layer(ombrisk_server ${SERVER_SOURCES} ${CMAKE_SOURCE_DIR}/tools/verify/Replay.cpp)
+target_include_directories(ombrisk_server PRIVATE ${CMAKE_SOURCE_DIR}/tools/verify)
+target_link_libraries(ombrisk_server PUBLIC ombrisk_world ombrisk_replay_format
+                                            PkgConfig::SERVER_DEPS OpenSSL::SSL OpenSSL::Crypto
+                                            nlohmann_json::nlohmann_json)
 
 add_executable(ombrisk-server ${CMAKE_SOURCE_DIR}/src/server/main.cpp)
 target_link_libraries(ombrisk-server PRIVATE ombrisk_server)
-# The replays run the game binary beside the service's own.
+# `--verifier ombrisk` replays with the game binary beside the service's own.
 add_dependencies(ombrisk-server ombrisk)

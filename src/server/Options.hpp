@@ -40,7 +40,9 @@ struct Options {
   int workers = 0;      // replays at once; 0: one per core
   int verifyQueue = 0;  // submissions waiting for a worker; 0: four per worker
   int httpThreads = 256;
-  std::string verifier;  // the program that replays a recording; empty: found beside this one
+  // What replays a recording: "world" (or empty), the world in this process; "ombrisk", the game
+  // binary beside this one, headless; any other path, that program with the game's arguments.
+  std::string verifier;
   std::vector<std::string> corsOrigins;
   Rate addressWrites{2, 30};  // POSTs per client address
   Rate addressReads{200, 400};

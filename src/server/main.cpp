@@ -15,6 +15,7 @@
 #include "server/Store.hpp"
 #include "server/Text.hpp"
 #include "server/VerifyPool.hpp"
+#include "server/WorldVerifier.hpp"
 
 namespace {
 
@@ -56,22 +57,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ombrisk-server: %s\n", forLog(e.what()).c_str());
     return 1;
   }
-  std::string program =
-      options->verifier.empty() ? ProcessVerifier::besideSelf("ombrisk") : options->verifier;
-  if (program.empty() || !std::filesystem::exists(program)) {
-    std::fprintf(stderr, "ombrisk-server: no game program to replay with (give --verifier)\n");
-    return 1;
+  // The world replays in this process, unless a program is named to replay with.
+  std::unique_ptr<Verifier> verifier;
+  std::string scratch;
+  if (options->verifier.empty() || options->verifier == "world") {
+    verifier = std::make_unique<WorldVerifier>();
+  } else {
+    std::string program =
+        options->verifier == "ombrisk" ? ProcessVerifier::besideSelf("ombrisk") : options->verifier;
+    if (program.empty() || !std::filesystem::exists(program)) {
+      std::fprintf(stderr, "ombrisk-server: no program %s to replay with\n",
+                   options->verifier.c_str());
+      return 1;
+    }
+    scratch = scratchFolder();
+    if (scratch.empty()) {
+      std::fprintf(stderr, "ombrisk-server: cannot make a temporary folder\n");
+      return 1;
+    }
+    verifier = std::make_unique<ProcessVerifier>(program, scratch, options->limits.verifySeconds);
   }
-  std::string scratch = scratchFolder();
-  if (scratch.empty()) {
-    std::fprintf(stderr, "ombrisk-server: cannot make a temporary folder\n");
-    return 1;
-  }
-  ProcessVerifier verifier(program, scratch, options->limits.verifySeconds);
   int exitCode = 0;
   {
     VerifyPool pool(options->workers, options->verifyQueue);
-    Service service(*options, *store, pool, verifier);
+    Service service(*options, *store, pool, *verifier);
     HttpFront front(service, *options);
     if (!options->tlsCert.empty() && !front.useTls(options->tlsCert, options->tlsKey, error)) {
       std::fprintf(stderr, "ombrisk-server: %s\n", error.c_str());
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
     // Tests and scripts read the port from this line.
     std::printf("ombrisk-server: listening on %s://%s:%d\n", scheme.c_str(), host.c_str(), port);
     std::fflush(stdout);
-    logLine("storing in " + store->describe() + "; " + verifier.describe() + " with " +
+    logLine("storing in " + store->describe() + "; " + verifier->describe() + " with " +
             std::to_string(pool.workers()) + " workers");
     std::thread waiter([&] {
       int signal = 0;
@@ -103,6 +112,6 @@ int main(int argc, char** argv) {
     waiter.join();
   }
   std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
   return exitCode;
 }

@@ -151,6 +151,18 @@ TEST_F(ScoreService, RecordingsThatDoNotCheckOutAreRefused) {
   EXPECT_NE(text.find("did not replay"), std::string::npos);
 }
 
+TEST_F(ScoreService, TheGamesOwnHeadlessReplayVerifiesAlike) {
+  auto server = start({"--verifier", "ombrisk"});
+  auto c = server->client();
+  auto changed = recordings::decoded(recordings::golden("vovevazaruv-short"));
+  changed.results.deaths += 1;
+  EXPECT_EQ(submit(*c, recordings::golden("vovevazaruv-short"))->status, 200);
+  auto refused = submit(*c, changed.encode());
+  EXPECT_EQ(refused->status, 422);
+  EXPECT_NE(json::parse(refused->body)["reason"].get<std::string>().find("deaths"),
+            std::string::npos);
+}
+
 TEST_F(ScoreService, UsageReportsAndRecordUploadsAreKept) {
   auto server = start();
   auto c = server->client();

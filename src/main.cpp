@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/AssetManager.hpp"
@@ -128,12 +129,34 @@ std::optional<std::string> unknownMode(const std::string& names) {
   }
 }
 
+// One line on standard error, "ombrisk: " and the message, made safe as the log's lines are: a
+// message may carry a file's name or a parser's words, which are outside text.
+class Tell {
+ public:
+  Tell() = default;
+  Tell(const Tell&) = delete;
+  Tell& operator=(const Tell&) = delete;
+  ~Tell() {
+    std::string text = _text.str();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::cerr << "ombrisk: " << platform::logLine(text) << "\n";
+  }
+  template <class T>
+  Tell& operator<<(const T& value) {
+    _text << value;
+    return *this;
+  }
+
+ private:
+  std::ostringstream _text;
+};
+
 // Returns the options, or the exit code to leave with.
 std::optional<Options> parse(int argc, char** argv, int& exitCode) {
   Options o;
   // A bad command line is told in one line, before anything is read or written.
   auto fail = [&](const std::string& message) {
-    std::cerr << "ombrisk: " << message << " (ombrisk --help lists the options)\n";
+    Tell() << message << " (ombrisk --help lists the options)\n";
     exitCode = 2;
     return std::nullopt;
   };
@@ -290,7 +313,7 @@ int main(int argc, char** argv) {
   std::string tried;
   std::filesystem::path install = platform::Paths::findInstallDir(o.assets, &tried);
   if (install.empty()) {
-    std::cerr << "ombrisk: cannot find the assets directory (looked for " << tried << ")\n";
+    Tell() << "cannot find the assets directory (looked for " << tried << ")\n";
     return 1;
   }
   // Files written at the end are checked at the start, so that no run is lost to a typing slip.
@@ -299,8 +322,7 @@ int main(int argc, char** argv) {
     std::filesystem::path parent = std::filesystem::absolute(*file).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(parent, ec)) {
-      std::cerr << "ombrisk: cannot write the " << what << " " << *file << ": no directory "
-                << parent << "\n";
+      Tell() << "cannot write the " << what << " " << *file << ": no directory " << parent << "\n";
       return 1;
     }
   }
@@ -310,7 +332,7 @@ int main(int argc, char** argv) {
       o.settings.empty() ? install / "assets/settings.json" : std::filesystem::path(o.settings),
       settingsError);
   if (!settings) {
-    std::cerr << "ombrisk: " << settingsError << "\n";
+    Tell() << settingsError << "\n";
     return 1;
   }
   if (!o.leaderboard.empty()) settings->leaderboardService = o.leaderboard;
@@ -328,12 +350,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto bytes = platform::readBounded(o.replay, largestRecording, error);
     if (!bytes) {
-      std::cerr << "ombrisk: " << error << "\n";
+      Tell() << error << "\n";
       return 1;
     }
     recording = zandrel::ombrisk::replay::Recording::decode(*bytes, error);
     if (!recording) {
-      std::cerr << "ombrisk: " << o.replay << ": " << error << "\n";
+      Tell() << o.replay << ": " << error << "\n";
       return 1;
     }
   }
@@ -344,15 +366,15 @@ int main(int argc, char** argv) {
   const bool throwAway = recording || (!o.autoplay.empty() && o.storage.empty()) ||
                          (o.storage.empty() && platform::Paths::dataDir().empty());
   if (throwAway && !recording && o.autoplay.empty() && !o.headless)
-    std::cerr << "ombrisk: no home folder (HOME is not set): nothing of this game will be kept\n";
+    Tell() << "no home folder (HOME is not set): nothing of this game will be kept\n";
   TemporaryDir scratch(throwAway);
   std::optional<std::filesystem::path> storage =
       !throwAway               ? platform::Paths::storageDir(o.storage)
       : scratch.path().empty() ? std::nullopt
                                : std::optional<std::filesystem::path>(scratch.path());
   if (!storage) {
-    std::cerr << "ombrisk: cannot use the storage directory "
-              << (o.storage.empty() ? "of this user" : o.storage) << "\n";
+    Tell() << "cannot use the storage directory "
+           << (o.storage.empty() ? "of this user" : o.storage) << "\n";
     return 1;
   }
   // One game at a time per storage folder, or each would save over the other's record. The
@@ -361,15 +383,15 @@ int main(int argc, char** argv) {
   std::optional<platform::StorageLock> storageLock(std::in_place, *storage);
   if (storageLock->status() == platform::StorageLock::Status::Busy) {
     if (o.autoplay.empty()) {
-      std::cerr << "ombrisk: " << storageLock->error() << "\n";
+      Tell() << storageLock->error() << "\n";
       return 1;
     }
     ownStorage.emplace(true);
     if (ownStorage->path().empty()) {
-      std::cerr << "ombrisk: " << storageLock->error() << "\n";
+      Tell() << storageLock->error() << "\n";
       return 1;
     }
-    std::cerr << "ombrisk: " << storageLock->error() << "; the bot plays on a storage of its own\n";
+    Tell() << storageLock->error() << "; the bot plays on a storage of its own\n";
     storage = ownStorage->path();
     storageLock.emplace(*storage);
   }
@@ -378,7 +400,7 @@ int main(int argc, char** argv) {
   platform::logToStandardOutput(o.verbose);
   if (const std::filesystem::path logs = platform::Paths::stateDir(); !throwAway && !logs.empty()) {
     std::string error;
-    if (platform::logToFile(logs, error).empty()) std::cerr << "ombrisk: " << error << "\n";
+    if (platform::logToFile(logs, error).empty()) Tell() << error << "\n";
   }
   {
     std::time_t now = std::time(nullptr);
@@ -521,18 +543,18 @@ int main(int argc, char** argv) {
     if (keepsWindow && !recording) {
       if (const std::filesystem::path folder = platform::Paths::configDir(); !folder.empty()) {
         if (std::string error = app.windowSettings().writeInto(folder); !error.empty())
-          std::cerr << "ombrisk: cannot keep the window's place: " << error << "\n";
+          Tell() << "cannot keep the window's place: " << error << "\n";
       }
     }
     if (!shotError.empty()) {
-      std::cerr << "ombrisk: " << shotError << "\n";
+      Tell() << shotError << "\n";
       return 1;
     }
     if (replayer) {
       double wall =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
       if (!replayer->error().empty()) {
-        std::cerr << "ombrisk: " << o.replay << ": " << replayer->error() << "\n";
+        Tell() << o.replay << ": " << replayer->error() << "\n";
         return 1;
       }
       nlohmann::json report = replayer->report(wall);
@@ -546,7 +568,7 @@ int main(int argc, char** argv) {
         std::ofstream out(o.report);
         out << report.dump(2) << "\n";
         if (!out) {
-          std::cerr << "ombrisk: cannot write the report " << o.report << "\n";
+          Tell() << "cannot write the report " << o.report << "\n";
           return 1;
         }
       }
@@ -567,17 +589,17 @@ int main(int argc, char** argv) {
         std::ofstream out(o.report);
         out << bot->report(wall).dump(2) << "\n";
         if (!out) {
-          std::cerr << "ombrisk: cannot write the report " << o.report << "\n";
+          Tell() << "cannot write the report " << o.report << "\n";
           return 1;
         }
       }
       if (!bot->error().empty()) {
-        std::cerr << "ombrisk: " << bot->error() << "\n";
+        Tell() << bot->error() << "\n";
         return 2;
       }
     }
   } catch (const std::exception& error) {
-    std::cerr << "ombrisk: " << error.what() << "\n";
+    Tell() << error.what() << "\n";
     return 1;
   }
   return 0;

@@ -137,3 +137,22 @@ TEST_F(CommandLine, WritesTheLastHeadlessFrameAtTheWindowSize) {
   EXPECT_EQ(image->w, 640);
   EXPECT_EQ(image->h, 400);
 }
+
+// What a message carries from outside (a file's name, a parser's words) reaches the terminal
+// made safe: no escape sequence, no line of its own, no invalid UTF-8.
+TEST_F(CommandLine, AMessageCarryingOutsideTextIsToldMadeSafe) {
+  const fs::path settings = dir / "settings.json";
+  std::ofstream(settings) << "{\"a\": \xff\x1b[31m\r\nFAKE}";
+  const std::string forged = (dir / "x\x1b[2J\nFAKE: line").string();
+  for (const std::string& args :
+       {"--headless --settings '" + settings.string() + "'",
+        "--headless --settings '" OMBRISK_SOURCE_DIR "/assets/settings.json' --replay '" + forged +
+            "'"}) {
+    SCOPED_TRACE(args);
+    Outcome r = ombrisk(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\r"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\xff"), std::string::npos) << r.err;
+  }
+}

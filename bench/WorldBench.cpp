@@ -1,20 +1,19 @@
 // One world update on a check frame in a crowded arena: mixed enemy kinds, all awake, and shots
-// flying out from the ship into the crowd. The same scenes run with the enemy grid and with the
-// plain scan, one after the other in this process, so their ratio holds even while the machine's
-// speed drifts.
+// flying out from the ship into the crowd. Scenes of two sizes in turn give the growth from
+// 2,000 / 200 to 8,000 / 500; the same scene stepped by the world and by a plain loop over plain
+// arrays (bench/WorldReference.hpp) gives the cost of the pools, ids and events. One update of
+// each side in turn, so that both meet the same drift of the machine's speed; ratios are those
+// of the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "WorldCrowd.hpp"
-#include "arena/objects/PlayerAmmo.hpp"
+#include "WorldReference.hpp"
 
-using namespace zandrel::ombrisk;
 using bench_world::worst;
 
 namespace {
@@ -28,107 +27,132 @@ constexpr int updatesPerScene = 4;
 struct Scene : bench_world::WorldCrowd {
   Scene(int enemies, int shots, bool grid, bool inward, unsigned seed) : WorldCrowd(seed, grid) {
     add(enemies);
-    // Shots fly out from the ship, as fired ones do, and reach the crowd while timed; or they
-    // fly inward and stay in the empty ring, so that every hit test misses and nothing dies.
-    for (int i = 0; i < shots; ++i) {
-      const double a = (unit() * 2 - 1) * std::numbers::pi, r = 50 + 240 * unit();
-      world->addAmmo(std::make_unique<objects::PlayerAmmo>(services, 600 + std::cos(a) * r,
-                                                           400 + std::sin(a) * r,
-                                                           inward ? a + std::numbers::pi : a));
-    }
+    shoot(shots, inward);
     advance(1.0);  // every fade-in ends: the kinds move
   }
 };
 
+double millisecondsOf(auto&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // A stream of scenes of one size, each timed for `updatesPerScene` check frames; the frame
-// between two checks, the end of the frame and the next scene's making are not timed.
+// between two checks and the next scene's making are not timed. With `reference`, the plain
+// loop steps a copy of each scene too, timed apart.
 struct SceneStream {
-  SceneStream(int enemies, int shots, bool grid, bool inward)
-      : enemies(enemies), shots(shots), grid(grid), inward(inward) {}
+  SceneStream(int enemies, int shots, bool grid, bool inward, bool reference = false)
+      : enemies(enemies), shots(shots), grid(grid), inward(inward), reference(reference) {}
   int enemies, shots;
-  bool grid, inward;
+  bool grid, inward, reference;
   unsigned seed = 1;
   std::unique_ptr<Scene> scene;
+  std::unique_ptr<bench_world::Reference> plain;
   int used = updatesPerScene;
-  double held = 0;            // enemies in the world at the start of the timed updates, summed
-  double flying = 0;          // and shots
-  std::vector<double> times;  // milliseconds of each timed update
+  double held = 0, flying = 0;  // enemies and shots met by the timed updates, summed
+  std::vector<double> times, plainTimes;
 
-  // One check frame, timed, and the frame after it; returns the check frame's milliseconds.
-  double step() {
+  void step() {
     if (used == updatesPerScene) {
-      scene.reset();
       scene = std::make_unique<Scene>(enemies, shots, grid, inward, seed++);
-      bench_world::settleHeap();
+      if (reference) plain = std::make_unique<bench_world::Reference>(scene->world);
       used = 0;
     }
-    held += double(scene->world->enemies().size());
-    flying += double(scene->world->ammos().size());
-    const auto start = std::chrono::steady_clock::now();
-    scene->world->update(frameTime);  // a check frame
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-    scene->world->update(frameTime);  // the frame between two checks
-    scene->endFrame();
+    held += double(scene->world.enemies().size());
+    flying += double(scene->world.shots().size());
+    const world::Input still;
+    times.push_back(millisecondsOf([&] { scene->world.step(frameTime, still); }));
+    scene->world.step(frameTime, still);  // the frame between two checks
+    if (reference) {
+      plainTimes.push_back(millisecondsOf([&] { plain->update(frameTime); }));
+      plain->update(frameTime);
+    }
     ++used;
-    return times.back();
   }
-  // The crowd the timed updates met, on average (kills thin it, Splittys' fragments add to it).
   double enemiesMet() const { return times.empty() ? 0 : held / double(times.size()); }
-  // The shots they met: spent ones are not replaced, so a scene's later updates meet few.
   double shotsMet() const { return times.empty() ? 0 : flying / double(times.size()); }
-  double median() {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-  }
 };
 
 void WorldUpdate(benchmark::State& state, bool grid, bool inward) {
   SceneStream stream(int(state.range(0)), int(state.range(1)), grid, inward);
-  for (auto _ : state) state.SetIterationTime(stream.step() / 1000);
+  for (auto _ : state) {
+    stream.step();
+    state.SetIterationTime(stream.times.back() / 1000);
+  }
   state.counters["enemies"] = stream.enemiesMet();
   state.counters["shots"] = stream.shotsMet();
-}
-
-// The 8,000 / 500 scenes against the 2,000 / 200 ones, one update of each in turn, so that both
-// sides meet the same drift of the machine's speed; the ratio is that of the medians.
-void WorldUpdateRatioOf(benchmark::State& state, bool inward) {
-  SceneStream small(2000, 200, true, inward), large(8000, 500, true, inward);
-  for (auto _ : state) {
-    small.step();
-    large.step();
-  }
-  state.counters["smallEnemies"] = small.enemiesMet();
-  state.counters["largeEnemies"] = large.enemiesMet();
-  state.counters["smallShots"] = small.shotsMet();
-  state.counters["largeShots"] = large.shotsMet();
-  const double smallMs = small.median(), largeMs = large.median();
-  state.counters["smallMs"] = smallMs;
-  state.counters["largeMs"] = largeMs;
-  state.counters["ratio"] = smallMs > 0 ? largeMs / smallMs : 0;
-}
-
-void WorldUpdateRatio(benchmark::State& state) {
-  WorldUpdateRatioOf(state, false);
-}
-// The same with the shots flying inward, so that they meet almost nobody: the update's own
-// work, without the kills, whose work grows about fivefold in a crowd four times as dense.
-void WorldUpdateRatioNoKills(benchmark::State& state) {
-  WorldUpdateRatioOf(state, true);
 }
 
 void WorldUpdateGrid(benchmark::State& state) {
   WorldUpdate(state, true, false);
 }
-void WorldUpdatePlain(benchmark::State& state) {
+void WorldUpdatePlainScan(benchmark::State& state) {
   WorldUpdate(state, false, false);
 }
-void WorldUpdateGridNoKills(benchmark::State& state) {
-  WorldUpdate(state, true, true);
+
+// 8,000 / 500 against 2,000 / 200.
+void WorldUpdateRatio(benchmark::State& state) {
+  SceneStream small(2000, 200, true, false), large(8000, 500, true, false);
+  for (auto _ : state) {
+    small.step();
+    large.step();
+  }
+  const double smallMs = median(small.times), largeMs = median(large.times);
+  state.counters["smallEnemies"] = small.enemiesMet();
+  state.counters["largeEnemies"] = large.enemiesMet();
+  state.counters["smallShots"] = small.shotsMet();
+  state.counters["largeShots"] = large.shotsMet();
+  state.counters["smallMs"] = smallMs;
+  state.counters["largeMs"] = largeMs;
+  state.counters["ratio"] = smallMs > 0 ? largeMs / smallMs : 0;
 }
-void WorldUpdatePlainNoKills(benchmark::State& state) {
-  WorldUpdate(state, false, true);
+
+// The world against the plain loop on the same 8,000 / 500 scenes.
+void WorldAgainstReference(benchmark::State& state) {
+  SceneStream stream(int(state.range(0)), int(state.range(1)), true, false, true);
+  for (auto _ : state) stream.step();
+  const double worldMs = median(stream.times), plainMs = median(stream.plainTimes);
+  state.counters["enemies"] = stream.enemiesMet();
+  state.counters["shots"] = stream.shotsMet();
+  state.counters["worldMs"] = worldMs;
+  state.counters["referenceMs"] = plainMs;
+  state.counters["ratio"] = plainMs > 0 ? worldMs / plainMs : 0;
+}
+
+// What the pools hold per live enemy, room to grow included, in a crowd of `range(0)`.
+void WorldBytesPerEnemy(benchmark::State& state) {
+  std::size_t bytes = 0, count = 0;
+  for (auto _ : state) {
+    Scene scene(int(state.range(0)), 0, true, false, 3);
+    bytes = scene.world.enemies().bytes();
+    count = scene.world.enemies().size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["enemies"] = double(count);
+  state.counters["bytesPerEnemy"] = count ? double(bytes) / double(count) : 0;
+}
+
+// The update in which an awake enemy on the ship kills it: every enemy in the arena is killed
+// and bursts, and the ship goes down.
+void DeathFrame(benchmark::State& state) {
+  std::vector<double> times;
+  unsigned seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene scene(int(state.range(0)), 0, true, false, seed++);
+    scene.world.addEnemy(world::Kind::Splitty, scene.world.ship().x, scene.world.ship().y);
+    scene.advance(1.0);
+    state.ResumeTiming();
+    const world::Events& events = scene.world.step(frameTime, world::Input{});
+    benchmark::DoNotOptimize(events.deaths);
+  }
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -140,8 +164,12 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(WorldUpdateGrid)->Apply(sizes);
+BENCHMARK(WorldUpdatePlainScan)->Apply(sizes);
 BENCHMARK(WorldUpdateRatio)->Unit(benchmark::kMillisecond)->Iterations(800);
-BENCHMARK(WorldUpdateRatioNoKills)->Unit(benchmark::kMillisecond)->Iterations(800);
-BENCHMARK(WorldUpdatePlain)->Apply(sizes);
-BENCHMARK(WorldUpdateGridNoKills)->Apply(sizes);
-BENCHMARK(WorldUpdatePlainNoKills)->Apply(sizes);
+BENCHMARK(WorldAgainstReference)
+    ->Args({8000, 500})
+    ->Args({2000, 200})
+    ->Iterations(800)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WorldBytesPerEnemy)->Arg(8000)->Iterations(3);
+BENCHMARK(DeathFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);

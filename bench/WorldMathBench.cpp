@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "WorldCrowd.hpp"
-#include "arena/objects/PlayerAmmo.hpp"
 #include "world/Math.hpp"
-
-using namespace zandrel::ombrisk;
 
 namespace {
 
@@ -27,10 +24,11 @@ UpdateArguments argumentsOfAnUpdate(int enemies, int shots) {
   bench_world::WorldCrowd crowd(1);
   crowd.add(enemies);
   UpdateArguments a;
-  const double shipX = crowd.world->player()->x(), shipY = crowd.world->player()->y();
-  for (const auto* enemy : crowd.world->enemies()) {
-    a.dy.push_back(shipY - enemy->y());
-    a.dx.push_back(shipX - enemy->x());
+  const double shipX = crowd.world.ship().x, shipY = crowd.world.ship().y;
+  const world::EnemyPool& crowded = crowd.world.enemies();
+  for (std::size_t i = 0; i < crowded.size(); ++i) {
+    a.dy.push_back(shipY - crowded.y[i]);
+    a.dx.push_back(shipX - crowded.x[i]);
   }
   for (int i = 0; i < shots; ++i) {
     a.shotHeadings.push_back(double(float((crowd.unit() * 2 - 1) * std::numbers::pi)));

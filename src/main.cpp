@@ -298,9 +298,7 @@ class TemporaryDir {
   std::filesystem::path _path;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
   int exitCode = 0;
   auto options = parse(argc, argv, exitCode);
   if (!options) return exitCode;
@@ -603,4 +601,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+// Whatever fails on the way, before the game or during it (a recording too large for the memory
+// there is), ends in one line and exit code 1.
+int main(int argc, char** argv) {
+  try {
+    return play(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "ombrisk: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "ombrisk: an unknown error\n";
+  }
+  return 1;
 }

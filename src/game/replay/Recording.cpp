@@ -6,6 +6,7 @@
 #define OMBRISK_HAS_ZLIB 1
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,15 +30,10 @@ To bitsOf(const From& value) {
 [[maybe_unused]] constexpr std::size_t headerSize = 8 + 2 + 4 + 4;
 // A 30-minute game is far below this; anything larger is not a recording of this game.
 constexpr std::uint32_t largestPlain = 64u << 20;
+// What deflate can pack into one byte at best: a claimed size beyond this many bytes for each
+// packed one cannot be true.
+[[maybe_unused]] constexpr std::uint64_t bestPacking = 1032;
 constexpr double ticksPerSecond = 1e4;
-// An hour, far above any frame step (the app's clock gives a quarter of a second at most).
-constexpr std::int64_t largestTicks = 3600 * 10'000;
-
-// Frame tag bits: the kind in the low two, then what follows.
-constexpr std::uint8_t sameStep = 1 << 2;
-constexpr std::uint8_t tickStep = 1 << 3;  // a whole number of ticks (tenths of a millisecond)
-constexpr std::uint8_t sameLeft = 1 << 4;
-constexpr std::uint8_t sameRight = 1 << 5;
 
 class Writer {
  public:
@@ -93,6 +89,8 @@ class Reader {
     _ok = false;
     return 0;
   }
+  std::string_view rest() const { return _in.substr(_at); }
+  void skip(std::size_t n) { _at += std::min(n, _in.size() - _at); }
   std::string text(std::size_t longest = 256) {
     std::uint64_t n = varint();
     if (n > longest || n > _in.size() - _at) {
@@ -114,108 +112,6 @@ class Reader {
   std::size_t _at = 0;
   bool _ok = true;
 };
-
-std::uint64_t ticks(double seconds, bool& exact) {
-  double t = std::round(seconds * ticksPerSecond);
-  exact = seconds >= 0 && t <= double(largestTicks) &&
-          double(std::uint64_t(t)) / ticksPerSecond == seconds;
-  return exact ? std::uint64_t(t) : 0;
-}
-
-// Window steps wander around the display's period: each is stored as its difference from the
-// last one in ticks, which takes a byte or two.
-std::uint64_t zigzag(std::int64_t v) {
-  return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63);
-}
-std::int64_t unzigzag(std::uint64_t v) {
-  return std::int64_t(v >> 1) ^ -std::int64_t(v & 1);
-}
-
-[[maybe_unused]] void writeFrames(Writer& w, const std::vector<Frame>& frames) {
-  w.varint(frames.size());
-  Frame previous;
-  previous.seconds = -1;
-  std::int64_t previousTicks = 0;
-  for (const Frame& f : frames) {
-    std::uint8_t tag = std::uint8_t(f.kind);
-    bool exact = false;
-    std::uint64_t count = ticks(f.seconds, exact);
-    if (bitsOf<std::uint64_t>(f.seconds) == bitsOf<std::uint64_t>(previous.seconds)) {
-      tag |= sameStep;
-    } else if (exact) {
-      tag |= tickStep;
-    }
-    bool playing = f.kind == Frame::Kind::Playing;
-    if (playing && f.leftX == previous.leftX && f.leftY == previous.leftY) tag |= sameLeft;
-    if (playing && f.rightX == previous.rightX && f.rightY == previous.rightY) tag |= sameRight;
-    w.u8(tag);
-    if (!(tag & sameStep)) {
-      if (tag & tickStep) {
-        w.varint(zigzag(std::int64_t(count) - previousTicks));
-        previousTicks = std::int64_t(count);
-      } else {
-        w.f64(f.seconds);
-      }
-    }
-    if (playing && !(tag & sameLeft)) {
-      w.u8(std::uint8_t(f.leftX));
-      w.u8(std::uint8_t(f.leftY));
-    }
-    if (playing && !(tag & sameRight)) {
-      w.u8(std::uint8_t(f.rightX));
-      w.u8(std::uint8_t(f.rightY));
-    }
-    double seconds = f.seconds;
-    if (playing) previous = f;
-    previous.seconds = seconds;
-  }
-}
-
-[[maybe_unused]] bool readFrames(Reader& r, std::vector<Frame>& frames) {
-  std::uint64_t count = r.varint();
-  if (!r.ok() || count > largestPlain) return false;
-  frames.reserve(count);
-  Frame previous;
-  previous.seconds = -1;
-  std::int64_t previousTicks = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    std::uint8_t tag = r.u8();
-    if ((tag & 3) == 3 || (tag & 0xC0)) return false;
-    Frame f = previous;
-    f.kind = Frame::Kind(tag & 3);
-    if (!(tag & sameStep)) {
-      if (tag & tickStep) {
-        std::int64_t delta = unzigzag(r.varint());
-        if (delta > largestTicks || delta < -largestTicks) return false;
-        previousTicks += delta;
-        if (previousTicks < 0 || previousTicks > largestTicks) return false;
-        f.seconds = double(previousTicks) / ticksPerSecond;
-      } else {
-        f.seconds = r.f64();
-      }
-    }
-    if (!(f.seconds >= 0) || f.seconds > 3600) return false;
-    bool playing = f.kind == Frame::Kind::Playing;
-    if (playing && !(tag & sameLeft)) {
-      f.leftX = std::int8_t(r.u8());
-      f.leftY = std::int8_t(r.u8());
-    }
-    if (playing && !(tag & sameRight)) {
-      f.rightX = std::int8_t(r.u8());
-      f.rightY = std::int8_t(r.u8());
-    }
-    if (!r.ok()) return false;
-    double seconds = f.seconds;
-    if (playing) {
-      previous = f;
-    } else {
-      f.leftX = f.leftY = f.rightX = f.rightY = 0;
-    }
-    previous.seconds = seconds;
-    frames.push_back(f);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -254,7 +150,8 @@ std::string Recording::encode() const {
     body.text(kind);
     body.varint(std::uint64_t(std::max(0LL, count)));
   }
-  writeFrames(body, frames);
+  body.varint(frames.size());
+  body.bytes() += frames.encoded();
 
   const std::string& plain = body.bytes();
   uLongf packedSize = compressBound(uLong(plain.size()));
@@ -304,7 +201,7 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
     error = "damaged (bytes after the end)";
     return std::nullopt;
   }
-  if (plainSize > largestPlain) {
+  if (plainSize > largestPlain || plainSize > std::uint64_t(packedSize) * bestPacking) {
     error = "damaged (impossible size)";
     return std::nullopt;
   }
@@ -346,10 +243,27 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
     error = "damaged (header fields)";
     return std::nullopt;
   }
-  if (!readFrames(r, rec.frames) || !r.atEnd()) {
+  const std::string tooLong = "claims more than " + std::to_string(int(longestGame / 3600)) +
+                              " hours of game time, the most a recording may hold";
+  if (rec.results.totalTime > longestGame) {
+    error = tooLong;
+    return std::nullopt;
+  }
+  std::uint64_t count = r.varint();
+  std::size_t used = 0;
+  double seconds = 0;
+  auto frames =
+      r.ok() ? FrameList::decode(r.rest(), count, used, seconds, longestGame) : std::nullopt;
+  if (seconds > longestGame) {
+    error = tooLong;
+    return std::nullopt;
+  }
+  r.skip(used);
+  if (!frames || !r.atEnd()) {
     error = "damaged (frames)";
     return std::nullopt;
   }
+  rec.frames = std::move(*frames);
   return rec;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/replay/FrameList.hpp"
+
 namespace zandrel::ombrisk::replay {
 
 // What one game came to: the figures a replay must reach again.
@@ -20,29 +22,18 @@ struct Results {
   bool operator==(const Results&) const = default;
 };
 
-// One native frame of a game, from its first world update to its end.
-struct Frame {
-  enum class Kind : std::uint8_t {
-    Idle = 0,     // no world update: the app was in the background, or the game ended first
-    Paused = 1,   // the world's update ran while it was paused
-    Playing = 2,  // the world's update ran with these stick values
-  };
-  double seconds = 0;  // the step the app's clock, its timers and the world were given
-  Kind kind = Kind::Idle;
-  // Stick components in 1/127 steps of [-1, 1].
-  std::int8_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
-};
-
 // The whole recording of one game: it decides the game, given the same build.
 struct Recording {
   static constexpr std::uint16_t formatVersion = 1;
+  // The longest game a recording may claim, in seconds of game time.
+  static constexpr double longestGame = 24 * 3600;
 
   std::string buildVersion;
   std::string mode;  // the catalogue name ("Duzevivaz")
   std::uint64_t seed = 0;
   double startMs = 0;  // the app's clock just before the first frame
   Results results;
-  std::vector<Frame> frames;
+  FrameList frames;
 
   // The compact file form: a short header, then the rest compressed.
   std::string encode() const;

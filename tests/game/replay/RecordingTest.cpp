@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "game/replay/Recording.hpp"
 
@@ -28,7 +30,7 @@ Recording sample() {
   return r;
 }
 
-void expectSameFrames(const std::vector<Frame>& a, const std::vector<Frame>& b) {
+void expectSameFrames(const FrameList& a, const FrameList& b) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].seconds, b[i].seconds) << i;
@@ -116,6 +118,90 @@ TEST(Recording, NoCutOrDamagedByteMakesTheReaderMisbehave) {
       if (auto read = Recording::decode(bad, error)) {
         EXPECT_EQ(read->frames.size(), sample().frames.size());
       }
+    }
+  }
+}
+
+// The frames are held as the file holds them: a game of steady frames takes a byte a frame,
+// whatever the list is asked to do with them.
+TEST(Recording, FramesReadBackAsTheyWerePutWhateverIsDoneWithThem) {
+  std::mt19937 dice(11);
+  std::uniform_int_distribution<int> stick(-127, 127), kind(0, 2), step(0, 3), op(0, 19);
+  const double steps[] = {1.0 / 60, 0.0167, 0.25, 0};
+  FrameList list;
+  std::vector<Frame> plain;
+  for (int i = 0; i < 5000; ++i) {
+    int what = op(dice);
+    if (what == 0 && !plain.empty()) {
+      list.pop_back();
+      plain.pop_back();
+    } else if (what == 1 && !plain.empty()) {
+      // The recorder fills in the newest frame after its world update.
+      list.back().kind = Frame::Kind::Playing;
+      list.back().leftX = std::int8_t(stick(dice));
+      plain.back() = list.back();
+    } else if (what == 2 && !plain.empty()) {
+      std::size_t at = std::size_t(dice()) % plain.size();
+      ASSERT_EQ(list[at], plain[at]) << at;
+    } else {
+      Frame f{steps[step(dice)], Frame::Kind(kind(dice))};
+      if (f.kind == Frame::Kind::Playing && what < 10)
+        f = {f.seconds, f.kind, std::int8_t(stick(dice)), 3, -4, std::int8_t(stick(dice))};
+      list.push_back(f);
+      plain.push_back(f);
+    }
+    ASSERT_EQ(list.size(), plain.size());
+  }
+  // A frame that is not playing reads with centred sticks, as the file stores it.
+  for (Frame& f : plain)
+    if (f.kind != Frame::Kind::Playing) f.leftX = f.leftY = f.rightX = f.rightY = 0;
+  std::vector<Frame> read(list.begin(), list.end());
+  EXPECT_EQ(read, plain);
+  for (std::size_t i = 0; i < plain.size(); i += 97) EXPECT_EQ(list[i], plain[i]) << i;
+
+  FrameList steady;
+  steady.assign(216000, Frame{1.0 / 60, Frame::Kind::Playing, 30, -40, 90, 12});
+  EXPECT_LE(steady.heldBytes(), 2 * 216000u) << "an hour of steady play";
+}
+
+// A file is refused for what it claims before room is set aside for it: a size it cannot have
+// packed, more frames than its bytes, a game longer than a day.
+TEST(Recording, WhatAFileClaimsIsBoundedByWhatItCanHold) {
+  const double day = Recording::longestGame;
+  auto paused = [](std::size_t frames, double step) {
+    Recording r = sample();
+    r.frames.assign(frames, Frame{step, Frame::Kind::Paused});
+    return r.encode();
+  };
+  std::string good = sample().encode();
+  std::string bigClaim = good;
+  const std::uint32_t claimed = 64u << 20;
+  for (int i = 0; i < 4; ++i) bigClaim[14 + i] = char(claimed >> (8 * i));
+  Recording longTotal = sample();
+  longTotal.results.totalTime = day + 1;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* says;  // empty: read
+  } cases[] = {
+      {"a plain size no packing reaches", bigClaim, "impossible size"},
+      {"a day of play", paused(std::size_t(day / 0.25), 0.25), ""},
+      {"more than a day of frames", paused(std::size_t(day / 0.25) + 1, 0.25),
+       "claims more than 24 hours of game time"},
+      {"more than a day of results", longTotal.encode(), "claims more than 24 hours of game time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto read = Recording::decode(c.bytes, error);
+    EXPECT_EQ(read.has_value(), !*c.says) << error;
+    if (*c.says) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // What is held is no more than the file's unpacked frames.
+    if (read) {
+      EXPECT_LE(read->frames.heldBytes(), read->frames.size() + 64);
     }
   }
 }

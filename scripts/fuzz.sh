@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang's libFuzzer and runs it for a while.
-#   scripts/fuzz.sh savefile|lang|settings|server [SECONDS]   (default 60)
+#   scripts/fuzz.sh savefile|lang|settings|server|recording [SECONDS]   (default 60)
 # Crashes land in fuzz/crashes/<target>/; keep each as a regression case in tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OMBRISK_WITH_FUZZ=1 ./scripts/install-deps.sh
-target=${1:?usage: scripts/fuzz.sh savefile|lang|settings|server [SECONDS]}
+target=${1:?usage: scripts/fuzz.sh savefile|lang|settings|server|recording [SECONDS]}
 seconds=${2:-60}
 case "$target" in
-  savefile | lang | settings | server) ;;
-  *) echo "fuzz: unknown target '$target' (savefile, lang, settings, server)" >&2; exit 2 ;;
+  savefile | lang | settings | server | recording) ;;
+  *) echo "fuzz: unknown target '$target' (savefile, lang, settings, server, recording)" >&2; exit 2 ;;
 esac
 out=build-fuzz
 mkdir -p "$out" "fuzz/crashes/$target" "$out/corpus-$target"

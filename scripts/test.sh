@@ -27,7 +27,7 @@ if [[ "${OMBRISK_WEB_TEST:-1}" != "0" ]]; then ./scripts/test-web.sh; fi
 
 FUZZ_SECONDS=${OMBRISK_FUZZ_SECONDS:-15}
 if [[ "$FUZZ_SECONDS" != "0" ]]; then
-  for target in savefile lang settings server; do
+  for target in savefile lang settings server recording; do
     log="build-fuzz/$target.log"
     mkdir -p build-fuzz
     if ./scripts/fuzz.sh "$target" "$FUZZ_SECONDS" >"$log" 2>&1; then

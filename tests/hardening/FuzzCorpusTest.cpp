@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../../fuzz/RecordingChecks.hpp"
 #include "game/Record.hpp"
 #include "game/SaveFile.hpp"
 #include "game/Settings.hpp"
 #include "game/lang/Lang.hpp"
+#include "game/replay/Recording.hpp"
 #include "game/utils/XORcipher.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
@@ -104,4 +108,21 @@ TEST_F(FuzzCorpus, SettingsLoadWithAWholeKeyOrSayWhy) {
       EXPECT_FALSE(error.empty());
     }
   }
+}
+
+TEST_F(FuzzCorpus, RecordingsAreRefusedInOneLineOrReadBackTheSame) {
+  auto files = corpus("recording");
+  ASSERT_FALSE(files.empty());
+  int read = 0;
+  for (const fs::path& input : files) {
+    SCOPED_TRACE(input.filename().string());
+    std::ifstream in(input, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string file = recording_checks::asRecordingFile(bytes);
+    EXPECT_TRUE(recording_checks::readsBackTheSame(file));
+    std::string error;
+    read += zandrel::ombrisk::replay::Recording::decode(file, error).has_value();
+  }
+  // The seeds hold whole recordings of this build and bodies of them: they must reach the frames.
+  EXPECT_GE(read, 2);
 }

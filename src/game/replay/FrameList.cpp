@@ -140,6 +140,8 @@ bool FrameList::decodeOne(std::string_view in, std::size_t& at, State& state, Fr
     }
   }
   if (!(f.seconds >= 0) || f.seconds > largestStep) return false;
+  // A step of -0 plays as 0 and is written as 0 again.
+  if (f.seconds == 0) f.seconds = 0;
   const bool playing = f.kind == Frame::Kind::Playing;
   std::uint8_t x = 0, y = 0;
   if (playing && !(tag & sameLeft)) {

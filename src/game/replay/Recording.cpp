@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace zandrel::ombrisk::replay {
 
@@ -225,9 +226,15 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
   rec.mode = r.text();
   rec.seed = r.u64();
   rec.startMs = r.f64();
-  rec.results.score = int(std::int64_t(r.varint()));
+  // Figures are read as they were written: a value no game can have is damage, not wrapped round.
+  bool inRange = true;
+  const std::int64_t score = std::int64_t(r.varint());
+  inRange &= score >= std::numeric_limits<int>::min() && score <= std::numeric_limits<int>::max();
+  rec.results.score = int(score);
   rec.results.totalTime = r.f64();
-  rec.results.deaths = int(r.varint());
+  const std::uint64_t deaths = r.varint();
+  inRange &= deaths <= std::uint64_t(std::numeric_limits<int>::max());
+  rec.results.deaths = int(deaths);
   rec.results.quit = r.u8() != 0;
   std::uint64_t kinds = r.varint();
   if (kinds > 16) {
@@ -236,9 +243,11 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
   }
   for (std::uint64_t i = 0; i < kinds && r.ok(); ++i) {
     std::string kind = r.text();
-    rec.results.kills[kind] = (long long)(r.varint());
+    const std::uint64_t count = r.varint();
+    inRange &= count <= std::uint64_t(std::numeric_limits<long long>::max());
+    rec.results.kills[kind] = (long long)(count);
   }
-  if (!r.ok() || !(rec.startMs >= 0) || !std::isfinite(rec.startMs) ||
+  if (!r.ok() || !inRange || !(rec.startMs >= 0) || !std::isfinite(rec.startMs) ||
       !std::isfinite(rec.results.totalTime)) {
     error = "damaged (header fields)";
     return std::nullopt;

@@ -25,7 +25,8 @@ else()
 endif()
 
 # The recording's file form alone, out of the game's layer.
-add_library(ombrisk_replay_format STATIC ${CMAKE_SOURCE_DIR}/src/game/replay/Recording.cpp)
+add_library(ombrisk_replay_format STATIC ${CMAKE_SOURCE_DIR}/src/game/replay/Recording.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/game/replay/FrameList.cpp)
 target_include_directories(ombrisk_replay_format PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(ombrisk_replay_format PRIVATE OMBRISK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(ombrisk_replay_format PUBLIC ombrisk_zlib)

@@ -414,7 +414,7 @@ TEST_F(WorldTest, EachBoostIntervalBringsTwoSpeedPickups) {
   EXPECT_FLOAT_EQ(world->items()[1]->y(), 720);
 }
 
-TEST_F(WorldTest, FlaggedEnemiesAreUpdatedOnceMoreThenRemoved) {
+TEST_F(WorldTest, AFlaggedEnemyIsRemovedAndTheOthersAreSteppedOnce) {
   start();
   auto* a = add(100, 100);
   auto* b = add(200, 100);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -209,4 +210,40 @@ TEST(WorldGifts, AGunComesAtEachThresholdOnce) {
   EXPECT_EQ(w.pickups().size(), 2u);
   w.step(0, Input{});
   EXPECT_EQ(w.pickups().size(), 2u);
+}
+
+// A killed enemy is stepped through its kill fade like any other, and leaves without a step once
+// the fade is over. That last step would change nothing anyone sees: a dying enemy's step draws
+// nothing from the game's random source and tells nothing (no points, kills, sounds or bursts),
+// whatever its kind; what else it may change (its heading, its place) is its own, and goes with it.
+TEST(WorldKinds, ADyingEnemysStepDrawsNothingAndTellsNothing) {
+  World w = empty(1);
+  const world::Ship& ship = w.ship();
+  for (std::size_t k = 0; k < world::kindCount; ++k)
+    w.addEnemy(Kind(k), ship.x + 100 + 50 * double(k), ship.y + 60, 0.5);
+  w.addShot(ship.x + 100, ship.y + 40, 0);  // something for a Smarty to dodge
+  w.addEnemy(Kind::Staty, ship.x, ship.y);  // the ship dies on it, and every enemy with it
+  wake(w);
+  while (w.step(frame, Input{}).deaths == 0) {
+  }
+  ASSERT_EQ(w.enemies().size(), world::kindCount + 1);
+  int dyingSteps = 0;
+  Input held;
+  held.left = held.right = {0.7, -0.3};
+  while (w.enemies().size() > 0 && dyingSteps < 120) {
+    world::Random before = w.random();
+    const int score = w.score();
+    const Events& events = w.step(frame, held);
+    world::Random after = w.random();
+    EXPECT_EQ(before.next(), after.next()) << "a draw in step " << dyingSteps;
+    EXPECT_EQ(w.score(), score);
+    EXPECT_EQ(events.points, 0);
+    EXPECT_EQ(events.kills, (std::array<int, world::kindCount>{}));
+    EXPECT_TRUE(events.sounds.empty());
+    EXPECT_TRUE(events.bursts.empty());
+    ++dyingSteps;
+  }
+  EXPECT_EQ(w.enemies().size(), 0u);
+  // Half a second of fade, then the update that removes them.
+  EXPECT_NEAR(dyingSteps, 31, 1);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -114,6 +115,23 @@ class Reader {
   bool _ok = true;
 };
 
+// A text of the file in a message: printable ASCII as it is, any other byte as \xNN, and no
+// longer than a version label gets.
+std::string shown(std::string_view text) {
+  constexpr std::size_t longest = 32;
+  std::string out;
+  for (unsigned char c : text.substr(0, longest)) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return text.size() > longest ? out + "..." : out;
+}
+
 }  // namespace
 
 std::int8_t quantiseStick(double value) {
@@ -219,7 +237,8 @@ std::optional<Recording> Recording::decode(std::string_view bytes, std::string& 
   Recording rec;
   rec.buildVersion = r.text();
   if (r.ok() && rec.buildVersion != replay::buildVersion()) {
-    error = "recorded by another version of the game (" + rec.buildVersion + ", this is " +
+    // The file's text is shown made safe: a damaged one may hold any byte.
+    error = "recorded by another version of the game (" + shown(rec.buildVersion) + ", this is " +
             replay::buildVersion() + ")";
     return std::nullopt;
   }

@@ -238,12 +238,13 @@ TEST_F(ScoreService, RateLimitsAnswer429WithRetryAfter) {
 }
 
 TEST_F(ScoreService, AFullVerifyQueueAnswers503AtOnce) {
-  auto slow = script(dir, "slow.sh", "sleep 3; exit 0");
+  auto slow = script(dir, "slow.sh", "sleep 5; exit 0");
   auto server = start({"--verifier", slow, "--workers", "1", "--verify-queue", "1"});
   auto verifying = [&] { return json::parse(server->client()->Get("/health")->body)["verifying"]; };
   auto waitFor = [&](int n) {
-    for (int i = 0; i < 200 && verifying() != n; ++i)
+    for (int i = 0; i < 1000 && verifying() != n; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return verifying() == n;
   };
   // One replaying, one waiting: the next finds the queue full.
   std::vector<std::future<int>> taken;
@@ -251,7 +252,7 @@ TEST_F(ScoreService, AFullVerifyQueueAnswers503AtOnce) {
     taken.push_back(std::async(std::launch::async, [&, i] {
       return submit(*server->client(), recordings::made(100 + i, 5), std::to_string(i))->status;
     }));
-    waitFor(i + 1);
+    ASSERT_TRUE(waitFor(i + 1));
   }
   auto started = std::chrono::steady_clock::now();
   auto full = submit(*server->client(), recordings::made(200, 5), "9");

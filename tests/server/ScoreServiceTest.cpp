@@ -225,7 +225,8 @@ TEST_F(ScoreService, UsageReportsAndRecordUploadsAreKept) {
 
 TEST_F(ScoreService, RateLimitsAnswer429WithRetryAfter) {
   auto accept = script(dir, "accept.sh", "exit 0");
-  auto server = start({"--verifier", accept, "--rate-player", "1/2", "--rate-address", "5/4"});
+  auto server =
+      start({"--verifier", accept, "--rate-player", "0.01/2", "--rate-address", "0.01/4"});
   auto c = server->client();
   std::vector<int> player;
   for (int i = 0; i < 3; ++i) player.push_back(submit(*c, recordings::made(i, 100))->status);

@@ -1,6 +1,6 @@
 # The layers are libraries, one per folder of src/, that see only downward:
 #
-#   platform <- engine <- ui <- game        world <- arena <- game        world <- server
+#   platform <- engine <- ui <- game        world <- game        world <- server
 #
 # Every layer includes by its folder's name from src/ ("engine/Sprite.hpp"). Which layer may include
 # which is written once, in cmake/CheckLayers.cmake, and checked before anything compiles: an include
@@ -47,8 +47,8 @@ function(ombrisk_exact_arithmetic target)
   add_dependencies(${target} ${target}_arithmetic_check)
 endfunction()
 
-# ombrisk_upper_layers(SDL [GAME_LINK...]): the engine, the ui, the world, the arena and the game root,
-# built alike on every system from ENGINE_SOURCES, UI_SOURCES and the world, arena and game folders on
+# ombrisk_upper_layers(SDL [GAME_LINK...]): the engine, the ui, the world and the game root, built
+# alike on every system from ENGINE_SOURCES, UI_SOURCES and the world and game folders on
 # top of the ombrisk_platform each build makes with its own links. SDL is the target of SDL's
 # libraries, private to the engine; GAME_LINK are the game root's own libraries.
 function(ombrisk_upper_layers sdl)
@@ -64,15 +64,9 @@ function(ombrisk_upper_layers sdl)
   ombrisk_layer(ombrisk_world ${world})
   ombrisk_exact_arithmetic(ombrisk_world)
 
-  # The arena: the world's things on the display tree, with their services handed in.
-  file(GLOB_RECURSE arena CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/arena/*.cpp)
-  ombrisk_layer(ombrisk_arena ${arena})
-  target_link_libraries(ombrisk_arena PUBLIC ombrisk_world ombrisk_engine)
-  ombrisk_exact_arithmetic(ombrisk_arena)
-
   file(GLOB_RECURSE game CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/game/*.cpp)
   ombrisk_layer(ombrisk_game ${game})
-  target_link_libraries(ombrisk_game PUBLIC ombrisk_arena ombrisk_ui ${ARGN})
+  target_link_libraries(ombrisk_game PUBLIC ombrisk_world ombrisk_ui ${ARGN})
   # The version is set once, by project() in the top CMakeLists.txt.
   target_compile_definitions(ombrisk_game PUBLIC OMBRISK_VERSION="${PROJECT_VERSION}")
 endfunction()

@@ -7,19 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "arena/core/Mode.hpp"
-#include "arena/core/Seeder.hpp"
-#include "arena/enemies/Bouncy.hpp"
-#include "arena/enemies/Followy.hpp"
-#include "arena/enemies/Lineary.hpp"
-#include "arena/enemies/Rapidy.hpp"
-#include "arena/enemies/Smarty.hpp"
-#include "arena/enemies/Splitty.hpp"
-#include "arena/enemies/Staty.hpp"
-#include "arena/players/Player.hpp"
 #include "game/Game.hpp"
+#include "game/Play.hpp"
 #include "game/WebHooks.hpp"
 #include "platform/HttpClient.hpp"
+#include "world/World.hpp"
 
 namespace {
 platform::HttpClient& probeClient() {
@@ -63,22 +55,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_http_results() {
 extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
   using namespace zandrel::ombrisk;
   Game* game = webHooksGame();
-  core::Mode* world = game ? game->mode() : nullptr;
-  if (!world || !world->started() || !world->player()) return -1;
-  static constexpr core::Seeder::Factory kinds[] = {
-      &enemies::Staty::create,  &enemies::Followy::create, &enemies::Lineary::create,
-      &enemies::Rapidy::create, &enemies::Splitty::create, &enemies::Bouncy::create,
-      &enemies::Smarty::create};
+  Play* play = game ? game->play() : nullptr;
+  if (!play) return -1;
+  world::World& world = play->world();
   static std::mt19937 layout(24);
   std::uniform_real_distribution<double> draw(0, 1);
-  const double shipX = world->player()->x(), shipY = world->player()->y();
+  const double shipX = world.ship().x, shipY = world.ship().y;
   for (int i = 0; i < count; ++i) {
     double x = 0, y = 0;
     do {
-      x = 40 + draw(layout) * (world->config.width - 80);
-      y = 40 + draw(layout) * (world->config.height - 80);
+      x = 40 + draw(layout) * (world.config().width - 80);
+      y = 40 + draw(layout) * (world.config().height - 80);
     } while (std::hypot(x - shipX, y - shipY) < 300);
-    world->addEnemy(kinds[i % 7](world->services(), x, y, {}));
+    world.addEnemy(world::Kind(i % 7), x, y);
   }
-  return int(world->enemies().size());
+  return int(world.enemies().size());
 }

@@ -15,6 +15,12 @@ target_link_libraries(ombrisk_sdl INTERFACE
 add_library(ombrisk_web_deps INTERFACE)
 target_include_directories(ombrisk_web_deps INTERFACE ${prefix}/include)
 target_link_libraries(ombrisk_web_deps INTERFACE ${prefix}/lib/libpugixml.a)
+# zlib for the recordings, built from Debian's source by scripts/build-zlib.sh.
+if(NOT OMBRISK_ZLIB_PREFIX)
+  message(FATAL_ERROR "the web build needs -DOMBRISK_ZLIB_PREFIX (scripts/build-web.sh sets it)")
+endif()
+target_include_directories(ombrisk_web_deps INTERFACE ${OMBRISK_ZLIB_PREFIX}/include)
+target_link_libraries(ombrisk_web_deps INTERFACE ${OMBRISK_ZLIB_PREFIX}/lib/libz.a)
 
 set(web_flags -fexceptions)
 add_compile_options(${web_flags})
@@ -44,7 +50,7 @@ add_custom_command(OUTPUT ${web_packs}
 add_custom_target(ombrisk_packs DEPENDS ${web_packs})
 
 set(web_exports _main,_malloc,_free,_ombrisk_state,_ombrisk_play_state,_ombrisk_pause,_ombrisk_back)
-set(web_page_files ${web_dir}/shell.html ${web_dir}/pre.js ${web_dir}/library.js ${web_dir}/loader.js
+set(web_page_files ${web_dir}/shell.html ${web_dir}/pre.js ${web_dir}/recordings.js ${web_dir}/library.js ${web_dir}/loader.js
   ${web_dir}/page.js ${web_dir}/sw.js ${web_dir}/finish.py ${web_dir}/ombrisk.webmanifest)
 
 # ombrisk_web_page(TARGET DIR EXPORTS [SOURCES...]): the game linked into DIR/ombrisk.html, .js and
@@ -59,7 +65,7 @@ function(ombrisk_web_page target dir exports)
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToNewUTF8,ccall,addRunDependency,removeRunDependency
     --js-library ${web_dir}/library.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=ombrisk_sdl_audio_needs
     -sMINIFY_HTML=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
-    --shell-file ${web_dir}/shell.html --pre-js ${web_dir}/pre.js -sFORCE_FILESYSTEM=1
+    --shell-file ${web_dir}/shell.html --pre-js ${web_dir}/pre.js "SHELL:--pre-js ${web_dir}/recordings.js" -sFORCE_FILESYSTEM=1
     -lGL)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_page_files} ${web_packs})
   add_dependencies(${target} ombrisk_packs)

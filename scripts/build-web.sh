@@ -144,7 +144,9 @@ fi
 [[ ${1:-} == --deps-only ]] && exit 0
 
 say "building the game into build-web/"
+# zlib, for the recordings, comes from a script of its own, cached the same way.
+zlib=$(scripts/build-zlib.sh wasm) || { say "cannot build zlib for the web"; exit 3; }
 NODE_PATH=${NODE_PATH:-} emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF \
-  -DOMBRISK_WEB_PREFIX="$PREFIX" >/dev/null
+  -DOMBRISK_WEB_PREFIX="$PREFIX" -DOMBRISK_ZLIB_PREFIX="$zlib" >/dev/null
 cmake --build build-web -j"$JOBS"
 ls -l build-web/ombrisk.html build-web/ombrisk.js build-web/ombrisk.wasm build-web/ombrisk-*.pack

@@ -317,6 +317,8 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     Uint64 nowCounter = SDL_GetPerformanceCounter();
     double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
     last = nowCounter;
+    // The recorder rounds the step before anything sees it, as on every other platform.
+    if (_frameClock) seconds = _frameClock(seconds);
     _now += seconds * 1000.0;
     guarded([this] { pumpEvents(); });
     guarded([this] { _timers.fireDue(_now); });

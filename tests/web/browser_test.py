@@ -20,6 +20,8 @@ browser of its own:
   and a new version replacing the old one.
 - portrait: a phone turned upright during a game: the hint over the whole screen, the game
   paused behind it.
+- recording: a game by touch kept in the page's IndexedDB, replayed alike by the native checker,
+  offered for download and still there after a reload (recording_part.py).
 - crowd: the late crowd (4,000 enemies of every kind) at device pixel ratio 2, drawn as before
   and with tight meshes, side by side: frames a second and the painter's shaded pixels a frame.
 
@@ -47,6 +49,8 @@ import urllib.request
 
 import websocket
 from PIL import Image
+
+import recording_part
 
 STAGE_W, STAGE_H = 960, 540
 # Where the Welcome page's LAUNCH button and the help message's OK button stand on the stage.
@@ -751,7 +755,8 @@ def part_crowd(args, figures):
 
 
 PARTS = {'play': part_play, 'dpr': part_dpr, 'network': part_network, 'portrait': part_portrait,
-         'crowd': part_crowd}
+         'crowd': part_crowd,
+         'recording': lambda args, figures: recording_part.part_recording(sys.modules[__name__], args, figures)}
 
 
 def main():

@@ -13,13 +13,15 @@
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
 #include "platform/Log.hpp"
+#include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Assets : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("ombrisk-assets-" + std::to_string(::getpid()));
+  TempDir temp;
+  fs::path dir = temp.path();
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
       SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer{
@@ -35,10 +37,7 @@ struct Assets : ::testing::Test {
     std::ofstream(dir / "objects" / "broken.png") << "not a picture";
     platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
   }
-  void TearDown() override {
-    platform::setLogSink(nullptr);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform::setLogSink(nullptr); }
   static void writePng(const fs::path& path, int w, int h) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);

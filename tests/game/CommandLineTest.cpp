@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,21 +24,21 @@ struct Outcome {
 // Runs the game binary with arguments; stderr is captured.
 Outcome ombrisk(const std::string& args,
                 const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
-  fs::path err = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()) + ".err");
+  TempDir temp;
+  fs::path err = temp.path() / "stderr";
   std::string cmd =
       environment + " '" + OMBRISK_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
   int status = std::system(cmd.c_str());
   std::ifstream in(err);
   std::stringstream text;
   text << in.rdbuf();
-  fs::remove(err);
   return {WEXITSTATUS(status), text.str()};
 }
 
 struct CommandLine : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("ombrisk-cli-" + std::to_string(::getpid()));
+  TempDir temp;
+  fs::path dir = temp.path();
   void SetUp() override { fs::create_directories(dir / "install" / "assets"); }
-  void TearDown() override { fs::remove_all(dir); }
   std::string common() const {
     return "--headless --no-intro --assets '" + (dir / "install").string() + "' --storage '" +
            (dir / "storage").string() +

@@ -19,6 +19,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "support/TempDir.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/ScreenNavigator.hpp"
@@ -78,16 +79,13 @@ class RecordingServices : public zandrel::ombrisk::services::GameServices {
 class GameFixture : public testing::Test {
  protected:
   void SetUp() override {
-    storage = std::filesystem::temp_directory_path() /
-              ("ombrisk-game-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(storage);
+    ASSERT_FALSE(temp.path().empty());
+    storage = temp.path() / "storage";
     std::filesystem::create_directories(storage);
   }
   void TearDown() override {
     host.reset();
     assets.reset();
-    std::filesystem::remove_all(storage);
   }
 
   // Forgets the program and its storage: the next boot is a first start.
@@ -159,6 +157,7 @@ class GameFixture : public testing::Test {
   std::unique_ptr<engine::AssetManager> assets;
   std::unique_ptr<zandrel::ombrisk::Ombrisk> host;
   zandrel::ombrisk::GameContext context;
+  TempDir temp;
   std::filesystem::path storage;
   std::filesystem::path settingsFile;
   std::function<world::ModeConfig(const ModeEntry&)> worldFactory;

@@ -15,6 +15,7 @@
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
+#include "support/TempDir.hpp"
 
 using zandrel::ombrisk::Ombrisk;
 
@@ -110,9 +111,8 @@ TEST_F(Host, TheBackKeyIsNotConsumedWithoutAGame) {
 }
 
 TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndField) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ombrisk-intro-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir temp;
+  const std::filesystem::path dir = temp.path();
   std::vector<std::string> logged;
   auto previous = platform::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
   struct Case {
@@ -146,7 +146,6 @@ TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndFie
     EXPECT_TRUE(logo->complete());
   }
   platform::setLogSink(previous);
-  std::filesystem::remove_all(dir);
 }
 
 namespace {

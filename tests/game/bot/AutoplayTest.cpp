@@ -11,6 +11,7 @@
 #include "game/Settings.hpp"
 #include "game/utils/XORcipher.hpp"
 #include "platform/Storage.hpp"
+#include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +24,9 @@ struct Outcome {
 
 // The bot plays the real game through the program's own command line.
 struct Autoplay : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("ombrisk-bot-" + std::to_string(::getpid()));
+  TempDir temp;
+  fs::path dir = temp.path();
   void SetUp() override { fs::create_directories(dir / "storage"); }
-  void TearDown() override { fs::remove_all(dir); }
 
   Outcome ombrisk(const std::string& args) {
     fs::path err = dir / "stderr";

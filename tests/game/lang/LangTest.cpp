@@ -9,6 +9,7 @@
 
 #include "game/lang/Lang.hpp"
 #include "platform/Log.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -18,17 +19,13 @@ using zandrel::lang::Lang;
 class LangTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-lang-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_FALSE(temp.path().empty());
+    root = temp.path();
     fs::create_directories(root / "assets" / "xml");
     previousSink =
         platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
   }
-  void TearDown() override {
-    platform::setLogSink(std::move(previousSink));
-    fs::remove_all(root);
-  }
+  void TearDown() override { platform::setLogSink(std::move(previousSink)); }
   fs::path write(const std::string& relative, const std::string& content) {
     std::ofstream(root / relative, std::ios::binary) << content;
     return root / relative;
@@ -38,6 +35,7 @@ class LangTest : public testing::Test {
            rootName + ">\n";
   }
 
+  TempDir temp;
   fs::path root;
   std::vector<std::string> logged;
   platform::LogSink previousSink;

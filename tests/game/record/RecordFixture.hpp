@@ -12,6 +12,7 @@
 #include "game/utils/XORcipher.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "support/TempDir.hpp"
 
 namespace zandrel::ombrisk::testing {
 
@@ -20,18 +21,13 @@ namespace zandrel::ombrisk::testing {
 class RecordFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrisk-record-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(temp.path().empty());
+    dir = temp.path();
     storage = platform::Storage(dir);
     previousSink =
         platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
   }
-  void TearDown() override {
-    platform::setLogSink(std::move(previousSink));
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { platform::setLogSink(std::move(previousSink)); }
 
   void writeFile(const std::string& name, const std::string& content) {
     std::ofstream(dir / name, std::ios::binary) << content;
@@ -52,6 +48,7 @@ class RecordFixture : public ::testing::Test {
   const std::string key =
       "?J1wF~N(khz}9fr~DBdI1gv%Ji@BW]h5U}fhABz4e|mKB4J=zh0{;9~#mKB4J=zh0{;9~#W]h5U}fhABz4e|r~"
       "DBdI1gv%Ji@B?J1wF~N(khz}9f";
+  TempDir temp;
   std::filesystem::path dir;
   platform::Storage storage{""};
   std::vector<std::string> logged;

@@ -20,6 +20,7 @@
 #include "platform/App.hpp"
 #include "platform/Log.hpp"
 #include "platform/Process.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -33,15 +34,11 @@ using Score = LocalServicesStore::Score;
 class LocalGameServicesTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-services-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(temp.path().empty());
+    dir = temp.path();
     platform::setLogSink([](std::string_view) {});
   }
-  void TearDown() override {
-    platform::setLogSink(nullptr);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform::setLogSink(nullptr); }
 
   // The app whose back key the services made by make() listen to, and the stage they show their
   // view on, if any.
@@ -70,6 +67,7 @@ class LocalGameServicesTest : public testing::Test {
     return n;
   }
 
+  TempDir temp;
   fs::path dir;
 };
 

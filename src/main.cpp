@@ -394,8 +394,9 @@ int play(int argc, char** argv) {
     storageLock.emplace(*storage);
   }
   // The log goes to a file of the run's own beside the last few runs' ones; only a run that keeps
-  // things has one, so that the throw-away runs push none of the player's logs out.
-  platform::logToStandardOutput(o.verbose);
+  // things has one, so that the throw-away runs push none of the player's logs out. Standard
+  // output stays quiet unless asked, except in a browser, whose console is the only log there is.
+  platform::logToStandardOutput(o.verbose || !desktop);
   if (const std::filesystem::path logs = platform::Paths::stateDir(); !throwAway && !logs.empty()) {
     std::string error;
     if (platform::logToFile(logs, error).empty()) Tell() << error << "\n";

@@ -26,16 +26,19 @@
 #include "game/lang/Lang.hpp"
 #include "game/replay/Recorder.hpp"
 #include "game/replay/Replayer.hpp"
+#include "game/screens/Welcome.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
+#include "platform/Process.hpp"
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
 #include "platform/StorageLock.hpp"
 #include "platform/WindowSettings.hpp"
+#include "ui/ScreenNavigator.hpp"
 
 namespace {
 
@@ -514,6 +517,7 @@ int play(int argc, char** argv) {
     auto wallStart = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point frameBegin;
     double frameSeconds = 0;
+    bool welcomeShown = false;
     app.run(
         [&](double seconds) {
           frameBegin = std::chrono::steady_clock::now();
@@ -531,6 +535,15 @@ int play(int argc, char** argv) {
         },
         o.frames,
         [&] {
+          // How long a start takes to the mode-selection screen, told once.
+          if (!welcomeShown && host.game() &&
+              host.game()->navigator().activeScreenID() == zandrel::ombrisk::screens::Welcome::ID) {
+            welcomeShown = true;
+            const double ms = platform::Process::millisecondsSinceStart();
+            if (ms >= 0)
+              platform::log("start-up: Welcome on screen " + std::to_string(int(ms + 0.5)) +
+                            " ms after the program started");
+          }
           // The bot's frame time covers the whole frame, the present included.
           if (!bot) return;
           bot->afterFrame(frameSeconds, std::chrono::duration<double, std::milli>(

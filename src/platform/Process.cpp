@@ -1,8 +1,13 @@
 #include "platform/Process.hpp"
 
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #define OMBRISK_SPAWN 1
@@ -69,6 +74,30 @@ int Process::reapStarted() {
   return int(started().size());
 #else
   return 0;
+#endif
+}
+
+double Process::millisecondsSinceStart() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // The 22nd field of /proc/self/stat is the start in clock ticks after boot; the fields begin
+  // again after the command's name, which may hold spaces and parentheses.
+  std::ifstream in("/proc/self/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i < 22) continue;
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - std::stod(field) / ticks) * 1000.0;
+  }
+  return -1;
+#else
+  return -1;
 #endif
 }
 

@@ -19,6 +19,9 @@ struct Process {
   // Waits for the processes started above that have ended, so none lingers as a zombie; returns
   // how many still run.
   static int reapStarted();
+  // How long ago this process started (its exec, before any of its code ran), in milliseconds,
+  // to the system's clock tick (10 ms); negative where the system cannot say.
+  static double millisecondsSinceStart();
   // The most memory this process has held at once, in megabytes; 0 where the system cannot say.
   static double peakResidentMegabytes();
 };

@@ -15,8 +15,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 # rather than bin/ (scripts/package-deb.sh builds the package that way).
 set(OMBRISK_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder of the installed program, under the prefix")
 install(TARGETS ombrisk RUNTIME DESTINATION ${OMBRISK_INSTALL_BINDIR})
+# The Debian package draws its text with the system's DejaVu fonts (fonts-dejavu-core) rather than
+# copies of its own; the game falls back on them when assets/fonts holds none.
+option(OMBRISK_SYSTEM_FONTS "Install without the bundled DejaVu fonts, using the system's" OFF)
+set(OMBRISK_SYSTEM_FONT_DIR /usr/share/fonts/truetype/dejavu)
+if(OMBRISK_SYSTEM_FONTS)
+  set(bundled_fonts PATTERN fonts EXCLUDE)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets DESTINATION ${CMAKE_INSTALL_DATADIR}/ombrisk
-        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${bundled_fonts})
 
 install(FILES ${OMBRISK_DIST_DIR}/${OMBRISK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${OMBRISK_DIST_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
@@ -37,8 +44,16 @@ foreach(file changelog ombrisk.6)
   list(APPEND compressed ${CMAKE_BINARY_DIR}/dist/${file}.gz)
 endforeach()
 add_custom_target(ombrisk_dist_files ALL DEPENDS ${compressed})
-install(FILES ${OMBRISK_DIST_DIR}/copyright ${CMAKE_SOURCE_DIR}/assets/fonts/LICENSE-DejaVu.txt
-              ${CMAKE_BINARY_DIR}/dist/changelog.gz
+# The fonts' licence and their part of the copyright file go with the fonts.
+file(READ ${OMBRISK_DIST_DIR}/copyright copyright)
+if(OMBRISK_SYSTEM_FONTS)
+  string(REGEX REPLACE "\nFiles: usr/share/ombrisk/assets/fonts/.*" "" copyright "${copyright}")
+  set(font_licence)
+else()
+  set(font_licence ${CMAKE_SOURCE_DIR}/assets/fonts/LICENSE-DejaVu.txt)
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/dist/copyright "${copyright}")
+install(FILES ${CMAKE_BINARY_DIR}/dist/copyright ${font_licence} ${CMAKE_BINARY_DIR}/dist/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ombrisk)
 install(FILES ${CMAKE_BINARY_DIR}/dist/ombrisk.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
@@ -59,6 +74,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(OMBRISK_SYSTEM_FONTS)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+endif()
 # Uploads go over HTTPS.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -3,8 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/Atlas.hpp"
 #include "engine/Juggler.hpp"
@@ -21,7 +27,102 @@ std::string lowerExtension(const fs::path& p) {
                  [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
+
+// A picture's name and how many of its pixels make a point: "name.png" is stored at twice its
+// point size, "name@1x.png" at its point size, "name@0.5x.png" at half of it.
+std::string pictureName(const fs::path& file) {
+  std::string name = file.stem().string();
+  if (name.size() > 3 && name.ends_with("@1x")) name.resize(name.size() - 3);
+  if (name.size() > 5 && name.ends_with("@0.5x")) name.resize(name.size() - 5);
+  return name;
+}
+
+float pictureScale(const fs::path& file) {
+  const std::string name = file.stem().string();
+  if (name.size() > 3 && name.ends_with("@1x")) return 1;
+  if (name.size() > 5 && name.ends_with("@0.5x")) return 0.5f;
+  return 2;
+}
 }  // namespace
+
+// Decodes the queue's pictures ahead, in the queue's order, on a few threads of its own, while
+// the frames go on; the loading takes each when it comes to its file (waiting for it, if it is
+// not done yet). Decoding is most of a start's work and the pictures are independent of one
+// another. A browser's build has no threads: there every picture is decoded when it is read.
+class AssetManager::Decoder {
+ public:
+  explicit Decoder(std::vector<fs::path> files) : _files(std::move(files)), _done(_files.size()) {
+#ifndef __EMSCRIPTEN__
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min<std::size_t>({cores > 1 ? cores - 1 : 1, 4, _files.size()});
+    try {
+      for (std::size_t i = 0; i < threads; ++i) _threads.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      // Without threads of its own, each picture is decoded when it is read.
+    }
+#endif
+  }
+  ~Decoder() {
+    _stopping = true;
+    for (std::thread& thread : _threads) thread.join();
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // The picture of file `index`, decoded here if no thread has taken it.
+  Surface take(std::size_t index, std::string& error) {
+    if (index >= _files.size()) return nullptr;
+    std::unique_lock lock(_mutex);
+    if (!_done[index].taken) {
+      _done[index].taken = true;
+      lock.unlock();
+      return Texture::loadPicture(_files[index], error);
+    }
+    _changed.wait(lock, [&] { return _done[index].ready; });
+    error = std::move(_done[index].error);
+    return std::move(_done[index].surface);
+  }
+
+ private:
+  struct Result {
+    bool taken = false;  // a thread, or take(), decodes it
+    bool ready = false;
+    Surface surface;
+    std::string error;
+  };
+  void run() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::lock_guard lock(_mutex);
+        while (_next < _files.size() &&
+               (_done[_next].taken || lowerExtension(_files[_next]) != ".png"))
+          ++_next;
+        if (_stopping || _next >= _files.size()) return;
+        index = _next++;
+        _done[index].taken = true;
+      }
+      std::string error;
+      Surface surface = Texture::loadPicture(_files[index], error);
+      {
+        std::lock_guard lock(_mutex);
+        _done[index].surface = std::move(surface);
+        _done[index].error = std::move(error);
+        _done[index].ready = true;
+      }
+      _changed.notify_all();
+    }
+  }
+
+  const std::vector<fs::path> _files;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<Result> _done;
+  std::size_t _next = 0;
+  std::atomic<bool> _stopping{false};
+  std::vector<std::thread> _threads;
+};
 
 struct AssetManager::Group {
   std::unique_ptr<Atlas> atlas;
@@ -43,6 +144,11 @@ AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio)
 }
 
 AssetManager::~AssetManager() = default;
+
+void AssetManager::setStepBudget(double milliseconds, std::function<double()> clockMs) {
+  _stepBudgetMs = std::max(0.0, milliseconds);
+  _clockMs = std::move(clockMs);
+}
 
 void AssetManager::enqueue(const fs::path& folder) {
   _folders.push_back(folder);
@@ -78,46 +184,71 @@ void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onPro
     if (_folderEnds[i] > start) ++_packsTotal;
   }
   _loading = true;
+  _decoder = std::make_unique<Decoder>(_files);
   _juggler->delayedCall(
       0, [this] { step(); }, _life);
 }
 
 void AssetManager::step() {
-  // A folder's pictures are packed in a step of their own. The other steps read files until
-  // they have read `bytesPerStep` of them: one large picture takes a step alone, so that no
-  // frame of the loading decodes for long.
-  if (_packDue) {
-    if (!_packing) _packing = startPacking();
-    if (!_packing || _packing->upload->step(packBytesPerStep)) {
-      finishPacking();
-      _packDue = false;
-      ++_packsDone;
-    }
-  } else {
-    std::uintmax_t bytes = 0;
-    for (int i = 0; i < _filesPerStep && _loaded < _files.size(); ++i) {
-      std::error_code ec;
-      const std::uintmax_t size = fs::file_size(_files[_loaded], ec);
-      if (i > 0 && !ec && bytes + size > bytesPerStep) break;
-      if (!ec) bytes += size;
-      loadFile(_files[_loaded++]);
-      if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end()) {
-        _packDue = true;
-        break;
-      }
-    }
-  }
+  // Each frame works until its budget is spent, one piece at least, so that the frames go on
+  // at the display's rate while the loading takes as few of them as it can.
+  auto now = [this] {
+    if (_clockMs) return _clockMs();
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  const double begin = now();
+  bool done = false;
+  do {
+    done = work();
+  } while (!done && now() - begin < _stepBudgetMs);
   // Each folder's packing counts as one more file done.
-  const bool done = _loaded >= _files.size() && !_packDue;
   const double packing = _packing ? _packing->upload->progress() : 0.0;
   const double ratio =
       done ? 1.0 : (double(_loaded + _packsDone) + packing) / double(_files.size() + _packsTotal);
-  if (done) _loading = false;
+  if (done) {
+    _loading = false;
+    _decoder.reset();
+  }
   // The callback may start more work; schedule the next step first.
   if (!done)
     _juggler->delayedCall(
         0, [this] { step(); }, _life);
   if (_onProgress) _onProgress(ratio);
+}
+
+bool AssetManager::work() {
+  // A folder's pictures are packed once the folder is read, before the next folder.
+  if (_packDue) {
+    if (!_packing) _packing = startPacking();
+    if (!_packing || _packing->upload->step(packBytesPerPiece)) {
+      finishPacking();
+      _packDue = false;
+      ++_packsDone;
+    }
+  } else if (_loaded < _files.size()) {
+    loadNext();
+    if (std::find(_folderEnds.begin(), _folderEnds.end(), _loaded) != _folderEnds.end())
+      _packDue = true;
+  }
+  return _loaded >= _files.size() && !_packDue;
+}
+
+void AssetManager::loadNext() {
+  const std::size_t index = _loaded++;
+  const fs::path& file = _files[index];
+  if (lowerExtension(file) != ".png" || !_decoder) {
+    loadFile(file);
+    return;
+  }
+  std::string error;
+  Surface surface = _decoder->take(index, error);
+  if (!surface) {
+    platform::log("cannot read texture " + error);
+    return;
+  }
+  _pending.push_back({pictureName(file), file, pictureScale(file), std::move(surface)});
 }
 
 void AssetManager::loadQueueNow() {
@@ -139,21 +270,13 @@ void AssetManager::loadFile(const fs::path& file) {
   std::string ext = lowerExtension(file);
   std::string name = file.stem().string();
   if (ext == ".png") {
-    float scale = 2;
-    if (name.size() > 3 && name.ends_with("@1x")) {
-      name.resize(name.size() - 3);
-      scale = 1;
-    } else if (name.size() > 5 && name.ends_with("@0.5x")) {
-      name.resize(name.size() - 5);
-      scale = 0.5f;
-    }
     std::string error;
     Surface surface = Texture::loadPicture(file, error);
     if (!surface) {
       platform::log("cannot read texture " + error);
       return;
     }
-    _pending.push_back({name, file, scale, std::move(surface)});
+    _pending.push_back({pictureName(file), file, pictureScale(file), std::move(surface)});
   } else if (ext == ".wav") {
     if (!_audio) return;
     if (auto chunk = _audio->loadChunk(file.string())) _chunks[name] = std::move(chunk);

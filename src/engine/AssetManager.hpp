@@ -44,8 +44,11 @@ class AssetManager {
   // Loads everything queued at once (tools and tests).
   void loadQueueNow();
   bool loading() const { return _loading; }
-  // Files loaded per frame while loading.
-  void setFilesPerStep(int n) { _filesPerStep = n < 1 ? 1 : n; }
+  // How long each frame of the loading works at most, in milliseconds (by default 8: the frame
+  // still shows the bar's progress at the display's rate). A frame always does one piece of work,
+  // a file read or a piece of a folder's packing; 0 makes every frame do exactly one. `clockMs`
+  // reads the time (tests); empty: the steady clock.
+  void setStepBudget(double milliseconds, std::function<double()> clockMs = {});
 
   // Never nullptr: an unknown name gets the placeholder (logged once per name).
   const Texture* texture(const std::string& name);
@@ -103,6 +106,11 @@ class AssetManager {
   void finishPacking();
   void finishPackingNow();
   void step();
+  // One piece of the loading's work: a file, or a piece of a packing. Returns whether all of it
+  // is done.
+  bool work();
+  // Reads the next file, its picture decoded ahead off this thread where that can be.
+  void loadNext();
 
   SDL_Renderer* _renderer;  // borrowed from the app
   platform::Audio* _audio;  // borrowed from the app
@@ -110,14 +118,14 @@ class AssetManager {
   std::vector<std::filesystem::path> _files;
   std::size_t _loaded = 0;
   bool _loading = false;
-  int _filesPerStep = 8;
-  // Bytes of files read per step at most (about 5 ms of decoding on a desktop), beyond its
-  // first file.
-  static constexpr std::uintmax_t bytesPerStep = 192 * 1024;
-  bool _packDue = false;  // the folder just read is packed in the next steps
-  // Pixel bytes of page work per step while packing (a few milliseconds), beyond its first
-  // piece.
-  static constexpr std::size_t packBytesPerStep = 4 << 20;
+  double _stepBudgetMs = 8;
+  std::function<double()> _clockMs;
+  bool _packDue = false;  // the folder just read is packed in the next pieces of work
+  // Pixel bytes of page work per piece while packing (a millisecond or two).
+  static constexpr std::size_t packBytesPerPiece = 1 << 20;
+  // The pictures of the queue, decoded ahead on threads of their own.
+  class Decoder;
+  std::unique_ptr<Decoder> _decoder;
   std::unique_ptr<Packing> _packing;
   std::size_t _packsDone = 0, _packsTotal = 0;
   std::function<void(double)> _onProgress;

@@ -55,7 +55,7 @@ struct Assets : ::testing::Test {
 
 TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   engine::AssetManager assets(renderer.get(), nullptr);
-  assets.setFilesPerStep(1);
+  assets.setStepBudget(0);  // a file a frame
   assets.enqueue(dir / "ui");
   assets.enqueue(dir / "objects");
   std::vector<double> ratios;
@@ -73,29 +73,36 @@ TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);  // stored at its point size
 }
 
-// Large pictures take a frame each, and a folder's packing one of its own, however many files a
-// frame may read: no frame of the loading decodes or packs for long.
-TEST_F(Assets, LargePicturesAreReadAFrameEachAndPackedInAFrameOfTheirOwn) {
-  fs::create_directories(dir / "large");
-  std::uint32_t noise = 12345;
-  for (const char* name : {"a", "b", "c"}) {
-    // Noise does not compress: each file is about 160 KB.
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
-        SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
-    auto* pixels = static_cast<std::uint32_t*>(s->pixels);
-    for (int i = 0; i < 200 * 200; ++i) pixels[i] = noise = noise * 1664525u + 1013904223u;
-    IMG_SavePNG(s.get(), (dir / "large" / (std::string(name) + ".png")).string().c_str());
-    ASSERT_GT(fs::file_size(dir / "large" / (std::string(name) + ".png")), 100'000u);
+// Each frame of the loading works until its time is spent, a file or a piece of packing at
+// least: however fast or slow the machine, the frames go on and the loading takes few of them.
+TEST_F(Assets, EachFrameOfTheLoadingWorksForItsBudget) {
+  fs::create_directories(dir / "three");
+  for (const char* name : {"a", "b", "c"})
+    writePng(dir / "three" / (std::string(name) + ".png"), 20, 20);
+  struct Case {
+    const char* what;
+    double budgetMs;
+    double msPerReading;  // how far the clock moves each time it is read
+    std::vector<double> ratios;
+  };
+  for (const Case& c : {
+           Case{"a fast machine: all at once", 8, 0, {1.0}},
+           Case{"three pieces a frame", 10, 4, {0.75, 1.0}},
+           Case{"a slow machine: a piece a frame", 8, 20, {0.25, 0.5, 0.75, 1.0}},
+           Case{"no budget: a piece a frame", 0, 0, {0.25, 0.5, 0.75, 1.0}},
+       }) {
+    SCOPED_TRACE(c.what);
+    engine::AssetManager assets(renderer.get(), nullptr);
+    double clock = 0;
+    assets.setStepBudget(c.budgetMs, [&] { return clock += c.msPerReading; });
+    assets.enqueue(dir / "three");
+    std::vector<double> ratios;
+    engine::Juggler frames;
+    assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
+    for (int i = 0; i < 10; ++i) frames.advance(1.0 / 60);
+    EXPECT_EQ(ratios, c.ratios);
+    EXPECT_TRUE(assets.hasTexture("c"));
   }
-  engine::AssetManager assets(renderer.get(), nullptr);
-  assets.enqueue(dir / "large");
-  std::vector<double> ratios;
-  engine::Juggler frames;
-  assets.loadQueue(frames, [&](double r) { ratios.push_back(r); });
-  for (int i = 0; i < 10; ++i) frames.advance(1.0 / 60);
-  // Three files, then the packing: four steps, each a quarter of the work.
-  EXPECT_EQ(ratios, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
-  EXPECT_TRUE(assets.hasTexture("c"));
 }
 
 // A folder of three pictures of 900 x 900, whose page takes 13 MB, being loaded over frames.
@@ -110,6 +117,7 @@ struct LargeFolder : Assets {
     for (const char* name : {"a", "b", "c"})
       writePng(dir / "wide" / (std::string(name) + ".png"), 900, 900);
     assets = std::make_unique<engine::AssetManager>(renderer.get(), nullptr);
+    assets->setStepBudget(0);  // a piece of work a frame
     assets->enqueue(dir / "wide");
     assets->loadQueue(frames, [&](double r) { ratios.push_back(r); });
   }
@@ -125,13 +133,13 @@ struct LargeFolder : Assets {
 // Its page is built over several frames, a few megabytes of page work each, and serves its
 // pictures once the last of them is done.
 TEST_F(LargeFolder, ItsPageIsBuiltOverSeveralFrames) {
-  frame();  // the three files, small ones: a frame
-  ASSERT_EQ(ratios, (std::vector<double>{0.75}));
+  for (int i = 0; i < 3; ++i) frame();  // the three files
+  ASSERT_EQ(ratios, (std::vector<double>{0.25, 0.5, 0.75}));
   // A page of 13 MB made, three pictures copied onto it, its texture made and its rows sent.
   frame();
   EXPECT_FALSE(assets->hasTexture("a"));
   finish();
-  EXPECT_GT(ratios.size(), 1u + 3u);
+  EXPECT_GT(ratios.size(), 3u + 2u);
   ASSERT_TRUE(assets->hasTexture("c"));
   EXPECT_TRUE(assets->texture("c")->isRegion());
   EXPECT_FLOAT_EQ(assets->texture("c")->width(), 450);
@@ -140,8 +148,8 @@ TEST_F(LargeFolder, ItsPageIsBuiltOverSeveralFrames) {
 // The renderer losing its textures while the folder is being packed: the folder's pages start
 // again and are finished in the same call, and the loading goes on to its end.
 TEST_F(LargeFolder, ADeviceResetWhileItIsPackedBuildsItsPagesAgain) {
-  frame();  // the files
-  frame();  // the page made
+  for (int i = 0; i < 3; ++i) frame();  // the files
+  frame();                              // the page made
   ASSERT_FALSE(assets->hasTexture("a"));
   assets->reloadTextures();
   ASSERT_TRUE(assets->hasTexture("a"));

@@ -39,24 +39,14 @@ class Context {
   FontLibrary& fonts();
 
   // Frees a removed node at the end of the frame, so that it may be the caller of its own
-  // removal (or of the world's that is running it).
+  // removal.
   void releaseLater(std::unique_ptr<DisplayObject> object);
-  // Frees a removed node at the end of this frame or of a later one, `releasesPerFrame` such
-  // nodes a frame in the order they came, so that a crowd of thousands leaving at once does not
-  // cost one frame all of its freeing. Only for nodes whose destruction reaches nothing outside
-  // their own subtree (a world's enemies and shots).
-  void releaseGradually(std::unique_ptr<DisplayObject> object);
-  // Makes room for `more` gradual releases at once (a world removing thousands of enemies).
-  void reserveGradualReleases(std::size_t more);
-  // The end of a frame: frees everything queued by releaseLater and the next gradual ones. The
-  // engine calls it once per frame.
-  void endFrame();
-  // Frees everything queued, the gradual releases included.
+  // The end of a frame: frees everything queued by releaseLater. The engine calls it once per
+  // frame.
+  void endFrame() { flushReleases(); }
+  // Frees everything queued.
   void flushReleases();
-  std::size_t pendingReleases() const {
-    return _releases.size() + (_gradual.size() - _gradualFrom);
-  }
-  static constexpr std::size_t releasesPerFrame = 2048;
+  std::size_t pendingReleases() const { return _releases.size(); }
 
   // What a layer above keeps per stage without the engine naming its type (the ui's touch
   // claims): one T per context, made on first use, gone with the context.
@@ -76,10 +66,6 @@ class Context {
   std::unordered_map<std::type_index, std::shared_ptr<void>> _shares;
   std::vector<std::unique_ptr<DisplayObject>> _releases;
   std::vector<std::unique_ptr<DisplayObject>> _releasing;
-  std::vector<std::unique_ptr<DisplayObject>> _gradual;  // freed from _gradualFrom on
-  std::size_t _gradualFrom = 0;
-  void _freeReleases();
-  void _freeGradually(std::size_t most);
 };
 
 }  // namespace engine

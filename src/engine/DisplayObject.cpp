@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
-#include <new>
 #include <vector>
 
 #include "engine/Context.hpp"
@@ -21,70 +19,10 @@ Point TouchEvent::location(const DisplayObject& space) const {
   return space.globalToLocal(global);
 }
 
-namespace {
-// Lifetime tokens come from slabs of equal slots instead of the system allocator: a crowd's
-// tokens lie side by side in the order its nodes were made, and making or expiring one is a push
-// or a pop on a list of free slots. Each thread keeps its own list (a token may expire on any
-// thread that held the last reference); slabs are never given back, so a slot freed on one
-// thread and reused on another stays valid memory. The pool holds what the most nodes alive at
-// once needed. A slot is aligned to its size, so that it never straddles two cache lines: the
-// token's counts and its value (what a walk asks for ahead, see prefetchContents) share one.
-struct alignas(32) TokenSlot {
-  TokenSlot* next;
-  unsigned char room[32 - sizeof(TokenSlot*)];
-};
-static_assert(sizeof(TokenSlot) == 32 && alignof(TokenSlot) >= alignof(std::max_align_t));
-constexpr std::size_t slotsPerSlab = 4096;
-
-thread_local TokenSlot* freeTokens = nullptr;
-
-TokenSlot* newSlab() {
-  static std::mutex guard;
-  // Never destroyed: tokens may expire while the program's statics are torn down.
-  static auto* slabs = new std::vector<std::unique_ptr<TokenSlot[]>>;
-  std::lock_guard<std::mutex> lock(guard);
-  slabs->push_back(std::make_unique<TokenSlot[]>(slotsPerSlab));
-  TokenSlot* slab = slabs->back().get();
-  for (std::size_t i = 0; i + 1 < slotsPerSlab; ++i) slab[i].next = &slab[i + 1];
-  slab[slotsPerSlab - 1].next = nullptr;
-  return slab;
-}
-
-template <class T>
-struct TokenAllocator {
-  using value_type = T;
-  TokenAllocator() = default;
-  template <class U>
-  TokenAllocator(const TokenAllocator<U>&) {}
-
-  T* allocate(std::size_t n) {
-    if (n != 1 || sizeof(T) > sizeof(TokenSlot) || alignof(T) > alignof(TokenSlot))
-      return static_cast<T*>(::operator new(n * sizeof(T)));
-    if (!freeTokens) freeTokens = newSlab();
-    TokenSlot* slot = freeTokens;
-    freeTokens = slot->next;
-    return reinterpret_cast<T*>(slot);
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n != 1 || sizeof(T) > sizeof(TokenSlot) || alignof(T) > alignof(TokenSlot)) {
-      ::operator delete(p);
-      return;
-    }
-    auto* slot = reinterpret_cast<TokenSlot*>(p);
-    slot->next = freeTokens;
-    freeTokens = slot;
-  }
-  template <class U>
-  bool operator==(const TokenAllocator<U>&) const {
-    return true;
-  }
-};
-}  // namespace
-
 DisplayObject::DisplayObject() = default;
 
 std::weak_ptr<void> DisplayObject::lifetime() const {
-  if (!_life && !_disposed) _life = std::allocate_shared<int>(TokenAllocator<int>{}, 0);
+  if (!_life && !_disposed) _life = std::make_shared<int>(0);
   return _life;
 }
 

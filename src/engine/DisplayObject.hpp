@@ -19,10 +19,6 @@ class Stage;
 // (-pi, pi], positive turning clockwise on screen. A node is owned by its parent (or by whoever
 // holds its unique_ptr); disposing it ends its tweens and delayed calls without calling them back.
 class DisplayObject {
-  // First, beside the vtable pointer: where the node is, which a crowd's update reads and writes
-  // at every node, and (with the parent and the token below) what drawing looks at first to skip
-  // a node and what taking disposed nodes off their parent reads, so that each walk over a crowd
-  // reads the start of each node only.
   float _x = 0, _y = 0, _rotation = 0;
   float _alpha = 1;
   bool _visible = true, _touchable = true, _disposed = false;
@@ -32,7 +28,7 @@ class DisplayObject {
   Sprite* _parent = nullptr;
 
  private:
-  // Made when first asked for: most nodes (an enemy's picture) are never watched.
+  // Made when first asked for: most nodes are never watched.
   mutable std::shared_ptr<int> _life;
 
  public:
@@ -94,16 +90,6 @@ class DisplayObject {
   virtual DisplayObject* hitTest(Point local);
   // Draws this node; `m` maps its local space to the stage, `alpha` is the parents' alpha.
   virtual void render(Painter& painter, const Matrix& m, float alpha) = 0;
-  // Asks the processor to fetch what a walk over this node reads beyond the node itself, ahead
-  // of a parent walking a long list of children (see engine/Prefetch.hpp): its list of children,
-  // or a lone child held in place (and, for a walk that disposes, its lifetime token) in step
-  // 0, then (once those have arrived) a single child's node kept elsewhere in step 1 and that
-  // child's step 0 in step 2.
-  virtual void prefetchContents(int step, bool disposing) const {
-    // Disposing writes the token (its count), if it has one, so it is asked for to be written.
-    if (step == 0 && disposing && _life) __builtin_prefetch(_life.get(), 1);
-  }
-
   // Ends this node's tweens and delayed calls (without calling them back) and those of its
   // children. The node stays usable as a plain object; it is not drawn once removed.
   virtual void dispose();
@@ -130,8 +116,8 @@ class DisplayObject {
 
  private:
   float _scaleX = 1, _scaleY = 1, _pivotX = 0, _pivotY = 0;
-  // What few nodes have, made when first needed, so that a crowd's nodes stay small: a name, the
-  // node's signals and the listeners held for the node's life (let go of before the signals).
+  // What few nodes have, made when first needed: a name, the node's signals and the listeners
+  // held for the node's life (let go of before the signals).
   struct Extras {
     std::string name;
     Signal<const TouchEvent&> onTouch;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Texture.hpp"
+#include "platform/Process.hpp"
 
 namespace engine {
 
@@ -189,10 +190,12 @@ void Painter::flush() {
       } else {
         SDL_SetRenderDrawBlendMode(_renderer, mode);
       }
+      const double before = platform::Process::threadMilliseconds();
       SDL_RenderGeometry(_renderer, batch.sdl,
                          reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
                          static_cast<int>(batch.vertices.size()), batch.indices.data(),
                          static_cast<int>(batch.indices.size()));
+      platform::Process::addDriverMilliseconds(platform::Process::threadMilliseconds() - before);
     }
     ++_drawCalls;
     batch.vertices.clear();

@@ -11,6 +11,7 @@
 
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
+#include "platform/Process.hpp"
 #include "platform/Timers.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -345,7 +346,11 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     guarded([this] { _timers.fireDue(_now); });
     guarded([&] { frame(seconds); });
     const bool shown = !_options.headless && _presenting;
-    if (shown) SDL_RenderPresent(_renderer.get());
+    if (shown) {
+      const double before = Process::threadMilliseconds();
+      SDL_RenderPresent(_renderer.get());
+      Process::addDriverMilliseconds(Process::threadMilliseconds() - before);
+    }
     if (afterPresent) guarded([&] { afterPresent(); });
     if (shown) pace(frameStart);
     ++_frames;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -99,6 +100,15 @@ double Process::millisecondsSinceStart() {
 #else
   return -1;
 #endif
+}
+
+double Process::threadMilliseconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+#endif
+  return -1;
 }
 
 double Process::peakResidentMegabytes() {

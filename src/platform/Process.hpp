@@ -24,6 +24,16 @@ struct Process {
   static double millisecondsSinceStart();
   // The most memory this process has held at once, in megabytes; 0 where the system cannot say.
   static double peakResidentMegabytes();
+  // The CPU time the calling thread has used, in milliseconds; negative where the system cannot
+  // tell.
+  static double threadMilliseconds();
+  // The main thread's CPU time spent inside the graphics driver's calls (drawing a batch,
+  // presenting a frame), summed since the start: what the game's own time per frame leaves out.
+  static double driverMilliseconds() { return _driverMs; }
+  static void addDriverMilliseconds(double ms) { _driverMs += ms; }
+
+ private:
+  static inline double _driverMs = 0;
 };
 
 }  // namespace platform

@@ -47,49 +47,6 @@ TEST(Context, RemovalsOnAStageWaitForTheFrameEndOffStageTheyAreAtOnce) {
   EXPECT_EQ(e.context().pendingReleases(), 0u);
 }
 
-TEST(Context, ACrowdTakenOffItsParentIsFreedASliceAFrameInOrder) {
-  constexpr std::size_t slice = engine::Context::releasesPerFrame;
-  std::vector<int> freedOrder;
-  struct Numbered : engine::Quad {
-    Numbered(std::vector<int>& order, int number) : Quad(1, 1), order(order), number(number) {}
-    ~Numbered() override { order.push_back(number); }
-    std::vector<int>& order;
-    int number;
-  };
-  engine::Engine e(nullptr, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); });
-  auto& crowd = *e.stage().addChild(std::make_unique<engine::Sprite>());
-  const int count = int(3 * slice + 30);  // two thirds of it: two slices and a little more
-  for (int i = 0; i < count; ++i) {
-    auto* node = crowd.addChild(std::make_unique<Numbered>(freedOrder, i));
-    if (i % 3 != 0) node->dispose();  // a third stays
-  }
-  const std::size_t gone = crowd.removeDisposedChildren();
-  EXPECT_EQ(crowd.numChildren(), std::size_t(count) - gone);
-  EXPECT_EQ(e.context().pendingReleases(), gone);
-  // One removed node queued for the end of the frame goes with the first slice all the same.
-  int other = 0;
-  e.stage().removeChild(e.stage().addChild(std::make_unique<Counted>(other)), true);
-
-  e.advanceTime(1.0 / 60);
-  EXPECT_EQ(other, 1);
-  EXPECT_EQ(freedOrder.size(), slice);
-  e.advanceTime(1.0 / 60);
-  EXPECT_EQ(freedOrder.size(), 2 * slice);
-  e.advanceTime(1.0 / 60);
-  ASSERT_EQ(freedOrder.size(), gone);
-  EXPECT_EQ(e.context().pendingReleases(), 0u);
-  for (std::size_t k = 1; k < freedOrder.size(); ++k)
-    ASSERT_LT(freedOrder[k - 1], freedOrder[k]) << "freed out of the order they left in";
-
-  // A flush frees every one at once (a test, a context going).
-  for (int i = 0; i < count; ++i)
-    crowd.addChild(std::make_unique<Numbered>(freedOrder, i))->dispose();
-  crowd.removeDisposedChildren();
-  e.context().flushReleases();
-  EXPECT_EQ(freedOrder.size(), gone + std::size_t(count));
-  EXPECT_EQ(e.context().pendingReleases(), 0u);
-}
-
 TEST(Context, TheEngineRunsTheTweensOfItsOwnContextAndBorrowsTheAppsTimers) {
   platform::Timers appTimers;
   engine::Engine e(

@@ -130,51 +130,6 @@ TEST(Sprite, DisposeCopesWithChildrenThatChangeTheListOnTheWay) {
   stage.context()->flushReleases();
 }
 
-TEST(Sprite, NotedChildrenLeaveInOnePassKeepingTheOrderOfTheOthers) {
-  engine::Stage stage;
-  auto& root = *stage.addChild(std::make_unique<engine::Sprite>());
-  std::vector<engine::DisplayObject*> nodes;
-  for (int i = 0; i < 12; ++i) nodes.push_back(root.addChild(std::make_unique<Hooked>()));
-  engine::Sprite::GoneChildren gone;
-  // Two runs in the order of the list, interleaved; one whose disposal takes it off by itself.
-  gone.beginRun();
-  for (int i : {1, 4, 7}) root.disposeChild(*nodes[i], gone);
-  gone.beginRun();
-  static_cast<Hooked*>(nodes[5])->onDispose = [&root, leaving = nodes[5]] {
-    engine::releaseLater(root, root.removeChild(leaving, false));
-  };
-  for (int i : {2, 5, 8}) root.disposeChild(*nodes[i], gone);
-  EXPECT_EQ(gone.size(), 5u);  // the one that took itself off is not noted
-  for (int i : {1, 2, 4, 7, 8}) {
-    EXPECT_TRUE(nodes[i]->disposed()) << i;
-    EXPECT_EQ(nodes[i]->parent(), nullptr) << i;  // let go of at once, still listed
-  }
-  EXPECT_EQ(root.numChildren(), 11u);
-  EXPECT_EQ(root.removeNotedChildren(gone), 5u);
-  EXPECT_TRUE(gone.empty());
-  auto expectChildren = [&root, &nodes](std::vector<int> kept) {
-    ASSERT_EQ(root.numChildren(), kept.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      EXPECT_EQ(root.childAt(k), nodes[std::size_t(kept[k])]) << k;
-      EXPECT_EQ(root.childAt(k)->parent(), &root);
-    }
-  };
-  expectChildren({0, 3, 6, 9, 10, 11});
-  EXPECT_EQ(stage.context()->pendingReleases(), 6u);
-  stage.context()->flushReleases();
-
-  // A run noted out of the list's order still leaves whole.
-  gone.beginRun();
-  for (int i : {10, 3, 9}) root.disposeChild(*nodes[i], gone);
-  EXPECT_EQ(root.removeNotedChildren(gone), 3u);
-  expectChildren({0, 6, 11});
-  // Nothing noted: the reading walk finds a child disposed some other way.
-  nodes[6]->dispose();
-  EXPECT_EQ(root.removeNotedChildren(gone), 0u);
-  EXPECT_EQ(root.removeDisposedChildren(), 1u);
-  expectChildren({0, 11});
-}
-
 TEST(DisplayObject, ALifetimeAskedForAtAnyTimeExpiresWithTheNode) {
   engine::Quad watched(1, 1), unwatched(1, 1);
   std::weak_ptr<void> first = watched.lifetime(), second = watched.lifetime();
@@ -194,9 +149,9 @@ TEST(DisplayObject, ALifetimeAskedForAtAnyTimeExpiresWithTheNode) {
   EXPECT_TRUE(destroyed.expired());
 }
 
-TEST(Sprite, ChildrenKeepTheirOrderFromOneHeldInPlaceToManyOnTheHeap) {
-  // Inserted at the front, in the middle and at the end while the list moves to the heap and
-  // grows; taken out anywhere; the sprite's end frees what is left in order.
+TEST(Sprite, ChildrenKeepTheirOrderAsTheListGrows) {
+  // Inserted at the front, in the middle and at the end while the list grows; taken out
+  // anywhere; the sprite's end frees what is left in order.
   std::vector<int> freed;
   struct Numbered : engine::Quad {
     Numbered(std::vector<int>& freed, int n) : Quad(1, 1), freed(freed), n(n) {}

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/Process.hpp"
+
 namespace zandrel::ombrisk::bot {
 
 // The main thread's CPU time per frame, by the size of the crowd in thousands of enemies: what
@@ -14,18 +16,22 @@ namespace zandrel::ombrisk::bot {
 class CrowdCpu {
  public:
   void note(std::size_t enemies) {
-    const double now = threadMilliseconds();
+    const double now = platform::Process::threadMilliseconds();
+    const double driver = platform::Process::driverMilliseconds();
     if (now < 0) return;
     if (_last >= 0) {
       const double spent = now - _last;
+      const double own = spent - (driver - _lastDriver);
       const std::size_t crowd = enemies / 1000;
       if (_figures.size() <= crowd) _figures.resize(crowd + 1);
       Figures& f = _figures[crowd];
       ++f.frames;
       f.totalMs += spent;
+      f.ownMs += own;
       f.maxMs = std::max(f.maxMs, spent);
     }
     _last = now;
+    _lastDriver = driver;
   }
 
   nlohmann::json report() const {
@@ -36,6 +42,8 @@ class CrowdCpu {
       out.push_back({{"enemiesFrom", crowd * 1000},
                      {"frames", f.frames},
                      {"meanMs", f.totalMs / double(f.frames)},
+                     // Outside the driver's drawing and presenting calls.
+                     {"meanOwnMs", f.ownMs / double(f.frames)},
                      {"maxMs", f.maxMs}});
     }
     return out;
@@ -45,20 +53,12 @@ class CrowdCpu {
   struct Figures {
     long long frames = 0;
     double totalMs = 0;
+    double ownMs = 0;
     double maxMs = 0;
   };
-  // The CPU time this thread has used, in milliseconds; negative where the system cannot tell.
-  static double threadMilliseconds() {
-#ifdef CLOCK_THREAD_CPUTIME_ID
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
-      return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-#endif
-    return -1;
-  }
-
   std::vector<Figures> _figures;
   double _last = -1;
+  double _lastDriver = 0;
 };
 
 }  // namespace zandrel::ombrisk::bot

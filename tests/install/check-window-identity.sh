@@ -27,15 +27,21 @@ export DISPLAY=:$(head -1 "$work/display")
 env -u SDL_VIDEODRIVER HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
   "$binary" --no-intro --frames 100000 >"$work/game.log" 2>&1 &
 game=$!
+# A sanitized build on a busy machine can take a while to open its window.
 window=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window=$(xwininfo -root -children 2>/dev/null | awk '/"Ombrisk"/ {print $1; exit}' || true)
   [[ -n "$window" ]] && break
   sleep 0.1
 done
 [[ -n "$window" ]] || { cat "$work/game.log" >&2; echo "FAIL: no window named Ombrisk" >&2; exit 1; }
-class=$(xprop -id "$window" WM_CLASS)
-icon=$(xprop -id "$window" _NET_WM_ICON | head -1)
+# The class and the icon are set right after the window appears.
+for _ in $(seq 50); do
+  class=$(xprop -id "$window" WM_CLASS 2>/dev/null || true)
+  icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -1 || true)
+  [[ "$icon" == *"Icon ("* ]] && break
+  sleep 0.1
+done
 echo "$class"
 echo "$icon"
 [[ "$class" == "WM_CLASS(STRING) = \"$id\", \"$id\"" ]] || { echo "FAIL: window class" >&2; exit 1; }

@@ -68,10 +68,10 @@ verify() {
 load() {
   local workers=${1:-$(nproc)}
   local list=$WORK/short.list
-  if [[ ! -f "$list" ]] || [[ $(wc -l <"$list") -lt 6000 ]]; then
+  if [[ ! -f "$list" ]] || [[ $(wc -l <"$list") -lt 11000 ]]; then
     rm -rf "$WORK/short"
     mkdir -p "$WORK/short"
-    seq 1000 1600 | xargs -P 6 -I{} sh -c "'$GAME' --headless --autoplay Vovevazaruv --games 10 --seed {} --storage '$WORK/short/{}' >/dev/null 2>&1 || true"
+    seq 1000 2199 | xargs -P 6 -I{} sh -c "'$GAME' --headless --autoplay Vovevazaruv --games 10 --seed {} --storage '$WORK/short/{}' >/dev/null 2>&1 || true"
     find "$WORK/short" -name '*.ombrisk-replay' -size -8k >"$list"
   fi
   echo "load: $(wc -l <"$list") distinct short recordings"
@@ -103,7 +103,6 @@ SQL
 get_bench() {
   local label=$1
   local middle
-  middle=$(curl -s "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=1" >/dev/null; echo)
   echo "$label top 20:"
   wrk -t4 -c64 -d20s --latency -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
   echo "$label around an entry halfway down:"

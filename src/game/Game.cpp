@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -24,8 +25,11 @@
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
 #include "game/services/GameServices.hpp"
+#include "game/services/LeaderboardView.hpp"
+#include "game/services/LocalGameServices.hpp"
 #include "game/services/Tracker.hpp"
 #include "game/services/WorldBoard.hpp"
+#include "game/services/WorldPage.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
@@ -102,6 +106,8 @@ struct Game::Impl {
   bool askingToShare = false;                        // the question is open
   std::filesystem::path waitingToShare;              // the game it was asked for
   long long waitingScore = 0;
+  services::WorldPage* worldPage = nullptr;  // the open page, alive while `worldPageLife` is
+  std::weak_ptr<void> worldPageLife;
   // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
   std::string pendingAlert;
   // The same for a notice, and whether the player has been told that a save failed.
@@ -636,6 +642,70 @@ void Game::_leaderboard() {
   if (index < 0) return;
   _currentModeID = index;
   gameServices().showLeaderboard(_modes[std::size_t(index)].leaderbordId);
+  // Beside the local board, the world's, when one is set.
+  auto* local = dynamic_cast<services::LocalGameServices*>(&gameServices());
+  if (!worldBoard() || !local || !local->leaderboardView()) return;
+  std::string mode = _modes[std::size_t(index)].name;
+  local->leaderboardView()->addWorldButton(lang().getLang("world-page"),
+                                           [this, mode] { openWorldPage(mode); });
+}
+
+services::WorldPage* Game::worldPage() const {
+  return _impl->worldPageLife.expired() || !_impl->worldPage || _impl->worldPage->closed()
+             ? nullptr
+             : _impl->worldPage;
+}
+
+void Game::openWorldPage(const std::string& mode) {
+  services::WorldBoard* board = worldBoard();
+  if (!board) return;
+  services::WorldPage::Wording wording{
+      lang().getLang("world-page") + ": " + mode, lang().getLang("world-loading"),
+      lang().getLang("world-unavailable"), lang().getLang("world-own-rank"),
+      lang().getLang("world-watch")};
+  auto page = std::make_unique<services::WorldPage>(theme(), wording, _engineStage.stageWidth(),
+                                                    _engineStage.stageHeight());
+  page->onWatch = [this](const std::string& id) { watchWorldEntry(id); };
+  _impl->worldPageLife = page->lifetime();
+  _impl->worldPage = _engineStage.addChild(std::move(page));
+  std::optional<nlohmann::json> own = getGlobalVar("worldEntry-" + mode);
+  std::string ownId = own && own->is_string() ? own->get<std::string>() : std::string();
+  // The board's completions come from this game's frames; the page may have closed meanwhile.
+  board->board(mode, 20, "", [this, mode, ownId](bool ok, const auto& entries) {
+    if (!worldPage()) return;
+    if (!ok) return worldPage()->setUnavailable();
+    if (ownId.empty()) return worldPage()->setEntries(entries, std::nullopt);
+    _impl->worldBoard->board(mode, 1, ownId, [this, entries](bool found, const auto& mine) {
+      if (!worldPage()) return;
+      std::optional<services::WorldBoard::Entry> entry;
+      if (found && !mine.empty()) entry = mine.front();
+      worldPage()->setEntries(entries, entry);
+    });
+  });
+}
+
+void Game::watchWorldEntry(const std::string& id) {
+  if (!worldBoard()) return;
+  _impl->worldBoard->recording(id, [this, id](bool ok, const std::string& bytes) {
+    if (!ok || id.size() < 16) {
+      platform::log("world board: the recording of " + id + " did not come");
+      return;
+    }
+    // Kept beside the player's own recordings, under the entry's name, for the watch window.
+    std::error_code ec;
+    std::filesystem::path folder = _context.storageDir / "world";
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path file = folder / (id.substr(0, 16) + ".ombrisk-replay");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      platform::log("world board: cannot keep the recording in " + file.string());
+      return;
+    }
+    if (auto* local = dynamic_cast<services::LocalGameServices*>(&gameServices()))
+      local->watch(file);
+  });
 }
 
 void Game::_returnToWelcome() {

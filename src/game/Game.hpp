@@ -47,6 +47,7 @@ class WorldView;
 namespace services {
 class GameServices;
 class WorldBoard;
+class WorldPage;
 class Tracker;
 }  // namespace services
 class Game;
@@ -172,6 +173,8 @@ class Game : public engine::Sprite {
   void recordingKept(const std::string& mode, long long score, const std::filesystem::path& file);
   // The world board, or nullptr when no service is set or the run is offline.
   services::WorldBoard* worldBoard() const;
+  // The world board's page of the open leaderboard view, or nullptr.
+  services::WorldPage* worldPage() const;
 
   void playWorld(const ModeEntry& entry, world::ModeConfig config);
   void exitWorld();
@@ -223,6 +226,8 @@ class Game : public engine::Sprite {
   void showHelpIfDue();
   void showAlert(const std::string& message, std::function<void()> onClosed);
   void submitToWorld(const std::string& mode, long long score, const std::filesystem::path& file);
+  void openWorldPage(const std::string& mode);
+  void watchWorldEntry(const std::string& id);
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game

@@ -19,8 +19,10 @@
 #include "game/Ombrisk.hpp"
 #include "game/Play.hpp"
 #include "game/bot/Autoplay.hpp"
+#include "game/lang/Lang.hpp"
 #include "game/screens/Welcome.hpp"
 #include "game/services/GameServices.hpp"
+#include "game/services/WorldPage.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   };
   auto services = [&host] { return &host.game()->gameServices(); };
 
+  zandrel::ombrisk::services::WorldPage* worldPage = nullptr;
   const std::vector<Step> tour = {
       {1.5, "01-mode-0", [&] { key(SDL_SCANCODE_RIGHT); }},
       {0.22, "02-page-turn", {}},
@@ -112,7 +115,29 @@ int main(int argc, char** argv) {
            s->unlockAchievement(id);
          s->showLeaderboard("leaderboard-crescendo");
        }},
-      {0.2, "05-leaderboard", [&] { key(SDL_SCANCODE_ESCAPE); }},
+      {0.2, "05-leaderboard",
+       [&] {
+         key(SDL_SCANCODE_ESCAPE);
+         // The world board's page, as a board of a score service answers it.
+         Game* game = host.game();
+         auto page = std::make_unique<zandrel::ombrisk::services::WorldPage>(
+             game->theme(),
+             zandrel::ombrisk::services::WorldPage::Wording{
+                 game->lang().getLang("world-page") + ": Duzevivaz",
+                 game->lang().getLang("world-loading"), game->lang().getLang("world-unavailable"),
+                 game->lang().getLang("world-own-rank"), game->lang().getLang("world-watch")},
+             float(host.engine()->stage().stageWidth()),
+             float(host.engine()->stage().stageHeight()));
+         std::vector<zandrel::ombrisk::services::WorldBoard::Entry> entries;
+         const char* names[] = {"Ana", "Bo", "Cyrielle", "Dmitri", "Éloïse", "Fatou", "Gus"};
+         for (int i = 0; i < 20; ++i)
+           entries.push_back({i + 1, 900000 - 37123LL * i, names[i % 7], 600.0 + i,
+                              "2027-01-0" + std::to_string(1 + i % 9) + "T10:00:00Z",
+                              std::string(64, char('a' + i % 6))});
+         page->setEntries(entries, entries[6]);
+         worldPage = host.engine()->stage().addChild(std::move(page));
+       }},
+      {0.2, "05b-world-board", [&] { worldPage->close(); }},
       {0.3, "", [&] { key(SDL_SCANCODE_RETURN); }},
       {0.8, "06-help", [&] { key(SDL_SCANCODE_RETURN); }},
       {3.0, "07-playing", [&] { key(SDL_SCANCODE_ESCAPE); }},

@@ -173,6 +173,22 @@ void LeaderboardView::addWatchEntries(const std::vector<Watch>& games,
   placed->setPosition(44, height() - 68);
 }
 
+void LeaderboardView::addWorldButton(const std::string& label, std::function<void()> open) {
+  auto button = std::make_unique<ui::Button>(_theme, label + " \u25B6", ui::Theme::labelStyle);
+  engine::TextFormat format = button->textFormat();
+  format.size = 20;
+  format.bold = true;
+  format.color = headingColor;
+  button->setTextFormat(format);
+  hold(button->onTriggered.connect([this, open = std::move(open)] {
+    if (_closed) return;
+    close();
+    if (open) open();
+  }));
+  ui::Button* placed = addChild(std::move(button));
+  placed->setPosition(width() - placed->width() - 44, 40);
+}
+
 void LeaderboardView::pressWatch(std::size_t index) {
   if (index >= _watchFiles.size() || _closed) return;
   std::filesystem::path file = _watchFiles[index];

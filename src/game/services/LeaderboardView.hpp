@@ -50,6 +50,8 @@ class LeaderboardView : public engine::Sprite {
   void addWatchEntries(const std::vector<Watch>& games,
                        std::function<void(const std::filesystem::path&)> watch);
   const std::vector<std::string>& watchRows() const { return _watchRows; }
+  // A button at the top right that opens the world board's page (`open`, after this view closes).
+  void addWorldButton(const std::string& label, std::function<void()> open);
   // Presses the watch entry at `index`, as a tap does (tests, the bot).
   void pressWatch(std::size_t index);
 

@@ -57,6 +57,10 @@ class LocalGameServices : public GameServices {
   const LocalServicesStore& store() const { return _store; }
   // The open leaderboard view, or nullptr.
   LeaderboardView* leaderboardView() const;
+  // Plays a recording as the view's watch entries do (a world board's, say).
+  void watch(const std::filesystem::path& file) {
+    if (_watch) _watch(file);
+  }
   // Closes the open view, if any, as the back key does; returns whether one was open.
   bool closeLeaderboard();
 

@@ -1,0 +1,143 @@
+#include "game/services/WorldPage.hpp"
+
+#include <memory>
+
+#include "engine/Image.hpp"
+#include "ui/Button.hpp"
+#include "ui/Label.hpp"
+#include "ui/LayoutGroup.hpp"
+#include "ui/Theme.hpp"
+
+namespace zandrel::ombrisk::services {
+
+namespace {
+
+constexpr unsigned dimColor = 0x05060F;
+constexpr unsigned panelColor = 0x141833;
+constexpr unsigned headingColor = 0x5FE8FF;
+constexpr unsigned textColor = 0xFFFFFF;
+constexpr unsigned quietColor = 0x9AA3C7;
+
+std::unique_ptr<ui::Label> text(const ui::Theme* theme, const std::string& content, float size,
+                                unsigned color, bool bold = false, float width = 0,
+                                engine::TextAlign align = engine::TextAlign::Left) {
+  auto label = std::make_unique<ui::Label>(theme, content, ui::Theme::labelStyle);
+  engine::TextFormat format;
+  format.size = size;
+  format.bold = bold;
+  format.color = color;
+  format.align = align;
+  label->setTextFormat(format);
+  if (width > 0) label->setWidth(width);
+  label->setTouchable(false);
+  return label;
+}
+
+std::string row(const WorldBoard::Entry& e) {
+  return std::to_string(e.rank) + ". " + std::to_string(e.score) + " " + e.name + " " +
+         e.date.substr(0, 10);
+}
+
+}  // namespace
+
+WorldPage::WorldPage(const ui::Theme* theme, Wording wording, float stageWidth, float stageHeight)
+    : _theme(theme), _wording(std::move(wording)) {
+  setName("worldPage");
+  auto dim = std::make_unique<engine::Quad>(stageWidth, stageHeight, dimColor);
+  dim->setAlpha(0.96f);
+  addChild(std::move(dim));
+  auto heading =
+      text(_theme, _wording.title, 30, textColor, true, stageWidth, engine::TextAlign::Center);
+  heading->setY(18);
+  addChild(std::move(heading));
+
+  const float margin = 120, top = 66;
+  std::unique_ptr<engine::DisplayObject> skin;
+  if (_theme) skin = _theme->panelSkin();
+  if (!skin) skin = std::make_unique<engine::Quad>(stageWidth - 2 * margin, 10, panelColor);
+  skin->setWidth(stageWidth - 2 * margin);
+  skin->setHeight(stageHeight - top - 20);
+  skin->setTouchable(false);
+  addChild(std::move(skin))->setPosition(margin, top);
+
+  auto list = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
+  list->setGap(1);
+  list->setPadding(14);
+  list->setPosition(margin + 20, top);
+  _list = addChild(std::move(list));
+  setStatus(_wording.loading);
+  hold(onTouch().connect([this](const engine::TouchEvent& event) { handleTouch(event); }));
+}
+
+void WorldPage::setStatus(const std::string& line) {
+  _status = line;
+  _list->addChild(text(_theme, line, 17, quietColor));
+}
+
+void WorldPage::setEntries(const std::vector<WorldBoard::Entry>& entries,
+                           const std::optional<WorldBoard::Entry>& own) {
+  _list->removeChildren();
+  _rows.clear();
+  _ids.clear();
+  for (const WorldBoard::Entry& e : entries) {
+    auto line = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
+    line->setGap(12);
+    line->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Middle);
+    line->addChild(text(_theme, std::to_string(e.rank) + ".", 15, quietColor, false, 52,
+                        engine::TextAlign::Right));
+    line->addChild(
+        text(_theme, std::to_string(e.score), 15, textColor, true, 100, engine::TextAlign::Right));
+    line->addChild(text(_theme, e.name, 15, textColor, false, 250));
+    line->addChild(text(_theme, e.date.substr(0, 10), 14, quietColor, false, 100));
+    auto watch =
+        std::make_unique<ui::Button>(_theme, "\u25B6 " + _wording.watch, ui::Theme::labelStyle);
+    engine::TextFormat format = watch->textFormat();
+    format.size = 14;
+    format.bold = true;
+    format.color = headingColor;
+    watch->setTextFormat(format);
+    std::size_t index = _ids.size();
+    hold(watch->onTriggered.connect([this, index] { pressWatch(index); }));
+    line->addChild(std::move(watch));
+    _list->addChild(std::move(line));
+    _rows.push_back(row(e));
+    _ids.push_back(e.id);
+  }
+  std::string mine = own ? _wording.ownRank + ": " + std::to_string(own->rank) + "  (" +
+                               std::to_string(own->score) + ")"
+                         : std::string();
+  if (entries.empty()) mine = mine.empty() ? "-" : mine;
+  _status.clear();
+  if (!mine.empty()) setStatus(mine);
+}
+
+void WorldPage::setUnavailable() {
+  _list->removeChildren();
+  setStatus(_wording.unavailable);
+}
+
+void WorldPage::pressWatch(std::size_t index) {
+  if (index >= _ids.size() || _closed) return;
+  std::string id = _ids[index];
+  auto watch = onWatch;
+  close();
+  if (watch) watch(id);
+}
+
+void WorldPage::handleTouch(const engine::TouchEvent& event) {
+  if (event.phase == engine::TouchPhase::Began && !_touching) {
+    _touching = true;
+    _touch = event.id;
+  } else if (event.phase == engine::TouchPhase::Ended && _touching && event.id == _touch) {
+    _touching = false;
+    close();
+  }
+}
+
+void WorldPage::close() {
+  if (_closed) return;
+  _closed = true;
+  if (parent()) removeFromParent(true);
+}
+
+}  // namespace zandrel::ombrisk::services

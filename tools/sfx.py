@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Synthesises the sound effects: enemy spawns, the hit, the bomb and the pickup. Every sound is
-short and peaks at -9 dBFS, so several overlapping over the music (which peaks at -6 dBFS) stay
-below full scale.
+"""Synthesises the sound effects: enemy spawns, the hit, the shot, the bomb, the ship's death, the
+pickup and the weapon gift. The files carry the mix: each one is set to its own loudness (the
+RMS of its loudest 200 ms) so that the bomb and the death stand out, the spawn cues sit 9 dB
+under them and a shot is soft enough to be heard for minutes; the game plays them all at full
+volume, and a limiter on the mixed output keeps a crowd of them below full scale.
 
 Usage: sfx.py ASSETS_DIR   (writes sfx/*.wav, 44.1 kHz 16-bit mono)
 """
@@ -13,10 +15,12 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ombriskart.synth import (SR, adsr, bandpass, fades, freq, highpass, lowpass, noise, normalise,  # noqa: E402
+from ombriskart.synth import (SR, adsr, bandpass, fades, freq, highpass, lowpass, noise,  # noqa: E402
                               osc, perc, saw_table, sine, soft_table, square_table, write_wav)
 
-PEAK_DB = -9.0
+PEAK_DB = -1.0
+LOUD_DB = -11.0
+SPAWN_DB = LOUD_DB - 9.0
 
 
 def n_of(seconds):
@@ -26,6 +30,11 @@ def n_of(seconds):
 def glide(f0, f1, n, curve=1.0):
     t = np.linspace(0, 1, n) ** curve
     return f0 * (f1 / f0) ** t
+
+
+def drive(x, amount=2.0):
+    """Soft saturation: the loud events gain weight without a higher peak."""
+    return np.tanh(amount * x / np.abs(x).max())
 
 
 def staty():
@@ -91,12 +100,51 @@ def impact():
 
 
 def bomb():
-    """A deep blast with a rumbling tail."""
-    n = n_of(0.6)
-    body = sine(glide(95, 32, n, 0.4), n) * perc(n, 0.22, 0.002)
-    rumble = lowpass(noise(n, 17), 500, 1) * perc(n, 0.2, 0.004) * 1.6
-    crack = highpass(noise(n, 18), 2500) * perc(n, 0.02, 0.001) * 0.8
-    return body + rumble + crack
+    """A blast that reads on a phone's speaker: a driven, falling tone whose overtones and a
+    mid-band roar carry the punch above 200 Hz, over a deep thump and a crackling tail."""
+    n = n_of(0.75)
+    f = glide(190, 55, n, 0.35)
+    tone = np.tanh(2.5 * (osc(saw_table(24), f, n) + 0.5 * osc(square_table(15), f * 1.5, n)))
+    body = lowpass(tone, 2400) * perc(n, 0.2, 0.002)
+    thump = sine(glide(90, 38, n, 0.4), n) * perc(n, 0.16, 0.002) * 0.7
+    roar = bandpass(noise(n, 17), 700, 450) * perc(n, 0.24, 0.003) * 2.8
+    crack = highpass(noise(n, 18), 2500) * perc(n, 0.03, 0.001) * 0.9
+    grit = highpass(noise(n, 19), 900) * (np.random.RandomState(20).uniform(0, 1, n) > 0.985)
+    return drive(body + thump + roar + crack + grit * perc(n, 0.3, 0.01) * 0.7)
+
+
+def death():
+    """The ship breaking up: a detuned chord falling away under a burst of noise."""
+    n = n_of(1.1)
+    f = glide(620, 70, n, 0.5)
+    chord = sum(osc(saw_table(18), f * k, n) for k in (1.0, 1.012, 1.5, 0.5))
+    chord = lowpass(chord, 3000) * adsr(n, 0.004, 0.3, 0.25, 0.5)
+    burst = bandpass(noise(n, 23), 1200, 900) * perc(n, 0.12, 0.002) * 2.5
+    thump = sine(glide(140, 45, n, 0.5), n) * perc(n, 0.18, 0.002)
+    return drive(chord * 0.5 + burst + thump)
+
+
+def shot():
+    """A soft, short puff: heard under everything for minutes on end without tiring."""
+    n = n_of(0.07)
+    f = glide(1100, 520, n, 0.6)
+    tone = lowpass(sine(f, n) + 0.2 * osc(soft_table(6), f, n), 2500)
+    air = bandpass(noise(n, 29), 3000, 1200) * 0.25
+    return (tone + air) * perc(n, 0.018, 0.002)
+
+
+def gift():
+    """A long rising sweep that lands on a chord: a weapon earned."""
+    n = n_of(0.7)
+    f = glide(330, 1320, n, 1.3)
+    sweep = osc(soft_table(12), f, n) * adsr(n, 0.02, 0.3, 0.6, 0.25) * 0.5
+    out = sweep
+    for k, note in enumerate(("C6", "E6", "G6")):
+        start = n_of(0.32 + 0.04 * k)
+        m = n - start
+        tone = sine(freq(note), m) + 0.3 * sine(freq(note) * 2.76, m) * perc(m, 0.05)
+        out[start:] += tone * perc(m, 0.2, 0.003) * 0.6
+    return out
 
 
 def item():
@@ -114,7 +162,30 @@ def item():
 SOUNDS = {
     "staty": staty, "followy": followy, "lineary": lineary, "rapidy": rapidy, "smarty": smarty,
     "splitty-particle": splitty_particle, "impact": impact, "bomb": bomb, "item": item,
+    "death": death, "shot": shot, "gift": gift,
 }
+
+# The loudness of each sound, dBFS RMS over its loudest 200 ms.
+LEVELS = {
+    "bomb": LOUD_DB, "death": LOUD_DB,
+    "staty": SPAWN_DB, "followy": SPAWN_DB, "lineary": SPAWN_DB, "rapidy": SPAWN_DB,
+    "smarty": SPAWN_DB, "splitty-particle": SPAWN_DB,
+    "item": -16.0, "gift": -15.0, "impact": -23.0, "shot": -33.0,
+}
+
+
+def loudest_rms(x, seconds=0.2):
+    """The RMS of the loudest window of `seconds` (the whole sound when it is shorter)."""
+    w = min(len(x), n_of(seconds))
+    power = np.convolve(x * x, np.ones(w) / w, mode="valid")
+    return float(np.sqrt(power.max()))
+
+
+def level(x, rms_db):
+    """Sets x to `rms_db` by its loudest_rms, its peak held at PEAK_DB."""
+    x = x * (10 ** (rms_db / 20) / loudest_rms(x))
+    peak = np.abs(x).max()
+    return x * min(1.0, 10 ** (PEAK_DB / 20) / peak)
 
 
 def main():
@@ -122,7 +193,7 @@ def main():
     folder = os.path.join(root, "sfx")
     os.makedirs(folder, exist_ok=True)
     for name, make in SOUNDS.items():
-        x = fades(normalise(make(), PEAK_DB), 0.001, 0.015)
+        x = fades(level(make(), LEVELS[name]), 0.001, 0.015)
         write_wav(os.path.join(folder, name + ".wav"), x)
 
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -20,7 +21,30 @@ int mixLoops(int repeat) {
 }
 constexpr std::uint32_t sameSoundWindowMs = 40;
 constexpr int sameSoundLimit = 2;
+// The limiter's gain climbs back by this share of the way to 1 per sample: a time constant of
+// about 110 ms at 44.1 kHz, slow enough not to pump on a drum hit.
+constexpr float limiterRelease = 0.0002f;
+
+void SDLCALL limitMix(void* gain, Uint8* stream, int bytes) {
+  const int frames = bytes / int(2 * sizeof(float));
+  Audio::limit(reinterpret_cast<float*>(stream), frames, *static_cast<float*>(gain));
+}
 }  // namespace
+
+void Audio::limit(float* samples, int frames, float& gain) {
+  float g = gain;
+  for (int i = 0; i < frames; ++i) {
+    float* frame = samples + 2 * i;
+    const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+    // Down at once to what this frame needs, so no sample ever passes the ceiling.
+    if (peak * g > ceiling) g = ceiling / peak;
+    // The clamp only catches the last bit that rounding can leave over the ceiling.
+    frame[0] = std::clamp(frame[0] * g, -ceiling, ceiling);
+    frame[1] = std::clamp(frame[1] * g, -ceiling, ceiling);
+    g += (1 - g) * limiterRelease;
+  }
+  gain = g;
+}
 
 void Audio::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
   Mix_FreeChunk(chunk);
@@ -35,18 +59,27 @@ Audio::Audio() {
     return;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Mixed in floats, so a sum of voices above full scale reaches the limiter whole instead of
+  // being clipped while the channels are added up.
+  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     log(std::string("no sound: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_AllocateChannels(channelCount);
   _channelTokens.assign(channelCount, 0);
+  _channelChunks.assign(channelCount, nullptr);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  // The limiter reads floats in stereo; a device that insists on another format goes without.
+  if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_F32SYS && channels == 2)
+    Mix_SetPostMix(limitMix, &_limiterGain);
   _open = true;
 }
 
 Audio::~Audio() {
   if (_open) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_CloseAudio();
@@ -85,12 +118,30 @@ SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume) {
   auto& recent = _recentStarts[chunk];
   if (now - recent.since > sameSoundWindowMs) recent = {now, 0};
   if (++recent.count > sameSoundLimit) return {};
+  // A crowd starts the same effect faster than it ends; the oldest playback makes room.
+  if (voices(chunk) >= voicesPerSound) {
+    int oldest = -1;
+    for (std::size_t c = 0; c < _channelChunks.size(); ++c) {
+      if (_channelChunks[c] != chunk || !Mix_Playing(int(c))) continue;
+      if (oldest < 0 || _channelTokens[c] < _channelTokens[std::size_t(oldest)]) oldest = int(c);
+    }
+    if (oldest >= 0) stop({oldest, _channelTokens[std::size_t(oldest)]});
+  }
   int channel = Mix_PlayChannel(-1, chunk, mixLoops(repeat));
   if (channel < 0 || channel >= static_cast<int>(_channelTokens.size())) return {};
   Mix_Volume(channel, mixVolume(volume));
   std::uint64_t token = ++_nextToken;
   _channelTokens[static_cast<std::size_t>(channel)] = token;
+  _channelChunks[static_cast<std::size_t>(channel)] = chunk;
   return {channel, token};
+}
+
+int Audio::voices(const Mix_Chunk* chunk) const {
+  if (!_open) return 0;
+  int count = 0;
+  for (std::size_t c = 0; c < _channelChunks.size(); ++c)
+    count += _channelChunks[c] == chunk && _channelTokens[c] != 0 && Mix_Playing(int(c));
+  return count;
 }
 
 SoundChannel Audio::playMusic(Mix_Music* music, int repeat, float volume) {
@@ -145,6 +196,7 @@ void Audio::stop(const SoundChannel& c) {
   } else {
     Mix_HaltChannel(c.channel);
     _channelTokens[static_cast<std::size_t>(c.channel)] = 0;
+    _channelChunks[static_cast<std::size_t>(c.channel)] = nullptr;
   }
 }
 

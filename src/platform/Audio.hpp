@@ -62,12 +62,25 @@ class Audio {
   void setMasterVolume(float volume);
   float masterVolume() const { return _master; }
 
+  // How many playbacks of one effect sound at once; a further one stops the oldest.
+  static constexpr int voicesPerSound = 3;
+  // Playbacks of `chunk` still sounding.
+  int voices(const Mix_Chunk* chunk) const;
+
+  // The brick-wall limiter on the mixed output: a sum of voices is turned down just enough to
+  // stay at `ceiling` (linear, -1.5 dBFS) and comes back up over about a tenth of a second.
+  // Samples are interleaved stereo floats, changed in place; `gain` carries over between calls.
+  static constexpr float ceiling = 0.8414f;
+  static void limit(float* samples, int frames, float& gain);
+
  private:
   struct Starts {
     std::uint32_t since = 0;
     int count = 0;
   };
   std::unordered_map<const Mix_Chunk*, Starts> _recentStarts;
+  std::vector<const Mix_Chunk*> _channelChunks;  // per mixer channel, what it last started
+  float _limiterGain = 1;                        // written on the audio thread only
   bool _open = false;
   float _master = 1;
   float _musicVolume = 1;

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -78,4 +79,48 @@ TEST(Audio, WithoutASoundDeviceEverythingIsSilentAndHarmless) {
   audio.setMasterVolume(0);
   EXPECT_EQ(audio.masterVolume(), 0);
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(Audio, AFourthVoiceOfOneSoundStopsTheOldest) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Audio audio;
+  ASSERT_TRUE(audio.open());
+  auto path = tone("ombrisk-voices");
+  auto chunk = audio.loadChunk(path.string());
+  auto other = audio.loadChunk(path.string());
+  std::vector<platform::SoundChannel> started;
+  for (int i = 0; i < platform::Audio::voicesPerSound + 1; ++i) {
+    started.push_back(audio.play(chunk.get(), 0, 1));
+    SDL_Delay(45);  // apart, so the burst rule lets each one through
+  }
+  platform::SoundChannel another = audio.play(other.get(), 0, 1);
+  EXPECT_EQ(audio.voices(chunk.get()), platform::Audio::voicesPerSound);
+  EXPECT_FALSE(audio.isPlaying(started.front()));
+  for (std::size_t i = 1; i < started.size(); ++i) EXPECT_TRUE(audio.isPlaying(started[i]));
+  EXPECT_TRUE(audio.isPlaying(another));
+  std::filesystem::remove(path);
+}
+
+TEST(Audio, TheLimiterHoldsTheCeilingAndLetsQuietSoundsThrough) {
+  constexpr int frames = 44100;
+  std::vector<float> loud(2 * frames), quiet(2 * frames);
+  for (int i = 0; i < frames; ++i) {
+    const float s = float(std::sin(i * 0.0627));
+    loud[2 * i] = loud[2 * i + 1] = 2.4f * s;  // four voices at full scale, near enough
+    quiet[2 * i] = quiet[2 * i + 1] = 0.5f * s;
+  }
+  std::vector<float> plain = quiet;
+  float gain = 1;
+  platform::Audio::limit(plain.data(), frames, gain);
+  EXPECT_EQ(plain, quiet);
+
+  platform::Audio::limit(loud.data(), frames, gain);
+  float peak = 0;
+  for (float s : loud) peak = std::max(peak, std::abs(s));
+  EXPECT_LE(peak, platform::Audio::ceiling);
+  EXPECT_GT(peak, platform::Audio::ceiling * 0.95f);  // turned down no further than needed
+  // After the loud second, a quiet one comes back to its own level within a fraction of it.
+  platform::Audio::limit(quiet.data(), frames, gain);
+  EXPECT_GT(gain, 0.99f);
+  EXPECT_NEAR(quiet[2 * (frames - 25)], plain[2 * (frames - 25)], 0.01f);
 }

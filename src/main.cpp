@@ -20,6 +20,7 @@
 #include "engine/AssetManager.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/SaveFile.hpp"
 #include "game/Settings.hpp"
 #include "game/WebHooks.hpp"
 #include "game/bot/Autoplay.hpp"
@@ -449,6 +450,9 @@ int play(int argc, char** argv) {
     context.assets = &assets;
     context.app = &app;
     context.firstSeed = o.seed;
+#if !defined(OMBRISK_ANDROID) && !defined(__EMSCRIPTEN__)
+    context.desktop = true;
+#endif
     std::unique_ptr<zandrel::ombrisk::replay::Recorder> recorder;
     std::unique_ptr<zandrel::ombrisk::replay::Replayer> replayer;
     if (!recording) {
@@ -461,6 +465,10 @@ int play(int argc, char** argv) {
           return std::make_unique<zandrel::ombrisk::Game>(context, engine);
         },
         showIntro(o) ? install / "assets/intro/zandrellogo.json" : std::filesystem::path());
+    // Until the game has saved once, this is the first start, and the intro plays whole.
+    std::error_code seen;
+    host.setIntroSkippable(
+        std::filesystem::exists(*storage / zandrel::ombrisk::SaveFile::defaultName, seen));
     host.addedToStage();
     // Each kept game is offered to the world board (which sends only what the player allows).
     if (recorder) {

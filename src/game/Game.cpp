@@ -31,6 +31,7 @@
 #include "game/services/WorldBoard.hpp"
 #include "game/services/WorldPage.hpp"
 #include "game/view/WorldView.hpp"
+#include "platform/App.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
@@ -231,7 +232,9 @@ void Game::buildCatalogue() {
                       std::string icon, world::ModeConfig (*rules)(), std::string music,
                       std::string background) {
     ModeEntry mode;
-    mode.help = lang().getLang(name + "-help");
+    // A computer's help names its keys and pad buttons where the table has words for them.
+    std::string desktopHelp = desktop() ? lang().getLang(name + "-help-desktop") : "";
+    mode.help = desktopHelp.empty() ? lang().getLang(name + "-help") : desktopHelp;
     mode.name = std::move(name);
     mode.qualifiedName = std::move(qualifiedName);
     mode.gradientTextureName = std::move(gradient);
@@ -585,6 +588,22 @@ void Game::submitToWorld(const std::string& mode, long long score,
     platform::log("world board: entered at rank " + std::to_string(answer.rank));
     save(false);
   });
+}
+
+void Game::askToQuit() {
+  if (_quitQuestion) {
+    ui::Alert* open = _quitQuestion;
+    _quitQuestion = nullptr;
+    open->close();
+    return;
+  }
+  const std::string quit = lang().getLang("quit");
+  _quitQuestion = ui::Alert::show(_engineStage, theme(), lang().getLang("quit_question"),
+                                  {quit, lang().getLang("stay")});
+  hold(_quitQuestion->onClose.connect([this, quit](const std::string& label) {
+    _quitQuestion = nullptr;
+    if (label == quit && _context.app) _context.app->quit();
+  }));
 }
 
 void Game::showAlert(const std::string& message, std::function<void()> onClosed) {

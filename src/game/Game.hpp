@@ -30,6 +30,7 @@ class Stage;
 }  // namespace engine
 
 namespace ui {
+class Alert;
 class ScreenNavigator;
 class Joystick;
 class Theme;
@@ -89,6 +90,9 @@ struct GameContext {
   std::optional<std::uint64_t> firstSeed;
   // Sends no usage report and uploads no record (a replay plays on a record of its own).
   bool offline = false;
+  // Played with keys, mouse and pads on a computer: the help and the pause prompt name the keys,
+  // and Escape on the menu asks whether to quit. Otherwise the words are a phone's.
+  bool desktop = false;
   // Replays: told of each game once its world has started, and called right before each step
   // of its world but those of frames spent in the background, with the input that step is
   // about to be given, which they may change (round it, or replace it by a recorded one).
@@ -127,6 +131,11 @@ class Game : public engine::Sprite {
   int modeID() const { return _currentModeID; }
   const std::vector<ModeEntry>& modes() const { return _modes; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
+  bool desktop() const { return _context.desktop; }
+  // Asks whether to quit the program (desktop); its "quit" answer ends the app's frame loop.
+  // Asked again while the question is open, it closes the question.
+  void askToQuit();
+  bool quitAsked() const { return _quitQuestion != nullptr; }
   // The menu music while it plays.
   std::optional<platform::SoundChannel>& music() { return _music; }
   void startMenuMusic();
@@ -247,6 +256,7 @@ class Game : public engine::Sprite {
   double _lastWorldUpdateMs = -1;
   std::uint64_t _gameSeed = 0;
   std::optional<std::uint64_t> _nextSeed;
+  ui::Alert* _quitQuestion = nullptr;  // borrowed: the alert lives above the stage
   std::vector<ModeEntry> _modes;
   struct Impl;
   std::unique_ptr<Impl> _impl;

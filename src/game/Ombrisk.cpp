@@ -10,9 +10,11 @@
 #include "game/Play.hpp"
 #include "game/Zandrellogo.hpp"
 #include "game/view/WorldView.hpp"
+#include "game/screens/Welcome.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "ui/Joystick.hpp"
+#include "ui/ScreenNavigator.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -66,6 +68,16 @@ void Ombrisk::_bootstrap() {
   float w = stageWidth / 1.25f, h = w * r;
   _logo->rect = {stageWidth / 2 - w / 2, stageHeight / 2 - h / 2, w, h};
   _logoHook = _logo->onComplete.connect([this] { _logoComplete(); });
+  if (!_introSkippable) return;
+  // Skipped at the next frame, outside the event's dispatch.
+  _introHooks.push_back(_app.onPointer.connect([this](const platform::PointerEvent& e) {
+    if (e.phase == platform::PointerPhase::Began) _skipIntro = true;
+  }));
+  _introHooks.push_back(_app.addKeyHandler([this](const platform::KeyEvent&) {
+    if (!_logo) return false;
+    _skipIntro = true;
+    return true;
+  }));
 }
 
 void Ombrisk::_logoComplete() {
@@ -84,6 +96,10 @@ void Ombrisk::fitViewport(int screenWidth, int screenHeight) {
 }
 
 void Ombrisk::_start() {
+  // The fade of an intro skipped while it faded still ends with a call here.
+  if (_engine) return;
+  _introHooks.clear();
+  _skipIntro = false;
   // The logo is still inside the native juggler's completion call: keep it until the frame ends.
   if (_logo)
     _nativeJuggler.delayedCall(
@@ -133,6 +149,7 @@ void Ombrisk::_start() {
 
 void Ombrisk::onNativeFrame(double seconds) {
   _nativeJuggler.advance(seconds);
+  if (_logo && _skipIntro) _start();
   if (_logo) {
     _logo->advanceFrame();
     engine::Painter painter(_app.renderer());
@@ -218,6 +235,12 @@ bool Ombrisk::_handleMenuKeys(const platform::KeyEvent& event) {
 bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
   if (!event.isBack() && !event.isA()) return false;
   Game* game = _game;
+  if (game && !game->hasWorld() && event.isBack() && game->desktop() &&
+      game->navigator().activeScreenID() == screens::Welcome::ID) {
+    // A computer has no home button: Escape on the menu asks whether to leave.
+    if (!event.repeat) game->askToQuit();
+    return true;
+  }
   if (!game || !game->hasWorld()) return false;
   // A held key repeats: only the press itself toggles, its repeats are swallowed.
   if (!event.repeat) game->pauseWorld(!game->worldPaused());

@@ -57,6 +57,10 @@ class Ombrisk {
   void shutdown();
   void logon();
 
+  // Whether a key, a click or a tap skips the intro (set before addedToStage); the first start
+  // of the program plays it whole.
+  void setIntroSkippable(bool skippable) { _introSkippable = skippable; }
+
   // Headless runs that nobody watches can skip drawing; drawNow() draws the current frame on
   // demand (for a screenshot).
   void setDrawing(bool drawing) { _drawing = drawing; }
@@ -96,6 +100,9 @@ class Ombrisk {
   bool _keysAimed = false;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
   platform::Connection _logoHook;
+  bool _introSkippable = false;
+  bool _skipIntro = false;
+  std::vector<platform::Connection> _introHooks;
   // The host's listeners on the app (window, pointer, activation, keys), unhooked with the host.
   std::vector<platform::Connection> _appHooks;
 };

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "GameFixture.hpp"
+#include "game/lang/Lang.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
 #include "ui/Joystick.hpp"
@@ -157,6 +158,63 @@ TEST_F(DesktopPlay, HoldingTheBackKeyTogglesPauseOncePerPress) {
     EXPECT_EQ(screen<zandrel::ombrisk::screens::Playing>().pauseShown(), game().play()->paused())
         << c.scancode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopPlay, OnAComputerTheWordsNameTheKeysAndEscapeOnTheMenuAsksBeforeQuitting) {
+  desktop = true;
+  boot("fr");
+  const auto& lang = game().lang();
+  EXPECT_EQ(game().modes()[0].help, lang.getLang("Duzevivaz-help-desktop"));
+  EXPECT_NE(game().modes()[0].help, lang.getLang("Duzevivaz-help"));
+
+  auto& welcome = screen<zandrel::ombrisk::screens::Welcome>();
+  ASSERT_NE(welcome.quitButton(), nullptr);
+  EXPECT_EQ(welcome.quitButton()->label(), "Quitter");
+  // Escape opens the question and closes it again; the button opens it too.
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  ASSERT_EQ(openAlerts().size(), 1u);
+  EXPECT_EQ(openAlerts()[0]->message(), "Quitter Ombrisk ?");
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  frames(1);
+  EXPECT_TRUE(openAlerts().empty());
+  welcome.quitButton()->trigger();
+  ASSERT_EQ(openAlerts().size(), 1u);
+  openAlerts()[0]->press("Rester");
+  frames(1);
+  EXPECT_FALSE(game().quitAsked());
+  EXPECT_EQ(activeID(), "Welcome");
+
+  // In a game the pause prompt names Escape.
+  game().setGlobalVar("score-crescendo", 5);
+  welcome.launchButton("Duzevivaz")->trigger();
+  frames(2);
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  auto& playing = screen<zandrel::ombrisk::screens::Playing>();
+  ASSERT_TRUE(playing.pauseShown());
+  EXPECT_EQ(playing.pauseDialog()->message(), lang.getLang("paused_desktop"));
+  playing.pauseDialog()->press("Quitter");
+  frames(2);
+
+  // Quit ends the frame loop.
+  ASSERT_EQ(activeID(), "Welcome");
+  EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  ASSERT_EQ(openAlerts().size(), 1u);
+  openAlerts()[0]->press("Quitter");
+  const long long before = app.frameCount();
+  frames(3);
+  EXPECT_EQ(app.frameCount(), before);
+}
+
+TEST_F(DesktopPlay, APhoneKeepsItsWordsAndLeavesTheBackKeyOnTheMenuToTheSystem) {
+  boot();
+  EXPECT_EQ(game().modes()[0].help, game().lang().getLang("Duzevivaz-help"));
+  EXPECT_EQ(screen<zandrel::ombrisk::screens::Welcome>().quitButton(), nullptr);
+  EXPECT_FALSE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
+  EXPECT_TRUE(openAlerts().empty());
 }
 
 }  // namespace

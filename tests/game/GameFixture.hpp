@@ -104,6 +104,7 @@ class GameFixture : public testing::Test {
     context.storageDir = storage;
     context.settingsFile = settingsFile;
     context.languageCode = language;
+    context.desktop = desktop;
     context.assets = assets.get();
     context.app = &app;
     context.gameServices = [this] {
@@ -165,6 +166,7 @@ class GameFixture : public testing::Test {
   std::function<void(Game&, zandrel::ombrisk::Play&, world::Input&)> beforeWorldUpdate;
   RecordingServices* services = nullptr;
   bool signInSucceeds = true;
+  bool desktop = false;  // the game's words and keys are a computer's
   bool servicesAnswer = true;
 };
 

@@ -110,6 +110,38 @@ TEST_F(Host, TheBackKeyIsNotConsumedWithoutAGame) {
   EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_A}));
 }
 
+TEST_F(Host, AKeyOrATapSkipsTheIntroOnceTheProgramHasStartedBefore) {
+  // The first start plays it whole: keys and taps go by.
+  host.addedToStage();
+  frames(10);
+  EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_SPACE}));
+  app.onPointer.emit({1, platform::PointerPhase::Began, 10, 10});
+  frames(1);
+  EXPECT_NE(host.logo(), nullptr);
+  EXPECT_EQ(host.engine(), nullptr);
+
+  for (bool byKey : {true, false}) {
+    Ombrisk later(
+        app, audio, [](engine::Engine&) { return std::make_unique<engine::Sprite>(); },
+        OMBRISK_SOURCE_DIR "/assets/intro/zandrellogo.json");
+    later.setIntroSkippable(true);
+    later.addedToStage();
+    later.onNativeFrame(frame);
+    if (byKey) {
+      EXPECT_TRUE(app.dispatchKey({SDL_SCANCODE_SPACE}));
+    } else {
+      app.onPointer.emit({1, platform::PointerPhase::Began, 10, 10});
+    }
+    EXPECT_NE(later.logo(), nullptr);  // gone at the next frame, not inside the event
+    later.onNativeFrame(frame);
+    EXPECT_EQ(later.logo(), nullptr);
+    ASSERT_NE(later.engine(), nullptr);
+    EXPECT_TRUE(later.engine()->isStarted());
+    // The keys are the game's again.
+    EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_SPACE}));
+  }
+}
+
 TEST(Zandrellogo, AnUnusableDescriptionPlaysTheBuiltInLogoAndSaysWhichFileAndField) {
   TempDir temp;
   const std::filesystem::path dir = temp.path();

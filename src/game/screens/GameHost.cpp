@@ -87,4 +87,12 @@ void GameHost::quitWorld() {
   if (_game.play()) _game.play()->quit();
 }
 
+bool GameHost::desktop() const {
+  return _game.desktop();
+}
+
+void GameHost::askToQuit() {
+  _game.askToQuit();
+}
+
 }  // namespace zandrel::ombrisk::screens

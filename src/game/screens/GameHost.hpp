@@ -27,6 +27,8 @@ class GameHost : public ScreenHost {
   void flow(Flow next) override;
   void resumeWorld() override;
   void quitWorld() override;
+  bool desktop() const override;
+  void askToQuit() override;
 
  private:
   Game& _game;

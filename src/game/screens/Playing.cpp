@@ -67,7 +67,9 @@ void Playing::setTimeDisplayed(bool displayed) {
 void Playing::showPause() {
   engine::Stage* stage = _host->alertStage();
   if (_pauseAlert || !stage) return;
-  _pauseAlert = ui::Alert::show(*stage, _host->theme(), _host->text("paused"),
+  // A computer's prompt names Escape; a phone's says "back".
+  _pauseAlert = ui::Alert::show(*stage, _host->theme(),
+                                _host->text(_host->desktop() ? "paused_desktop" : "paused"),
                                 {_host->text("continue"), _host->text("cancel")});
   hold(_pauseAlert->onChosen.connect([this](std::size_t button) {
     pauseClosed(button == 0 ? PauseChoice::Continue : PauseChoice::Quit);

@@ -71,6 +71,11 @@ class ScreenHost {
   // The running world: resume it, or end its game without a result (game over with 0).
   virtual void resumeWorld() = 0;
   virtual void quitWorld() = 0;
+
+  // Played on a computer, with keys, mouse and pads (the screens' words name the keys).
+  virtual bool desktop() const { return false; }
+  // Asks the player whether to quit the program.
+  virtual void askToQuit() {}
 };
 
 }  // namespace zandrel::ombrisk::screens

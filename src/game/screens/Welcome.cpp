@@ -74,6 +74,14 @@ Welcome::Welcome(std::shared_ptr<ScreenHost> host) : _host(std::move(host)) {
   hold(_arrowLeft->onTriggered.connect([this] { previousPage(); }));
   hold(_arrowRight->onTriggered.connect([this] { nextPage(); }));
 
+  if (_host->desktop()) {
+    auto quit = std::make_unique<ui::Button>(_host->theme(), _host->text("quit"));
+    _quitButton = addChild(std::move(quit));
+    _quitButton->validate();
+    _quitButton->setPosition(w - _quitButton->width() - arrowMargin, arrowMargin);
+    hold(_quitButton->onTriggered.connect([this] { _host->askToQuit(); }));
+  }
+
   _underLogo = addChild(stillImage(_host->texture("under-logo")));
   _logo = addChild(stillImage(_host->texture("logo")));
   _logo->setPosition(-400, 400);

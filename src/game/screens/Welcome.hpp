@@ -53,6 +53,8 @@ class Welcome : public ui::Screen {
   ui::Button* leaderboardButton(const std::string& modeName);
   ui::Button* arrowLeft() const { return _arrowLeft; }
   ui::Button* arrowRight() const { return _arrowRight; }
+  // On a computer, the button in the top right corner that asks whether to quit; else nullptr.
+  ui::Button* quitButton() const { return _quitButton; }
   ui::Check* checkMusic() const { return _checkMusic; }
   ui::Check* checkSounds() const { return _checkSounds; }
   ui::Check* checkInvert() const { return _checkInvert; }
@@ -94,6 +96,7 @@ class Welcome : public ui::Screen {
   ui::Label* _labelInvert = nullptr;
   ui::Button* _arrowLeft = nullptr;
   ui::Button* _arrowRight = nullptr;
+  ui::Button* _quitButton = nullptr;
   engine::Image* _underLogo = nullptr;
   engine::Image* _logo = nullptr;
   std::unique_ptr<ui::SwipeRecognizer> _swipe;

@@ -68,6 +68,7 @@ BoardWording makeBoardWording(const lang::Lang& lang, const std::vector<ModeEntr
   w.achievements = word(lang, "leaderboard_achievements", w.achievements);
   w.noAchievement = word(lang, "leaderboard_no_achievement", w.noAchievement);
   w.closeHint = word(lang, "leaderboard_close", w.closeHint);
+  w.watch = word(lang, "leaderboard_watch", w.watch);
   const std::string separator = word(lang, "thousands_separator", ",");
   const std::string played = word(lang, "achievement_played", "{mode}: first game");
   const std::string points = word(lang, "achievement_points", "{mode}: {points} points");

@@ -26,6 +26,7 @@ struct BoardWording {
   std::string achievements = "Achievements";
   std::string noAchievement = "No achievement yet";
   std::string closeHint = "Tap or press back to close";
+  std::string watch = "watch";  // before a kept game that can be watched again
 
   std::string boardTitle(const std::string& leaderboardId) const;
   std::string achievementName(const std::string& achievementId) const;

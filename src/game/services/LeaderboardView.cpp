@@ -89,6 +89,7 @@ LeaderboardView::LeaderboardView(const ui::Theme* theme, const std::string& titl
   right->setPadding(22);
   right->setPosition(margin + panelWidth + gap, panelTop);
   right->addChild(text(_theme, wording.achievements, 22, headingColor, true));
+  _watchWord = wording.watch;
   if (achievements.empty()) right->addChild(text(_theme, wording.noAchievement, 18, quietColor));
   for (const auto& a : achievements)
     addAchievementRow(*right, a, wording, panelWidth - 44 - dateWidth - 12);
@@ -155,7 +156,7 @@ void LeaderboardView::addWatchEntries(const std::vector<Watch>& games,
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(24);
   for (const Watch& game : games) {
-    std::string label = "watch  " + game.mode + "  " + std::to_string(game.score);
+    std::string label = _watchWord + "  " + game.mode + "  " + std::to_string(game.score);
     auto button = std::make_unique<ui::Button>(_theme, "\u25B6 " + label, ui::Theme::labelStyle);
     engine::TextFormat format = button->textFormat();
     format.size = 18;

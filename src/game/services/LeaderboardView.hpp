@@ -66,6 +66,7 @@ class LeaderboardView : public engine::Sprite {
   std::vector<std::string> _scoreRows;
   std::vector<std::string> _achievementRows;
   std::vector<std::string> _watchRows;
+  std::string _watchWord;
   std::vector<std::filesystem::path> _watchFiles;
   std::function<void(const std::filesystem::path&)> _watch;
   long long _touch = 0;

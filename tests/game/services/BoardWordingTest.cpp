@@ -36,13 +36,14 @@ TEST(BoardWording, TheShippedFilesNameTheBoardsAndTheAchievements) {
     const char* points;
     const char* kills;
     const char* scores;
+    const char* watch;
   };
   const Case cases[] = {
-      {"lang-en.xml", "Duzevivaz: 10,000 points", "10,000 Statys destroyed", "Top scores"},
+      {"lang-en.xml", "Duzevivaz: 10,000 points", "10,000 Statys destroyed", "Top scores", "watch"},
       {"lang-fr.xml", "Duzevivaz : 10\u00a0000 points", "10\u00a0000 Statys détruits",
-       "Meilleurs scores"},
+       "Meilleurs scores", "revoir"},
       {"lang-es.xml", "Duzevivaz: 10.000 puntos", "10.000 Statys destruidos",
-       "Mejores puntuaciones"},
+       "Mejores puntuaciones", "ver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -53,6 +54,7 @@ TEST(BoardWording, TheShippedFilesNameTheBoardsAndTheAchievements) {
     EXPECT_EQ(wording.achievementName("a-10000"), c.points);
     EXPECT_EQ(wording.achievementName("a-statys"), c.kills);
     EXPECT_EQ(wording.topScores, c.scores);
+    EXPECT_EQ(wording.watch, c.watch);
     EXPECT_NE(wording.achievementName("a-played").find("Duzevivaz"), std::string::npos);
     // An id that the catalogue does not know shows as it stands.
     EXPECT_EQ(wording.achievementName("a-unknown"), "a-unknown");

@@ -16,9 +16,9 @@ namespace {
 constexpr float musicVolume = 0.7f;
 
 // By world::Sound.
-constexpr const char* soundNames[] = {"staty",  "followy", "lineary",
-                                      "rapidy", "smarty",  "splitty-particle",
-                                      "impact", "bomb",    "item"};
+constexpr const char* soundNames[] = {
+    "staty",  "followy", "lineary", "rapidy", "smarty", "splitty-particle",
+    "impact", "bomb",    "item",    "shot",   "death",  "gift"};
 // The record's kill counters, by world::Kind; fragments keep none.
 constexpr const char* killCounters[world::kindCount] = {
     "statys", "followys", "linearys", "rapidys", "splittys", "bouncys", "smartys", nullptr};

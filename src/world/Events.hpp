@@ -45,6 +45,7 @@ struct Events {
   std::vector<Sound> sounds;  // in the order asked for
   std::vector<Burst> bursts;
   std::vector<Pickup> pickups;  // taken by the ship
+  std::vector<Pickup> gifts;    // given for points, where they were placed
   std::vector<Blast> blasts;
 
   void clear();
@@ -58,6 +59,7 @@ inline void Events::clear() {
   sounds.clear();
   bursts.clear();
   pickups.clear();
+  gifts.clear();
   blasts.clear();
 }
 

@@ -33,6 +33,9 @@ enum class Sound : std::uint8_t {
   Impact,
   Bomb,
   Item,
+  Shot,   // a volley leaves the ship
+  Death,  // the ship is destroyed
+  Gift,   // a weapon is given for points
   None,
 };
 

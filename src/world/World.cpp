@@ -171,6 +171,7 @@ void World::_moveShip(double seconds, const Input& input) {
   _shotTime += seconds;
   if (!aiming || !(_shotTime > _config.ammoInterval)) return;
   _shotTime = 0;
+  _events.sounds.push_back(Sound::Shot);
   const double step = _config.weaponsAngle * pi / 180;
   double a = _ship.rotation - step * (_config.weapons - 1) / 2;
   for (int i = 0; i < _config.weapons; ++i) {
@@ -595,6 +596,7 @@ void World::_killShip() {
 void World::_deathSequence() {
   _killShip();
   _events.shipHit = true;
+  _events.sounds.push_back(Sound::Death);
   // Set first, so that enemies killed below already see the ship down (no split).
   _ship.down = true;
   for (std::size_t i = 0; i < _enemies.size(); ++i) _kill(i, false);
@@ -629,6 +631,8 @@ void World::_gifts() {
     double x = _random.next() * _config.width;
     double y = _random.next() * _config.height;
     addPickup(PickupKind::Weapon, x, y);
+    _events.gifts.push_back({PickupKind::Weapon, float(x), float(y)});
+    _events.sounds.push_back(Sound::Gift);
   }
 }
 

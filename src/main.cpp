@@ -429,7 +429,9 @@ int play(int argc, char** argv) {
       }
     }
     platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window,
-                      {"com.zandrel.ombrisk", (install / "assets/icon.png").string()});
+                      desktop ? platform::WindowIdentity{"com.zandrel.ombrisk",
+                                                         (install / "assets/icon.png").string()}
+                              : platform::WindowIdentity{});
     // The player's own pad mappings, for pads SDL does not know.
     if (keepsWindow && !platform::Paths::configDir().empty())
       app.readPadMappings(platform::Paths::configDir() / "gamecontrollerdb.txt");

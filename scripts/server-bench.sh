@@ -3,7 +3,7 @@
 #   verify   the seed-24 bot game (about 30 minutes of play) and a short game, replayed by the
 #            service's verifier and submitted through the service
 #   load     200 clients submitting short recordings for 60 s (scripts/server-bench.sh load W
-#            for W workers)
+#            for W workers; OMBRISK_BENCH_QUEUE, OMBRISK_BENCH_SECONDS change the queue and time)
 #   boards   GET /api/leaderboards/... on a board of 1,000,000 entries, SQLite and PostgreSQL
 #   all      the three
 # Work files stay in ${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}.
@@ -76,9 +76,10 @@ load() {
   fi
   echo "load: $(wc -l <"$list") distinct short recordings"
   rm -f "$WORK/load.sqlite"*
-  serve --db "sqlite:$WORK/load.sqlite" --workers "$workers" --rate-address 0 --rate-player 0 \
-    --http-threads 256
-  wrk -t4 -c200 -d60s --timeout 30s -s bench/server/submit.lua "http://127.0.0.1:$PORT" -- "$list" \
+  local queue=${OMBRISK_BENCH_QUEUE:-$((4 * workers))} seconds=${OMBRISK_BENCH_SECONDS:-60}
+  serve --db "sqlite:$WORK/load.sqlite" --workers "$workers" --verify-queue "$queue" \
+    --rate-address 0 --rate-player 0 --http-threads 256
+  wrk -t4 -c200 -d"${seconds}s" --timeout 30s -s bench/server/submit.lua "http://127.0.0.1:$PORT" -- "$list" \
     | tee "$WORK/load-$workers.txt"
   echo "entries verified and kept: $(sqlite3 "$WORK/load.sqlite" 'SELECT COUNT(*) FROM scores')"
   unserve

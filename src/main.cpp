@@ -20,6 +20,7 @@
 #include "engine/AssetManager.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
+#include "game/Play.hpp"
 #include "game/SaveFile.hpp"
 #include "game/Settings.hpp"
 #include "game/WebHooks.hpp"
@@ -35,6 +36,7 @@
 #include "platform/OutsideData.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Process.hpp"
+#include "platform/QuitSignals.hpp"
 #include "platform/ScreenshotKey.hpp"
 #include "platform/Storage.hpp"
 #include "platform/StorageLock.hpp"
@@ -311,6 +313,8 @@ int play(int argc, char** argv) {
   if (options->storage.empty()) options->storage = "/storage";
 #endif
   const Options& o = *options;
+  // From here on TERM, INT, HUP and QUIT end the game as its pause dialog's quit does.
+  platform::QuitSignals::install();
 
   std::string tried;
   std::filesystem::path install = platform::Paths::findInstallDir(o.assets, &tried);
@@ -523,6 +527,15 @@ int play(int argc, char** argv) {
       // Nobody watches a headless bot: frames are drawn only for its screenshots.
       if (o.headless && o.screenshot.empty()) host.setDrawing(false);
     }
+    // Asked to end (a signal, the window closed): a game under way is quit as from its pause
+    // dialog, so that its record is saved and its recording kept. A replay only stops.
+    platform::Connection endWhenAsked = app.onQuitRequest.connect([&host, &replayer] {
+      const int signal = platform::QuitSignals::received();
+      platform::log(signal ? "asked to end by signal " + std::to_string(signal)
+                           : std::string("asked to end: the window was closed"));
+      if (replayer) return;
+      if (auto* game = host.game(); game && game->play()) game->play()->quit();
+    });
     std::string shotError;
     auto wallStart = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point frameBegin;
@@ -624,6 +637,8 @@ int play(int argc, char** argv) {
     Tell() << error.what() << "\n";
     return 1;
   }
+  // Ended by a signal: the shell's own way of telling so.
+  if (int signal = platform::QuitSignals::received()) return 128 + signal;
   return 0;
 }
 
@@ -635,9 +650,9 @@ int main(int argc, char** argv) {
   try {
     return play(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "ombrisk: " << error.what() << "\n";
+    Tell() << error.what();
   } catch (...) {
-    std::cerr << "ombrisk: an unknown error\n";
+    Tell() << "an unknown error";
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
 #include "platform/Process.hpp"
+#include "platform/QuitSignals.hpp"
 #include "platform/Timers.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -361,10 +362,19 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
 void App::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
+  if (QuitSignals::received() != 0) askToQuit();
   if (_fullscreenAtStart) {
     _fullscreenAtStart = false;
     toggleFullscreen();
   }
+}
+
+void App::askToQuit() {
+  if (_quitAsked) return;
+  _quitAsked = true;
+  // The loop ends whatever a listener does, a failing one included.
+  _quitting = true;
+  onQuitRequest.emit();
 }
 
 void App::setActive(bool active) {
@@ -380,7 +390,7 @@ void App::setActive(bool active) {
 void App::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      _quitting = true;
+      askToQuit();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       setActive(false);

@@ -147,6 +147,10 @@ class App {
   // reach 1.
   static StickInput applyDeadZone(float x, float y, float deadZone);
 
+  // The window was closed, or the program was asked to end by a signal (QuitSignals): the
+  // listeners end what is under way (a game is quit as from its pause dialog, its record saved),
+  // then the loop ends after the frame.
+  Signal<> onQuitRequest;
   Signal<> onActivate;
   Signal<> onDeactivate;
   // A pad that was open went away (unplugged, out of batteries).
@@ -173,6 +177,7 @@ class App {
     void operator()(SDL_Surface* s) const;
   };
   void pumpEvents();
+  void askToQuit();
   double refreshPeriod() const;
   void pace(std::chrono::steady_clock::time_point frameStart);
   void handleEvent(const SDL_Event& event);
@@ -205,6 +210,7 @@ class App {
   double _now = 0;
   long long _frames = 0;
   bool _quitting = false;
+  bool _quitAsked = false;
   bool _presenting = true;
   bool _active = true;
   bool _mouseDown = false;

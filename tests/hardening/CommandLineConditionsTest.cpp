@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,10 @@
 #include <sstream>
 #include <string>
 
+#include "game/Record.hpp"
+#include "game/SaveFile.hpp"
+#include "game/Settings.hpp"
+#include "platform/Storage.hpp"
 #include "platform/StorageLock.hpp"
 
 namespace {
@@ -202,6 +208,57 @@ TEST_F(CommandLineConditions, AStrayFileAmongTheRecordingsStopsNoRecordingAndNoB
     recordings += entry.path().filename().string().find("-Vovevazaruv-") == 20;
   EXPECT_EQ(recordings, 1);
   EXPECT_NE(contentOf(dir / "report.json").find("\"games\""), std::string::npos);
+}
+
+// A game asked to end by a signal ends as a quit from its pause dialog does: the record is saved
+// with what the game counted, the recording is kept as a game left without a result, the bot's
+// report is written, and the exit code tells which signal it was.
+TEST_F(CommandLineConditions, ASignalToEndQuitsTheGameAndKeepsItsRecord) {
+  std::string error;
+  auto settings = zandrel::ombrisk::Settings::load(
+      fs::path(OMBRISK_SOURCE_DIR) / "assets" / "settings.json", error);
+  ASSERT_TRUE(settings) << error;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(dir / "storage");
+    fs::remove(dir / "report.json");
+    const fs::path save = dir / "storage" / "hviuqnzafinessye";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen((dir / "run.err").c_str(), "w", stderr);
+      const std::string storage = (dir / "storage").string(),
+                        report = (dir / "report.json").string();
+      ::execl(OMBRISK_BINARY, OMBRISK_BINARY, "--headless", "--no-intro", "--autoplay", "Duzevivaz",
+              "--games", "1", "--seed", "3", "--storage", storage.c_str(), "--report",
+              report.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Well into the game: the start-up save is made, then a second of play (minutes of game time).
+    for (int i = 0; i < 600 && !fs::exists(save); ++i) ::usleep(50'000);
+    ::usleep(1'000'000);
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << contentOf(dir / "run.err");
+
+    platform::Storage storage(dir / "storage");
+    zandrel::ombrisk::Record record;
+    ASSERT_EQ(zandrel::ombrisk::SaveFile(storage, settings->saveKey()).load(record),
+              zandrel::ombrisk::SaveFile::Read::Loaded);
+    EXPECT_EQ(record.counter("modes"), 1);
+    EXPECT_GT(record.counter("linearys"), 0) << "the game's kills reach the record";
+    int quits = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
+      quits += entry.path().filename().string().find("-Duzevivaz-") == 20 &&
+               entry.path().filename().string().find("-quit.") != std::string::npos;
+    EXPECT_EQ(quits, 1);
+    EXPECT_NE(contentOf(dir / "report.json").find("\"games\""), std::string::npos);
+  }
 }
 
 namespace {

@@ -46,6 +46,15 @@ if(EMSCRIPTEN)
     target_link_options(${program} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
                         -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
   endforeach()
+  # The same checker for a browser's page: OmbriskVerify() makes one, whose FS takes the files
+  # and whose callMain([names]) replays them, printing through its print().
+  add_executable(ombrisk-verify-web ${CMAKE_SOURCE_DIR}/tools/verify/main.cpp
+                                    ${CMAKE_SOURCE_DIR}/tools/verify/Replay.cpp)
+  target_link_libraries(ombrisk-verify-web PRIVATE ombrisk_world ombrisk_replay_format)
+  set_target_properties(ombrisk-verify-web PROPERTIES SUFFIX ".js")
+  target_link_options(ombrisk-verify-web PRIVATE -sENVIRONMENT=web -sMODULARIZE=1
+                      -sEXPORT_NAME=OmbriskVerify -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
+                      -sEXPORTED_RUNTIME_METHODS=FS,callMain -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
 elseif(CMAKE_CROSSCOMPILING)
   # One file that runs under qemu-user without the target's libraries installed.
   target_link_options(ombrisk-verify PRIVATE -static)

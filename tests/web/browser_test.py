@@ -22,6 +22,8 @@ browser of its own:
   paused behind it.
 - recording: a game by touch kept in the page's IndexedDB, replayed alike by the native checker,
   offered for download and still there after a reload (recording_part.py).
+- goldens: every golden game replayed by the wasm replay checker inside Chromium, to the results
+  the native checker gives (recording_part.py).
 - crowd: the late crowd (4,000 enemies of every kind) at device pixel ratio 2, drawn as before
   and with tight meshes, side by side: frames a second and the painter's shaded pixels a frame.
 
@@ -756,7 +758,8 @@ def part_crowd(args, figures):
 
 PARTS = {'play': part_play, 'dpr': part_dpr, 'network': part_network, 'portrait': part_portrait,
          'crowd': part_crowd,
-         'recording': lambda args, figures: recording_part.part_recording(sys.modules[__name__], args, figures)}
+         'recording': lambda args, figures: recording_part.part_recording(sys.modules[__name__], args, figures),
+         'goldens': lambda args, figures: recording_part.part_goldens(sys.modules[__name__], args, figures)}
 
 
 def main():

@@ -1,10 +1,14 @@
-"""The browser's recordings, a part of browser_test.py.
+"""The recordings and the browser, two parts of browser_test.py.
 
-A game played by touch on the page players get (build-web/) is recorded into the page's
+recording: a game played by touch on the page players get (build-web/) is recorded into the page's
 IndexedDB; Module.ombriskLastRecording() hands it over, and the native replay checker
 (ombrisk-verify, built in build-cross/gcc/ when it is not there yet) replays it to the results
 the browser recorded. The page's download control shows outside a game and downloads the same
 bytes, and the recording is still there after a reload.
+
+goldens: the replay checker built for the web (build-cross/wasm/ombrisk-verify-web.js, built
+when it is not there) replays every golden game inside Chromium to the results the native
+checker gives.
 """
 
 import base64
@@ -109,3 +113,80 @@ def part_recording(t, args, figures):
         for name in os.listdir(downloads):
             os.remove(os.path.join(downloads, name))
         os.rmdir(downloads)
+
+
+def wasm_checker():
+    """build-cross/wasm/ombrisk-verify-web.js, built (with zlib for the web) when it is not there."""
+    build = os.path.join(ROOT, 'build-cross', 'wasm')
+    checker = os.path.join(build, 'ombrisk-verify-web.js')
+    if not os.path.exists(checker):
+        env = dict(os.environ)
+        env.setdefault('NODE_PATH', '/usr/share/nodejs')
+        zlib = subprocess.run([os.path.join(ROOT, 'scripts', 'build-zlib.sh'), 'wasm'], check=True,
+                              capture_output=True, text=True, env=env).stdout.strip()
+        subprocess.run(['emcmake', 'cmake', '-S', ROOT, '-B', build, '-DOMBRISK_VERIFY_ONLY=ON',
+                        '-DCMAKE_BUILD_TYPE=Release', '-DOMBRISK_ZLIB_PREFIX=' + zlib], check=True,
+                       stdout=subprocess.DEVNULL, env=env)
+        subprocess.run(['cmake', '--build', build, '-j2', '--target', 'ombrisk-verify-web'], check=True,
+                       stdout=subprocess.DEVNULL, env=env)
+    return checker
+
+
+PAGE = '''<!doctype html><meta charset="utf-8"><title>ombrisk-verify</title>
+<script src="ombrisk-verify-web.js"></script>
+<script>
+window.verified = null;
+(async function () {
+  var names = %s, lines = [];
+  var checker = await OmbriskVerify({ print: function (t) { lines.push(t); }, printErr: function () {} });
+  for (var i = 0; i < names.length; i++) {
+    var bytes = new Uint8Array(await (await fetch(names[i])).arrayBuffer());
+    checker.FS.writeFile('/' + names[i], bytes);
+  }
+  var start = performance.now();
+  var code = checker.callMain(names.map(function (n) { return '/' + n; }));
+  window.verified = { code: code, lines: lines, ms: performance.now() - start };
+})().catch(function (e) { window.verified = { error: String(e) }; });
+</script>'''
+
+
+def replayed(line):
+    return line.split('"replayed":', 1)[1].rsplit(',"seconds"', 1)[0] if '"replayed":' in line else line
+
+
+def part_goldens(t, args, figures):
+    """Every golden game replayed by the wasm checker inside Chromium, to the native results."""
+    goldens = sorted(f for f in os.listdir(os.path.join(ROOT, 'tests', 'replays')) if f.endswith('.ombrisk-replay'))
+    site = tempfile.mkdtemp(prefix='ombrisk-verify-page-')
+    try:
+        for name in goldens:
+            with open(os.path.join(ROOT, 'tests', 'replays', name), 'rb') as src, open(os.path.join(site, name), 'wb') as out:
+                out.write(src.read())
+        with open(wasm_checker(), 'rb') as src, open(os.path.join(site, 'ombrisk-verify-web.js'), 'wb') as out:
+            out.write(src.read())
+        with open(os.path.join(site, 'verify.html'), 'w') as out:
+            out.write(PAGE % repr(goldens).replace("'", '"'))
+        native = subprocess.run([native_checker()] + [os.path.join(site, n) for n in goldens],
+                                capture_output=True, text=True)
+        server = t.serve(site)
+        browser = t.Browser(args.chromium, 800, 600)
+        try:
+            browser.call('Page.navigate', url='http://127.0.0.1:%d/verify.html' % server.server_address[1])
+            result = t.wait_for('the checker in the page', lambda: browser.evaluate('window.verified'), 60, 0.2)
+        finally:
+            browser.close()
+            t.stop(server)
+        if 'error' in result:
+            raise t.Failure('the checker did not run in the page: %s' % result['error'])
+        figures['goldens'] = len(goldens)
+        figures['chromium_ms'] = round(result['ms'], 1)
+        if result['code'] != 0 or native.returncode != 0:
+            raise t.Failure('exit %s in Chromium, %d natively: %s' % (result['code'], native.returncode, result['lines']))
+        for got, want, name in zip(result['lines'], native.stdout.splitlines(), goldens):
+            if replayed(got) != replayed(want):
+                raise t.Failure('%s replays to other results in Chromium:\n  %s\n  natively %s' % (name, replayed(got), replayed(want)))
+        figures['same_as_native'] = True
+    finally:
+        for name in os.listdir(site):
+            os.remove(os.path.join(site, name))
+        os.rmdir(site)

@@ -471,9 +471,7 @@ void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
       _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
   _nextSeed = nextSeedAfter(_gameSeed);
   _endedPlay.reset();
-  // The world's clock runs on from the app's as it stood before this frame's step.
-  _play = std::make_unique<Play>(*this, std::move(config), _gameSeed, _engineContext.timers().now(),
-                                 entry.music);
+  _play = std::make_unique<Play>(*this, std::move(config), _gameSeed, entry.music);
   const engine::Rect view =
       viewport ? *viewport
                : engine::Rect{0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};

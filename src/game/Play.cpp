@@ -31,9 +31,8 @@ screens::Playing* hud(Game& game) {
 
 }  // namespace
 
-Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, double clockMs,
-           const std::string& music)
-    : _game(game), _world(std::move(config), seed, clockMs) {
+Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, const std::string& music)
+    : _game(game), _world(std::move(config), seed) {
   if (_game.option("music")) _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
   if (screens::Playing* playing = hud(_game)) {
     if (_world.config().playerLives == 0) playing->setLifesDisplayed(false);

@@ -21,8 +21,7 @@ class Play {
  public:
   // Starts the mode's music and sets up the HUD. `view` is the node showing the world, owned by
   // the game root's display tree; `game` outlives the play.
-  Play(Game& game, world::ModeConfig config, std::uint64_t seed, double clockMs,
-       const std::string& music);
+  Play(Game& game, world::ModeConfig config, std::uint64_t seed, const std::string& music);
   ~Play();
 
   world::World& world() { return _world; }

@@ -17,11 +17,13 @@ namespace world {
 // the score, the lives and the countdown. One call steps it with the frame's input and returns
 // what happened; nothing calls out of it.
 //
-//   World world(duzevivaz(), seed, clockMs);
+//   World world(duzevivaz(), seed);
 //   const Events& events = world.step(seconds, input);  // once per frame of the game
 //
-// The world counts its own time. Its clock (milliseconds, from `clockMs` on) runs in every step;
-// the respawn one second after a death comes by it, also while paused or in the background. The
+// The world counts its own time. Its clock (milliseconds from the game's start, or from
+// `clockMs`) runs in every step, so that nothing outside the game (how long the app took to
+// reach it) changes it; the respawn one second after a death comes by it, also while paused or
+// in the background. The
 // fade-ins, kill fades and blasts run in every step that is not in the background, paused or
 // not; the play itself only in steps that are neither. Every draw that changes the game comes
 // from the world's own source, seeded at construction.
@@ -52,8 +54,6 @@ class World {
   // Enemy touches and shot hits are tested in the next step.
   bool checkBounds() const { return _checkBounds; }
   double clockMs() const { return _clockMs; }
-  // Moves the clock, as a replay does to where its recording started.
-  void setClockMs(double ms) { _clockMs = ms; }
   Random& random() { return _random; }
 
   // Shot hits and bomb blasts look up enemies in a grid (on by default) or scan the whole list,

@@ -30,7 +30,8 @@ std::optional<Results> replay(const Recording& recording, std::string& error) {
     error = "a mode this world does not know (" + recording.mode + ")";
     return std::nullopt;
   }
-  world::World game(config, recording.seed, recording.startMs);
+  // The world counts its time from the game's start, as the game plays it.
+  world::World game(config, recording.seed);
   Results results;
   for (const char* counter : counterOf) {
     if (counter) results.kills[counter] = 0;

@@ -190,7 +190,7 @@ void Autoplay::sample(Samples& samples, double value) {
     return;
   }
   std::uniform_int_distribution<long long> slot(0, samples.seen - 1);
-  long long at = slot(_dice);
+  long long at = slot(_sampling);
   if (at < (long long)kept) samples.values[std::size_t(at)] = value;
 }
 

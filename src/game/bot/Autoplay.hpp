@@ -127,6 +127,9 @@ class Autoplay {
   // The bot's own dice (the game's random source stays the game's): a person's aim wavers and
   // their eyes are not on every enemy at once.
   std::mt19937 _dice{20261222};
+  // Which frame times are kept for the report: apart from the dice, so that how many frames the
+  // loading took cannot change how the bot plays.
+  std::mt19937 _sampling{20261223};
   int _thinkIn = 0;
   double _lapse = 0;  // seconds left in which the bot's eyes are off the dangers
 };

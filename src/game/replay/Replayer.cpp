@@ -171,7 +171,6 @@ void Replayer::launch() {
   // The first-play help is not part of the game: the recording holds its pauses itself.
   for (ui::Alert* alert : ui::Alert::openAlerts(game->engineStage())) alert->press("OK");
   _app.setNow(_recording.startMs);
-  _play->world().setClockMs(_recording.startMs);
   _state = State::Playing;
   _next = 0;
   _played = 0;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 
 namespace server {
@@ -227,29 +228,73 @@ void SqliteStore::putSave(const std::string& player, const std::string& record) 
   q.step();
 }
 
+// One entry waiting for the next commit, with its caller waiting for the answer.
+struct SqliteStore::Waiting {
+  const Entry* entry;
+  const std::string* recording;
+  std::promise<Ranked> done;
+};
+
 Ranked SqliteStore::addScore(const Entry& e, const std::string& recording) {
-  std::lock_guard lock(_writeMutex);
-  Connection& c = *_writer;
-  c.exec("BEGIN IMMEDIATE");
-  try {
-    Query add(c.db, c.statement("INSERT OR IGNORE INTO scores(id, mode, score, name, player, "
-                                "game_time, created) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-    add.text(1, e.id).text(2, e.mode).integer(3, e.score).text(4, e.name).text(5, e.player);
-    add.real(6, e.gameTime).integer(7, e.createdMs ? e.createdMs : nowMs());
-    add.step();
-    if (sqlite3_changes(c.db) > 0) {
-      Query keep(c.db, c.statement("INSERT OR IGNORE INTO recordings(id, bytes) VALUES(?1, ?2)"));
-      keep.text(1, e.id).blob(2, recording);
-      keep.step();
-    }
-    c.exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+  Waiting waiting{&e, &recording, {}};
+  std::future<Ranked> answer = waiting.done.get_future();
+  {
+    std::lock_guard lock(_waitingMutex);
+    _waiting.push_back(&waiting);
   }
-  auto placed = _find(c, e.id);
-  if (!placed) throw StoreUnavailable("the entry is not there after its commit");
-  return *placed;
+  // Whoever holds the writer commits every entry waiting by then in one transaction, so that
+  // a burst shares its syncs to the disk. An entry taken by an earlier holder has its answer
+  // by the time its own caller gets the writer.
+  {
+    std::lock_guard lock(_writeMutex);
+    std::vector<Waiting*> batch;
+    {
+      std::lock_guard taken(_waitingMutex);
+      batch.swap(_waiting);
+    }
+    if (!batch.empty()) _commit(batch);
+  }
+  return answer.get();
+}
+
+void SqliteStore::_commit(const std::vector<Waiting*>& batch) {
+  Connection& c = *_writer;
+  try {
+    c.exec("BEGIN IMMEDIATE");
+    try {
+      for (Waiting* w : batch) {
+        const Entry& e = *w->entry;
+        Query add(c.db, c.statement("INSERT OR IGNORE INTO scores(id, mode, score, name, player, "
+                                    "game_time, created) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+        add.text(1, e.id).text(2, e.mode).integer(3, e.score).text(4, e.name).text(5, e.player);
+        add.real(6, e.gameTime).integer(7, e.createdMs ? e.createdMs : nowMs());
+        add.step();
+        if (sqlite3_changes(c.db) > 0) {
+          Query keep(c.db,
+                     c.statement("INSERT OR IGNORE INTO recordings(id, bytes) VALUES(?1, ?2)"));
+          keep.text(1, e.id).blob(2, *w->recording);
+          keep.step();
+        }
+      }
+      c.exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  } catch (...) {
+    for (Waiting* w : batch) w->done.set_exception(std::current_exception());
+    return;
+  }
+  // Answered only now that the whole batch is on the disk.
+  for (Waiting* w : batch) {
+    try {
+      auto placed = _find(c, w->entry->id);
+      if (!placed) throw StoreUnavailable("the entry is not there after its commit");
+      w->done.set_value(*placed);
+    } catch (...) {
+      w->done.set_exception(std::current_exception());
+    }
+  }
 }
 
 std::optional<Ranked> SqliteStore::_find(Connection& c, const std::string& id) {

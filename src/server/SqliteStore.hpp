@@ -11,7 +11,9 @@
 namespace server {
 
 // The board in one SQLite file, in WAL mode with full sync: a commit is on the disk before the
-// call returns. Writes go through one connection, reads through a small pool of their own.
+// call returns. Writes go through one connection, reads through a small pool of their own;
+// scores that arrive together are committed together (each call still returns only after its
+// own entry's commit).
 class SqliteStore : public Store {
  public:
   SqliteStore(const std::string& path, int readers);
@@ -29,12 +31,16 @@ class SqliteStore : public Store {
  private:
   struct Connection;
   class Lease;
+  struct Waiting;
+  void _commit(const std::vector<Waiting*>& batch);
   Lease _reader();
   static std::optional<Ranked> _find(Connection& c, const std::string& id);
 
   std::string _path;
   std::unique_ptr<Connection> _writer;
   std::mutex _writeMutex;
+  std::vector<Waiting*> _waiting;  // entries for the next commit
+  std::mutex _waitingMutex;
   std::vector<std::unique_ptr<Connection>> _idle;
   std::mutex _poolMutex;
   std::condition_variable _returned;

@@ -76,5 +76,5 @@ endfunction()
 # The page players get, and the same page with the hooks only the browser tests use, in test/.
 ombrisk_web_page(ombrisk ${CMAKE_BINARY_DIR} ${web_exports})
 ombrisk_web_page(ombrisk_web_test ${CMAKE_BINARY_DIR}/test
-  ${web_exports},_ombrisk_crowd,_ombrisk_http_probe,_ombrisk_http_results
+  ${web_exports},_ombrisk_crowd,_ombrisk_http_probe,_ombrisk_http_results,_ombrisk_fewer_pixels
   ${CMAKE_SOURCE_DIR}/tests/web/hooks/TestHooks.cpp)

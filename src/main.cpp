@@ -29,6 +29,7 @@
 #include "game/replay/Recorder.hpp"
 #include "game/replay/Replayer.hpp"
 #include "game/screens/Welcome.hpp"
+#include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Device.hpp"
@@ -311,6 +312,8 @@ int play(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The page mounts its IndexedDB there and fills it before the program starts.
   if (options->storage.empty()) options->storage = "/storage";
+  // A dense screen shades the world at the stage's own resolution.
+  zandrel::ombrisk::view::WorldView::setStageResolutionAbove(1);
 #endif
   const Options& o = *options;
   // From here on TERM, INT, HUP and QUIT end the game as its pause dialog's quit does.

@@ -352,6 +352,8 @@ void AssetManager::finishPacking() {
       platform::log("cannot read texture " + p.file.string() + ": " + SDL_GetError());
       continue;
     }
+    // Only the parts that are not wholly clear are drawn (Painter::drawPicture).
+    texture->setMesh(TightMesh::of(p.surface.get()));
     // A name read again keeps its Texture object, so images drawing it follow.
     auto& slot = _textures[p.name];
     if (slot) {

@@ -40,7 +40,7 @@ Rect Image::bounds(const DisplayObject* space) const {
 }
 
 void Image::render(Painter& painter, const Matrix& m, float alpha) {
-  painter.drawQuad(m, _naturalWidth, _naturalHeight, _texture, 0, 0, 1, 1, _color, alpha, _blend);
+  painter.drawPicture(m, _naturalWidth, _naturalHeight, _texture, _color, alpha, _blend);
 }
 
 Quad::Quad(float width, float height, unsigned rgb) : Image(nullptr, width, height) {

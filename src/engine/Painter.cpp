@@ -17,7 +17,58 @@ Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
   if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
                 (info.name && SDL_strcmp(info.name, "software") == 0);
+    _targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
+}
+
+Painter::~Painter() {
+  if (_layer) SDL_DestroyTexture(_layer);
+}
+
+bool Painter::beginLayer(float pixelsPerPoint) {
+  if (!_renderer || !_targets || _inLayer || !_clips.empty() || pixelsPerPoint <= 0) return false;
+  const float density = std::sqrt(std::abs(_toScreen.a * _toScreen.d - _toScreen.b * _toScreen.c));
+  if (density <= pixelsPerPoint * 1.05f) return false;
+  const float k = pixelsPerPoint / density;
+  SDL_Rect view{};
+  SDL_RenderGetViewport(_renderer, &view);
+  if (view.w <= 0 || view.h <= 0) return false;
+  const int w = std::max(1, int(std::ceil(float(view.w) * k)));
+  const int h = std::max(1, int(std::ceil(float(view.h) * k)));
+  if (!_layer || _layerW != w || _layerH != h) {
+    if (_layer) SDL_DestroyTexture(_layer);
+    _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    _layerW = _layer ? w : 0;
+    _layerH = _layer ? h : 0;
+    if (!_layer) return false;
+    SDL_SetTextureScaleMode(_layer, SDL_ScaleModeLinear);
+  }
+  flush();
+  _targetOutside = SDL_GetRenderTarget(_renderer);
+  if (SDL_SetRenderTarget(_renderer, _layer) != 0) return false;
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_renderer);
+  _outsideLayer = _toScreen;
+  _toScreen = Matrix{k, 0, 0, k, 0, 0} * _toScreen;
+  _layerViewW = float(view.w);
+  _layerViewH = float(view.h);
+  _inLayer = true;
+  readTarget();
+  return true;
+}
+
+void Painter::endLayer() {
+  if (!_inLayer) return;
+  flush();
+  _inLayer = false;
+  SDL_SetRenderTarget(_renderer, _targetOutside);
+  _toScreen = _outsideLayer;
+  readTarget();
+  SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_BLEND);
+  const SDL_FRect over{0, 0, _layerViewW, _layerViewH};
+  SDL_RenderCopyF(_renderer, _layer, nullptr, &over);
+  ++_drawCalls;
+  _shaded += double(_layerViewW) * double(_layerViewH);
 }
 
 void Painter::roundForSoftware(Batch& batch) const {
@@ -67,6 +118,7 @@ void Painter::begin(const Matrix& toScreen) {
   _drawCalls = 0;
   _quads = 0;
   _culled = 0;
+  _shaded = 0;
   readTarget();
   for (std::size_t i = 0; i < _pending; ++i) {
     _batches[i].vertices.clear();
@@ -117,6 +169,13 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
   const Matrix s = _toScreen * m;
   const float xs[4] = {s.tx, s.a * w + s.tx, s.a * w + s.c * h + s.tx, s.c * h + s.tx};
   const float ys[4] = {s.ty, s.b * w + s.ty, s.b * w + s.d * h + s.ty, s.d * h + s.ty};
+  emitQuad(xs, ys, texture, u0, v0, u1, v1, rgb, alpha, blend,
+           double(std::abs(s.a * s.d - s.b * s.c)) * double(w) * double(h));
+}
+
+void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture, float u0, float v0,
+                       float u1, float v1, unsigned rgb, float alpha, BlendMode blend,
+                       double area) {
   const float x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
   const float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
   const float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
@@ -174,6 +233,33 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
   batch->vertices.push_back({xs[3], ys[3], r, g, b, a, u0, v1});
   for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
   ++_quads;
+  _shaded += area;
+}
+
+void Painter::drawPicture(const Matrix& m, float w, float h, const Texture* texture, unsigned rgb,
+                          float alpha, BlendMode blend) {
+  if (texture && texture->mesh() && tightMeshes()) {
+    drawMesh(m, w, h, texture, *texture->mesh(), rgb, alpha, blend);
+  } else {
+    drawQuad(m, w, h, texture, 0, 0, 1, 1, rgb, alpha, blend);
+  }
+}
+
+void Painter::drawMesh(const Matrix& m, float w, float h, const Texture* texture,
+                       const TightMesh& mesh, unsigned rgb, float alpha, BlendMode blend) {
+  if (alpha <= 0 || _clippedOut) return;
+  const Matrix s = _toScreen * m;
+  const double scale = double(std::abs(s.a * s.d - s.b * s.c)) * double(w) * double(h);
+  for (const TightMesh::Box& b : mesh.boxes) {
+    // Each corner from its own coordinates, so that neighbours meet exactly.
+    const float x0 = b.u0 * w, x1 = b.u1 * w, y0 = b.v0 * h, y1 = b.v1 * h;
+    const float xs[4] = {s.a * x0 + s.c * y0 + s.tx, s.a * x1 + s.c * y0 + s.tx,
+                         s.a * x1 + s.c * y1 + s.tx, s.a * x0 + s.c * y1 + s.tx};
+    const float ys[4] = {s.b * x0 + s.d * y0 + s.ty, s.b * x1 + s.d * y0 + s.ty,
+                         s.b * x1 + s.d * y1 + s.ty, s.b * x0 + s.d * y1 + s.ty};
+    emitQuad(xs, ys, texture, b.u0, b.v0, b.u1, b.v1, rgb, alpha, blend,
+             scale * double(b.u1 - b.u0) * double(b.v1 - b.v0));
+  }
 }
 
 void Painter::flush() {

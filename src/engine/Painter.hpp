@@ -11,6 +11,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Texture;
+struct TightMesh;
 
 enum class BlendMode : std::uint8_t { Normal, None, Add };
 
@@ -26,6 +27,9 @@ class Painter {
  public:
   // The renderer is borrowed; nullptr makes a painter that only counts (for tests without video).
   explicit Painter(SDL_Renderer* renderer);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
 
   // Starts a frame drawing stage points through `toScreen` (stage -> screen pixels).
   void begin(const Matrix& toScreen);
@@ -35,6 +39,32 @@ class Painter {
   void drawQuad(const Matrix& m, float w, float h, unsigned rgb, float alpha, BlendMode blend) {
     drawQuad(m, w, h, nullptr, 0, 0, 1, 1, rgb, alpha, blend);
   }
+  // A whole picture placed as drawQuad(m, w, h, texture, 0, 0, 1, 1, …) places it, drawn as its
+  // tight mesh (only the rectangles around its visible pixels, Texture::mesh()) when it has one
+  // and tight meshes are on, else as the quad. Every pixel comes out as the quad would leave it;
+  // only fewer are shaded. A caller drawing a pool of sprites (the world's view) calls this for
+  // each sprite where it would call drawQuad: the mesh's rectangles join the batches as quads do
+  // (one batch per page and blend mode, the same culling and clipping).
+  void drawPicture(const Matrix& m, float w, float h, const Texture* texture, unsigned rgb,
+                   float alpha, BlendMode blend);
+  // The same with a mesh of the caller's (rectangles in the picture's texture coordinates, over
+  // a picture placed by `m` at size (w, h)).
+  void drawMesh(const Matrix& m, float w, float h, const Texture* texture, const TightMesh& mesh,
+                unsigned rgb, float alpha, BlendMode blend);
+  // Whether drawPicture uses the pictures' tight meshes. Off unless switched on: the pictures'
+  // glows leave little of them wholly clear (a tenth of the late crowd's pixels), and the many
+  // more vertices cost more than those pixels save. One switch for every painter of the process.
+  static void setTightMeshes(bool on) { tightMeshesOn() = on; }
+  static bool tightMeshes() { return tightMeshesOn(); }
+
+  // Draws what follows until endLayer() into a picture of the render target at fewer pixels, at
+  // most `pixelsPerPoint` of them a stage point, then stretched over the target in one quad: a
+  // dense screen then shades far fewer pixels for the same scene, a little softer. Returns false,
+  // and what follows draws straight on as usual, when the screen is not denser than that, a
+  // clip is in force, a layer is open already, or the renderer cannot draw into pictures.
+  bool beginLayer(float pixelsPerPoint);
+  void endLayer();
+
   // Fills the whole render target with one colour (0xRRGGBB).
   void clear(unsigned rgb);
   // Sends what is pending and returns the number of draw calls of the frame.
@@ -60,6 +90,10 @@ class Painter {
   int quads() const { return _quads; }
   // Quads of the frame left out because they lie wholly off the render target.
   int culled() const { return _culled; }
+  // The screen pixels the frame's triangles cover, summed over every quad and mesh rectangle
+  // sent (left out: those culled or clipped out whole); a pixel under three pictures counts
+  // three times. What the GPU shades, short of the parts a clip cuts off.
+  double shadedPixels() const { return _shaded; }
 
  private:
   struct Vertex {
@@ -89,6 +123,11 @@ class Painter {
     PixelRect rect;
   };
 
+  // Puts one quad of screen corners (xs, ys: top left, top right, bottom right, bottom left)
+  // into its batch, with the picture's texture coordinates u0..u1, v0..v1; `area` is its
+  // screen area.
+  void emitQuad(const float* xs, const float* ys, const Texture* texture, float u0, float v0,
+                float u1, float v1, unsigned rgb, float alpha, BlendMode blend, double area);
   Batch& open(const void* key, SDL_Texture* sdl, BlendMode blend, const Texture* texture);
   Batch* joinable(const void* key, BlendMode blend, float x0, float y0, float x1, float y1);
 
@@ -109,6 +148,14 @@ class Painter {
 
   SDL_Renderer* _renderer;  // borrowed
   bool _software = false;
+  bool _targets = false;  // the renderer draws into pictures
+  // The open layer: its picture (kept from frame to frame), the matrix and target it replaced.
+  SDL_Texture* _layer = nullptr;
+  int _layerW = 0, _layerH = 0;
+  bool _inLayer = false;
+  Matrix _outsideLayer;
+  SDL_Texture* _targetOutside = nullptr;
+  float _layerViewW = 0, _layerViewH = 0;
   Matrix _toScreen;
   std::vector<Batch> _batches;  // kept with their storage from frame to frame
   std::size_t _pending = 0;     // batches in use
@@ -121,6 +168,11 @@ class Painter {
   bool _cull = false;  // only with a renderer: a painter that only counts sees every quad
   float _targetW = 0, _targetH = 0;
   int _culled = 0;
+  double _shaded = 0;
+  static bool& tightMeshesOn() {
+    static bool on = false;
+    return on;
+  }
 };
 
 }  // namespace engine

@@ -134,6 +134,70 @@ void Texture::replaceWith(Texture&& other) {
   _isRegion = other._isRegion;
   _whiteU = other._whiteU;
   _whiteV = other._whiteV;
+  // The same picture uploaded again (a device reset) brings no mesh of its own: it keeps this.
+  if (other._mesh) _mesh = std::move(other._mesh);
+}
+
+std::shared_ptr<const TightMesh> TightMesh::of(SDL_Surface* picture, int cell, float worthIt) {
+  if (!picture || picture->w <= 0 || picture->h <= 0 || cell < 1) return nullptr;
+  if (!SDL_ISPIXELFORMAT_ALPHA(picture->format->format)) return nullptr;  // opaque all over
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(
+      SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  if (!rgba || SDL_LockSurface(rgba.get()) != 0) return nullptr;
+  const int w = rgba->w, h = rgba->h;
+  const int cols = (w + cell - 1) / cell, rows = (h + cell - 1) / cell;
+  // Which cells hold a pixel that is not wholly clear.
+  std::vector<std::uint8_t> seen(std::size_t(cols) * std::size_t(rows), 0);
+  for (int y = 0; y < h; ++y) {
+    const auto* row =
+        static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch;
+    for (int x = 0; x < w; ++x)
+      if (row[4 * x + 3] != 0)
+        seen[std::size_t(y / cell) * std::size_t(cols) + std::size_t(x / cell)] = 1;
+  }
+  SDL_UnlockSurface(rgba.get());
+  // Runs of cells along each row, a run joined with the one of the same span right above it.
+  struct Run {
+    int c0, c1, r0, r1;  // cells [c0, c1) x [r0, r1)
+  };
+  std::vector<Run> runs, open;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<Run> next;
+    for (int c = 0; c < cols;) {
+      if (!seen[std::size_t(r) * std::size_t(cols) + std::size_t(c)]) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < cols && seen[std::size_t(r) * std::size_t(cols) + std::size_t(end)]) ++end;
+      auto above = std::find_if(open.begin(), open.end(),
+                                [&](const Run& run) { return run.c0 == c && run.c1 == end; });
+      if (above != open.end()) {
+        Run grown = *above;
+        grown.r1 = r + 1;
+        open.erase(above);
+        next.push_back(grown);
+      } else {
+        next.push_back({c, end, r, r + 1});
+      }
+      c = end;
+    }
+    runs.insert(runs.end(), open.begin(), open.end());
+    open = std::move(next);
+  }
+  runs.insert(runs.end(), open.begin(), open.end());
+  auto mesh = std::make_shared<TightMesh>();
+  double area = 0;
+  for (const Run& run : runs) {
+    const int x0 = run.c0 * cell, x1 = std::min(w, run.c1 * cell);
+    const int y0 = run.r0 * cell, y1 = std::min(h, run.r1 * cell);
+    mesh->boxes.push_back(
+        {float(x0) / float(w), float(y0) / float(h), float(x1) / float(w), float(y1) / float(h)});
+    area += double(x1 - x0) * double(y1 - y0);
+  }
+  mesh->coverage = float(area / (double(w) * double(h)));
+  if (mesh->coverage > worthIt) return nullptr;
+  return mesh;
 }
 
 }  // namespace engine

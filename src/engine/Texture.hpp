@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.hpp"
 
@@ -11,6 +12,23 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace engine {
+
+// The parts of a picture that are not wholly clear, as rectangles in the picture's own texture
+// coordinates (0..1 each way, y down) that do not overlap: drawing only them leaves every pixel
+// as drawing the whole picture would, and shades `coverage` of the picture's area. Neighbours
+// share their edges' coordinates exactly, so that no seam opens between them.
+struct TightMesh {
+  struct Box {
+    float u0, v0, u1, v1;
+  };
+  std::vector<Box> boxes;
+  float coverage = 1;
+  // Rectangles of `cell` pixels a side (fewer at the right and lower edges) around every pixel
+  // whose alpha is above zero, joined along rows and then down; nullptr when they would cover
+  // more than `worthIt` of the picture (a full quad is then as good, with fewer vertices).
+  static std::shared_ptr<const TightMesh> of(SDL_Surface* picture, int cell = 4,
+                                             float worthIt = 0.95f);
+};
 
 // A picture on the renderer. Its size is in stage points: pixel size / scale, so a picture drawn
 // at twice its point size (scale 2) stays sharp on HiDPI screens.
@@ -74,8 +92,12 @@ class Texture {
   float whiteV() const { return _whiteV; }
   // On a region this filters the whole page.
   void setLinearFiltering(bool linear);
+  // The picture's tight mesh, for drawing only its visible parts (Painter::drawPicture);
+  // nullptr: the whole quad.
+  const TightMesh* mesh() const { return _mesh.get(); }
+  void setMesh(std::shared_ptr<const TightMesh> mesh) { _mesh = std::move(mesh); }
   // Takes the picture of another texture in place, so that every image drawing this one keeps
-  // its pointer (used when the renderer lost its textures).
+  // its pointer (used when the renderer lost its textures); the mesh too, when it has one.
   void replaceWith(Texture&& other);
 
  private:
@@ -86,6 +108,7 @@ class Texture {
   Rect _region{0, 0, 1, 1};
   bool _isRegion = false;
   float _whiteU = -1, _whiteV = -1;
+  std::shared_ptr<const TightMesh> _mesh;
 };
 
 }  // namespace engine

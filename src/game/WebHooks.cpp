@@ -29,9 +29,12 @@ zandrel::ombrisk::Game* attachedGame() {
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/AssetManager.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Painter.hpp"
 #include "game/Game.hpp"
 #include "game/Play.hpp"
 #include "game/Record.hpp"
@@ -51,6 +54,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
       state["height"] = app->outputHeight();
     }
     state["frameMs"] = platform::web::meanFrameMs();
+    if (zandrel::ombrisk::attachedHost && zandrel::ombrisk::attachedHost->engine()) {
+      const engine::Painter& painter = zandrel::ombrisk::attachedHost->engine()->painter();
+      state["shadedPixels"] = std::llround(painter.shadedPixels());
+      state["drawCalls"] = painter.drawCalls();
+      state["quads"] = painter.quads();
+    }
     state["screen"] = game->navigator().activeScreenID();
     state["music"] = game->assetsManager().musicPlaying();
     state["record"] = game->record().vars();

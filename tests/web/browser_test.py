@@ -24,8 +24,9 @@ browser of its own:
   offered for download and still there after a reload (recording_part.py).
 - goldens: every golden game replayed by the wasm replay checker inside Chromium, to the results
   the native checker gives (recording_part.py).
-- crowd: the late crowd (4,000 enemies of every kind) at device pixel ratio 2, drawn as before
-  and with tight meshes, side by side: frames a second and the painter's shaded pixels a frame.
+- crowd: the late crowd (4,000 enemies of every kind) at device pixel ratios 2 and 3, drawn as
+  before, with tight meshes, with the world at the stage's resolution (as the page draws it) and
+  with both, side by side on one scene: frames a second and the painter's shaded pixels a frame.
 
 Prints the figures it measured, one JSON line per part; exits 1 on a failed check, 3 when Chromium
 cannot start here.
@@ -673,6 +674,11 @@ def part_network(args, figures):
                                                              'finish.py'), site], check=True, stdout=subprocess.DEVNULL)
                 server = serve(site, port)
                 browser.call('Page.navigate', url=url)
+                wait_for('the old version running', lambda: browser.screen() == 'Welcome', 20)
+                # The page asks for a newer worker once its packs are in; so does the browser on
+                # its own schedule, which a test cannot wait for.
+                browser.evaluate('navigator.serviceWorker.getRegistration().then(function(r){'
+                                 'return r.update().then(function(){return "asked"})})')
                 try:
                     new = wait_for('the new version', lambda: (lambda v: v if v and v != old else None)(
                         browser.evaluate('typeof Module !== "undefined" && Module.calledRun && Module.ombriskVersion')), 40)
@@ -725,32 +731,54 @@ def part_portrait(args, figures):
 
 
 def part_crowd(args, figures):
-    """The late crowd at DPR 2: the drawing as before and with tight meshes, side by side."""
+    """The late crowd (4,000 enemies of the seven kinds) at DPR 2 and 3, the drawing as before and
+    with fewer pixels shaded, side by side on the same scene: the game is paused over it, so
+    that no death clears it between two measures (the world is drawn all the same)."""
     server = serve(os.path.join(args.folder, 'test'))
     browser = Browser(args.chromium, 844, 390, dpr=2)
+    ways = (('before', 0), ('meshes', 1), ('stage_resolution', 2), ('both', 3))
     try:
         open_welcome(browser, 'http://127.0.0.1:%d/ombrisk.html' % server.server_address[1])
         start_game(browser)
         for dpr in (2, 3):
             if dpr == 3:
+                # A new density takes a resize to reach the canvas.
                 browser.emulate(844, 390, 3)
-                time.sleep(0.5)
-            for mode in ('quads', 'meshes') if dpr == 2 else ('meshes',):
-                if browser.screen() != 'Playing':
-                    start_game(browser)
-                browser.evaluate('Module._ombrisk_draw_meshes && Module._ombrisk_draw_meshes(%d)' % (mode == 'meshes'))
-                browser.evaluate('Module._ombrisk_crowd(Math.max(0, %d - Module.ombriskState().enemies))' % args.crowd)
-                time.sleep(1.2)  # the crowd fades in
+                browser.evaluate('window.dispatchEvent(new Event("resize")); 1')
+            browser.evaluate('Module._ombrisk_fewer_pixels(2)')
+            if browser.screen() != 'Playing':
+                start_game(browser)
+            if browser.state().get('paused'):
+                browser.tap(browser.page(PAUSE_CONTINUE))
+            browser.evaluate('Module._ombrisk_crowd(Math.max(0, %d - Module.ombriskState().enemies))' % args.crowd)
+            time.sleep(1.1)  # the crowd fades in
+            browser.evaluate('Module._ombrisk_pause()')
+            wait_for('the pause over the crowd', lambda: browser.state().get('paused') is True, 3)
+            time.sleep(0.5)
+            for name, flags in ways:
+                browser.evaluate('Module._ombrisk_fewer_pixels(%d)' % flags)
+                time.sleep(0.4)
                 f0, t0 = browser.state()['frames'], time.time()
                 time.sleep(2)
                 s = browser.state()
-                key = 'crowd_dpr%d_%s' % (dpr, mode)
+                key = 'crowd_dpr%d_%s' % (dpr, name)
                 figures[key + '_fps'] = round((s['frames'] - f0) / (time.time() - t0), 1)
-                figures[key + '_enemies'] = s.get('enemies')
-                if 'shadedPixels' in s:
-                    figures[key + '_shaded_px'] = s['shadedPixels']
-                if dpr == 3 and args.shots:
-                    browser.screenshot(os.path.join(args.shots, 'web-crowd-dpr3.png'))
+                figures[key + '_shaded_px'] = s['shadedPixels']
+                if name == 'before':
+                    figures['crowd_dpr%d_enemies' % dpr] = s.get('enemies')
+                    figures['crowd_dpr%d_canvas' % dpr] = '%dx%d' % (s['width'], s['height'])
+            if dpr == 3 and args.shots:
+                browser.tap(browser.page(PAUSE_CONTINUE))
+                time.sleep(0.3)
+                browser.screenshot(os.path.join(args.shots, 'web-crowd-dpr3.png'))
+            before = figures['crowd_dpr%d_before_shaded_px' % dpr]
+            for name, _ in ways[1:]:
+                figures['crowd_dpr%d_%s_shaded_ratio' % (dpr, name)] = round(
+                    figures['crowd_dpr%d_%s_shaded_px' % (dpr, name)] / before, 3)
+                figures['crowd_dpr%d_%s_fps_ratio' % (dpr, name)] = round(
+                    figures['crowd_dpr%d_%s_fps' % (dpr, name)] / max(0.1, figures['crowd_dpr%d_before_fps' % dpr]), 2)
+            if figures['crowd_dpr%d_enemies' % dpr] < args.crowd * 0.9:
+                raise Failure('the crowd was %s enemies, not %d' % (figures['crowd_dpr%d_enemies' % dpr], args.crowd))
     finally:
         browser.close()
         stop(server)

@@ -1,5 +1,7 @@
 #include "game/view/WorldView.hpp"
 
+#include <cmath>
+
 #include "engine/AssetManager.hpp"
 #include "engine/Image.hpp"
 #include "engine/Painter.hpp"
@@ -89,11 +91,14 @@ void WorldView::moveCamera() {
 void WorldView::draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& p,
                      float alpha) const {
   if (alpha <= 0) return;
-  painter.drawQuad(thing * engine::Matrix{1, 0, 0, 1, p.x, p.y}, p.width, p.height, p.texture, 0, 0,
-                   1, 1, 0xFFFFFF, alpha, engine::BlendMode::Normal);
+  painter.drawPicture(thing * engine::Matrix{1, 0, 0, 1, p.x, p.y}, p.width, p.height, p.texture,
+                      0xFFFFFF, alpha, engine::BlendMode::Normal);
 }
 
 void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+  const engine::Matrix& screen = painter.toScreen();
+  const float density = std::sqrt(std::abs(screen.a * screen.d - screen.b * screen.c));
+  const bool layered = denserThan() > 0 && density > denserThan() && painter.beginLayer(1);
   // The surround, the floor and the wall.
   Sprite::render(painter, m, alpha);
 
@@ -120,8 +125,8 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float 
     if (_explosion.width <= 0 || _explosion.height <= 0 || blastAlpha <= 0) continue;
     const engine::Matrix blast{side / _explosion.width,  0,      0,
                                side / _explosion.height, corner, corner};
-    painter.drawQuad(at * blast, _explosion.width, _explosion.height, _explosion.texture, 0, 0, 1,
-                     1, 0xFFFFFF, alpha * blastAlpha, engine::BlendMode::Normal);
+    painter.drawPicture(at * blast, _explosion.width, _explosion.height, _explosion.texture,
+                        0xFFFFFF, alpha * blastAlpha, engine::BlendMode::Normal);
   }
 
   const world::PickupPool& pickups = _world.pickups();
@@ -147,6 +152,7 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float 
   }
 
   _bursts.render(painter, m, alpha, enemies);
+  if (layered) painter.endLayer();
 }
 
 }  // namespace zandrel::ombrisk::view

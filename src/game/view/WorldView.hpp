@@ -37,6 +37,13 @@ class WorldView : public engine::Sprite {
   void advance(double seconds);
   void render(engine::Painter& painter, const engine::Matrix& m, float alpha) override;
 
+  // On a screen denser than `pixels` screen pixels a stage point, the world is drawn at the
+  // stage's own resolution (one pixel a point) into a picture of its own, stretched over the
+  // screen (Painter::beginLayer): a phone's GPU then shades several times fewer pixels, the HUD
+  // and menus above staying sharp. 0 (as at first): always drawn at the screen's own density.
+  // One setting for every view.
+  static void setStageResolutionAbove(float pixels) { denserThan() = pixels; }
+
   KillBursts& bursts() { return _bursts; }
   const world::World& world() const { return _world; }
 
@@ -51,6 +58,10 @@ class WorldView : public engine::Sprite {
   void draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& picture,
             float alpha) const;
   void moveCamera();
+  static float& denserThan() {
+    static float pixels = 0;
+    return pixels;
+  }
 
   const world::World& _world;
   engine::Rect _viewport;

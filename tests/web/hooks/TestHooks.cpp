@@ -7,10 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/Painter.hpp"
 #include "game/Game.hpp"
 #include "game/Play.hpp"
 #include "game/WebHooks.hpp"
+#include "game/view/WorldView.hpp"
 #include "platform/HttpClient.hpp"
+#include "world/Kinds.hpp"
 #include "world/World.hpp"
 
 namespace {
@@ -61,13 +64,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
   static std::mt19937 layout(24);
   std::uniform_real_distribution<double> draw(0, 1);
   const double shipX = world.ship().x, shipY = world.ship().y;
+  const double w = world.config().width, h = world.config().height;
   for (int i = 0; i < count; ++i) {
     double x = 0, y = 0;
     do {
-      x = 40 + draw(layout) * (world.config().width - 80);
-      y = 40 + draw(layout) * (world.config().height - 80);
+      x = 40 + draw(layout) * (w - 80);
+      y = 40 + draw(layout) * (h - 80);
     } while (std::hypot(x - shipX, y - shipY) < 300);
-    world.addEnemy(world::Kind(i % 7), x, y);
+    world.addEnemy(world::Kind(i % int(world::seededKinds)), x, y);
   }
   return int(world.enemies().size());
+}
+
+// For comparing the drawing as it was (0: whole quads, the world at the screen's density) with
+// fewer pixels shaded: 1 the tight meshes, 2 the world at the stage's resolution on any screen
+// denser than that, 3 both; 4 as the page players get draws (the world at the stage's
+// resolution above 1.5 pixels a point, no meshes).
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_fewer_pixels(int ways) {
+  engine::Painter::setTightMeshes((ways & 1) != 0);
+  zandrel::ombrisk::view::WorldView::setStageResolutionAbove(ways == 4    ? 1.5f
+                                                             : (ways & 2) ? 1.0f
+                                                                          : 0.0f);
 }

@@ -222,24 +222,26 @@ TEST_F(CommandLineConditions, ASignalToEndQuitsTheGameAndKeepsItsRecord) {
     SCOPED_TRACE(signal);
     fs::remove_all(dir / "storage");
     fs::remove(dir / "report.json");
-    const fs::path save = dir / "storage" / "hviuqnzafinessye";
     pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      std::freopen("/dev/null", "w", stdout);
+      std::freopen((dir / "run.out").c_str(), "w", stdout);
       std::freopen((dir / "run.err").c_str(), "w", stderr);
       const std::string storage = (dir / "storage").string(),
                         report = (dir / "report.json").string();
-      ::execl(OMBRISK_BINARY, OMBRISK_BINARY, "--headless", "--no-intro", "--autoplay", "Duzevivaz",
-              "--games", "1", "--seed", "3", "--storage", storage.c_str(), "--report",
+      ::execl(OMBRISK_BINARY, OMBRISK_BINARY, "--headless", "--no-intro", "--verbose", "--autoplay",
+              "Duzevivaz", "--games", "1", "--seed", "3", "--storage", storage.c_str(), "--report",
               report.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     ASSERT_GT(pid, 0);
-    // Well into the game: the start-up save is made, then a second of play (minutes of game time).
-    for (int i = 0; i < 600 && !fs::exists(save); ++i) ::usleep(50'000);
-    ::usleep(1'000'000);
+    // Well into the game: the menu is up, then the bot plays for a second and a half (minutes of
+    // game time).
+    for (int i = 0;
+         i < 1200 && contentOf(dir / "run.out").find("Welcome on screen") == std::string::npos; ++i)
+      ::usleep(50'000);
+    ::usleep(1'500'000);
     ::kill(pid, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -251,13 +253,16 @@ TEST_F(CommandLineConditions, ASignalToEndQuitsTheGameAndKeepsItsRecord) {
     ASSERT_EQ(zandrel::ombrisk::SaveFile(storage, settings->saveKey()).load(record),
               zandrel::ombrisk::SaveFile::Read::Loaded);
     EXPECT_EQ(record.counter("modes"), 1);
-    EXPECT_GT(record.counter("linearys"), 0) << "the game's kills reach the record";
+    // What the game counted reaches the record: its kills, as the bot's report has them.
+    auto report = nlohmann::json::parse(contentOf(dir / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.contains("games") && report["games"].size() == 1u) << report.dump();
+    for (const auto& [kind, kills] : report["games"][0]["kills"].items())
+      EXPECT_EQ(record.counter(kind), kills.get<long long>()) << kind;
     int quits = 0;
     for (const auto& entry : fs::directory_iterator(dir / "storage" / "replays"))
       quits += entry.path().filename().string().find("-Duzevivaz-") == 20 &&
                entry.path().filename().string().find("-quit.") != std::string::npos;
     EXPECT_EQ(quits, 1);
-    EXPECT_NE(contentOf(dir / "report.json").find("\"games\""), std::string::npos);
   }
 }
 

@@ -236,12 +236,12 @@ TEST_F(CommandLineConditions, ASignalToEndQuitsTheGameAndKeepsItsRecord) {
       _exit(127);
     }
     ASSERT_GT(pid, 0);
-    // Well into the game: the menu is up, then the bot plays for a second and a half (minutes of
-    // game time).
+    // Into the game: the bot has begun it, and plays for a second (minutes of game time).
     for (int i = 0;
-         i < 1200 && contentOf(dir / "run.out").find("Welcome on screen") == std::string::npos; ++i)
+         i < 1200 && contentOf(dir / "run.out").find("autoplay: a game of") == std::string::npos;
+         ++i)
       ::usleep(50'000);
-    ::usleep(1'500'000);
+    ::usleep(1'000'000);
     ::kill(pid, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -225,6 +225,7 @@ void Autoplay::beginGame(Play& play) {
   _play = &play;
   _current = GameResult{};
   _current.mode = modeToPlay();
+  platform::log("autoplay: a game of " + _current.mode + " begins");
   _wasDown = false;
   _countersAtStart.clear();
   Game* game = _host.game();

@@ -5,6 +5,7 @@
 #   load     200 clients submitting short recordings for 60 s (scripts/server-bench.sh load W
 #            for W workers; OMBRISK_BENCH_QUEUE, OMBRISK_BENCH_SECONDS change the queue and time)
 #   boards   GET /api/leaderboards/... on a board of 1,000,000 entries, SQLite and PostgreSQL
+#            (OMBRISK_BENCH_CONNECTIONS clients at once, 64 by default)
 #   all      the three
 # Work files stay in ${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}.
 set -euo pipefail
@@ -103,11 +104,11 @@ SQL
 
 get_bench() {
   local label=$1
-  local middle
   echo "$label top 20:"
-  wrk -t4 -c64 -d20s --latency -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
+  local connections=${OMBRISK_BENCH_CONNECTIONS:-64}
+  wrk -t4 -c"$connections" -d20s --latency -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
   echo "$label around an entry halfway down:"
-  wrk -t4 -c64 -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
+  wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
 }
 
 boards() {

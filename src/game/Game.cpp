@@ -30,6 +30,7 @@
 #include "game/services/Tracker.hpp"
 #include "game/services/WorldBoard.hpp"
 #include "game/services/WorldPage.hpp"
+#include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
 #include "platform/Device.hpp"
@@ -480,10 +481,31 @@ void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
   shown->setScale(float(worldScale));
   _view = addChildAt(std::move(shown), 0);
   _play->setView(_view);
+  // The shake is on unless the player turned it off.
+  const std::optional<nlohmann::json> shake = getGlobalVar("shake");
+  _flourishes = addChildAt(std::make_unique<view::Flourishes>(
+                               *_view, [this](std::string_view key) { return lang().getLang(key); },
+                               !(shake && shake->is_boolean() && !shake->get<bool>()),
+                               view::shipColor(view::shipLevel(totalPoints()))),
+                           1);
+  _play->setFlourishes(_flourishes);
 
   auto left = std::make_unique<ui::Joystick>(theme());
   auto right = std::make_unique<ui::Joystick>(theme());
   placeSticks(*left, *right);
+  if (option("floating")) {
+    // Each stick takes the touches of its half of the screen, the bars beyond the stage too.
+    const float half = (viewport ? viewport->width : engine::Stage::defaultWidth) / 2;
+    constexpr float far = 1e6f;
+    const engine::Rect leftHalf{-far, -far, half + far, 2 * far};
+    const engine::Rect rightHalf{half, -far, far, 2 * far};
+    const bool swapped = left->x() > half;
+    left->setFloating(true, swapped ? rightHalf : leftHalf);
+    right->setFloating(true, swapped ? leftHalf : rightHalf);
+  }
+  // On a computer the sticks show only while a finger drives them.
+  left->setShownOnlyWhileTouched(desktop());
+  right->setShownOnlyWhileTouched(desktop());
   left->setAlpha(stickAlpha);
   right->setAlpha(stickAlpha);
   _joystickL = addChild(std::move(left));
@@ -794,16 +816,19 @@ void Game::removeWorldAndSticks() {
   ++_impl->worldToken;
   _endedPlay = std::move(_play);
   std::unique_ptr<engine::DisplayObject> world = removeChild(_view, false);
+  std::unique_ptr<engine::DisplayObject> flourishes = removeChild(_flourishes, false);
   std::unique_ptr<engine::DisplayObject> left = removeChild(_joystickL, false);
   std::unique_ptr<engine::DisplayObject> right = removeChild(_joystickR, false);
   if (_endedPlay) {
     _endedPlay->setView(nullptr);
+    _endedPlay->setFlourishes(nullptr);
     _endedPlay->stopMusic();
   }
   _view = nullptr;
+  _flourishes = nullptr;
   _joystickL = nullptr;
   _joystickR = nullptr;
-  for (auto* object : {&world, &left, &right}) {
+  for (auto* object : {&world, &flourishes, &left, &right}) {
     if (!*object) continue;
     (*object)->dispose();
     engine::releaseLater(*this, std::move(*object));

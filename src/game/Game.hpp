@@ -43,8 +43,9 @@ class Lang;
 namespace zandrel::ombrisk {
 
 namespace view {
+class Flourishes;
 class WorldView;
-}
+}  // namespace view
 namespace services {
 class GameServices;
 class WorldBoard;
@@ -128,6 +129,8 @@ class Game : public engine::Sprite {
   ui::Joystick* joystickR() const { return _joystickR; }
   // The game in play, or nullptr.
   Play* play() const { return _play.get(); }
+  // What shows the running game's events over its world (a death, a blast, pickups, gifts).
+  view::Flourishes* flourishes() const { return _flourishes; }
   int modeID() const { return _currentModeID; }
   const std::vector<ModeEntry>& modes() const { return _modes; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
@@ -247,6 +250,7 @@ class Game : public engine::Sprite {
   // listeners may still read it.
   std::unique_ptr<Play> _endedPlay;
   view::WorldView* _view = nullptr;
+  view::Flourishes* _flourishes = nullptr;
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
   std::optional<platform::SoundChannel> _music;

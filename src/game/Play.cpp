@@ -5,6 +5,7 @@
 #include "game/Game.hpp"
 #include "game/Record.hpp"
 #include "game/screens/Playing.hpp"
+#include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
 #include "ui/ScreenNavigator.hpp"
@@ -57,12 +58,14 @@ void Play::step(double seconds, const world::Input& input) {
   const world::Events& events = _world.step(seconds, in);
   // The bursts run with the fades; those launched in this step start from its end.
   if (_view && !in.background) _view->advance(seconds);
+  if (_flourishes && !in.background) _flourishes->advance(seconds);
   apply(events);
   if (events.gameOver) end(_world.score());
 }
 
 void Play::apply(const world::Events& events) {
   if (_view) _view->apply(events);
+  if (_flourishes) _flourishes->apply(events, _world);
   Record& record = _game.record();
   for (std::size_t k = 0; k < world::kindCount; ++k) {
     if (events.kills[k] > 0 && killCounters[k]) record.add(killCounters[k], events.kills[k]);

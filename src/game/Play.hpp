@@ -11,8 +11,9 @@ namespace zandrel::ombrisk {
 
 class Game;
 namespace view {
+class Flourishes;
 class WorldView;
-}
+}  // namespace view
 
 // One game in play: its world, the view that shows it, its music, and what the world's events
 // become (sounds, rumble, record counters, the HUD's read-outs, bursts, the camera). The game
@@ -28,6 +29,8 @@ class Play {
   const world::World& world() const { return _world; }
   void setView(view::WorldView* view) { _view = view; }
   view::WorldView* view() const { return _view; }
+  // What shows the game's events over the view (a death, a blast, pickups and gifts).
+  void setFlourishes(view::Flourishes* flourishes) { _flourishes = flourishes; }
 
   bool paused() const { return _paused; }
   void setPaused(bool paused) { _paused = paused; }
@@ -54,6 +57,7 @@ class Play {
   Game& _game;
   world::World _world;
   view::WorldView* _view = nullptr;
+  view::Flourishes* _flourishes = nullptr;
   platform::SoundChannel _music;
   bool _paused = false;
   bool _over = false;

@@ -83,11 +83,37 @@ void Joystick::layoutChildren() {
   }
 }
 
+void Joystick::setFloating(bool floating, engine::Rect zone) {
+  _floating = floating;
+  _zone = zone;
+  _home = {x(), y()};
+}
+
+engine::DisplayObject* Joystick::hitTest(engine::Point local) {
+  if (!_floating || !visible() || !touchable()) return Control::hitTest(local);
+  const engine::Point at = transformationMatrix().apply(local);
+  const bool inZone = at.x >= _zone.x && at.y >= _zone.y && at.x < _zone.x + _zone.width &&
+                      at.y < _zone.y + _zone.height;
+  return inZone ? this : nullptr;
+}
+
+void Joystick::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+  if (drawn()) Control::render(painter, m, alpha);
+}
+
 void Joystick::follow(engine::Point local) {
   const double radiusX = localWidth() / 2, radiusY = localHeight() / 2;
   double x = radiusX > 0 ? (local.x - radiusX) / radiusX : 0;
   double y = radiusY > 0 ? (local.y - radiusY) / radiusY : 0;
   clampToUnit(x, y);
+  const double length = std::hypot(x, y);
+  if (length < deadZone) {
+    x = y = 0;
+  } else {
+    const double scale = std::min(1.0, (length - deadZone) / (1 - deadZone)) / length;
+    x *= scale;
+    y *= scale;
+  }
   _touchX = x;
   _touchY = y;
 }
@@ -98,6 +124,11 @@ void Joystick::handleTouch(const engine::TouchEvent& e) {
       if (_touching) return;  // a second finger on the same stick is ignored
       _touching = true;
       _touch = e.id;
+      if (_floating) {
+        // The stick comes to the thumb: where it landed is the centre.
+        const engine::Point at = transformationMatrix().apply(e.location(*this));
+        setPosition(at.x, at.y);
+      }
       follow(e.location(*this));
       return;
     case engine::TouchPhase::Moved:
@@ -107,6 +138,7 @@ void Joystick::handleTouch(const engine::TouchEvent& e) {
       if (!_touching || e.id != _touch) return;
       _touching = false;
       _touchX = _touchY = 0;
+      if (_floating) setPosition(_home.x, _home.y);
       return;
   }
 }

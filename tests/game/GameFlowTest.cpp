@@ -9,6 +9,7 @@
 #include "game/screens/Debrief.hpp"
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
+#include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/Storage.hpp"
 #include "ui/Joystick.hpp"
@@ -182,6 +183,62 @@ TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
     EXPECT_EQ(game().childIndex(game().play()->view()), 0);
     EXPECT_EQ(game().childIndex(right), int(game().numChildren()) - 1);
     pressOK();
+    game().play()->quit();
+    frames(1);
+  }
+}
+
+TEST_F(GameFlow, FloatingSticksTakeTheirHalfOfTheScreenAndADesktopHidesThemUntilTouched) {
+  worlds(0, 100);
+  for (bool floating : {false, true}) {
+    desktop = floating;
+    boot();
+    game().setGlobalVar("floating", floating);
+    launch("Duzevivaz");
+    frames(1);
+    pressOK();
+    ui::Joystick* left = game().joystickL();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->floating(), floating);
+    EXPECT_EQ(left->drawn(), !floating) << "a computer shows no stick until a finger drives it";
+    // A thumb far above the left ring, at stage point (300, 120).
+    const engine::Rect& screen = host->screenViewport();
+    const float sx = screen.x + 300 * screen.width / 960, sy = screen.y + 120 * screen.height / 540;
+    host->engine()->stage().handleTouch(9, engine::TouchPhase::Began, {sx, sy});
+    EXPECT_EQ(left->touched(), floating);
+    host->engine()->stage().handleTouch(9, engine::TouchPhase::Ended, {sx, sy});
+    EXPECT_FLOAT_EQ(left->x(), 150) << "back home";
+    game().play()->quit();
+    frames(1);
+  }
+}
+
+TEST_F(GameFlow, ADeathBurstsFlashesAndShakesTheWorldAloneUnlessTheShakeIsOff) {
+  worlds(0, 100);
+  for (bool shake : {true, false}) {
+    boot();
+    if (!shake) game().setGlobalVar("shake", false);
+    launch("Duzevivaz");
+    frames(1);
+    pressOK();
+    // A Staty laid on the ship, once it has faded in, destroys it.
+    const world::Ship& ship = game().play()->world().ship();
+    game().play()->world().addEnemy(world::Kind::Staty, ship.x, ship.y);
+    for (int i = 0; i < 300 && game().flourishes()->particles() == 0; ++i) frames(1);
+    auto* flourishes = game().flourishes();
+    ASSERT_EQ(flourishes->particles(),
+              std::size_t(zandrel::ombrisk::view::Flourishes::shipParticles));
+    EXPECT_GT(flourishes->flash(), 0);
+    frames(2);
+    const engine::Point offset = game().play()->view()->shake();
+    EXPECT_EQ(std::hypot(offset.x, offset.y) > 0, shake) << "shake " << shake;
+    // The HUD and the sticks stay where they are.
+    EXPECT_EQ(game().joystickL()->x(), 150);
+    EXPECT_EQ(game().navigator().activeScreen()->x(), 0);
+    EXPECT_EQ(game().navigator().activeScreen()->y(), 0);
+    seconds(0.6);
+    EXPECT_EQ(game().flourishes()->flash(), 0);
+    EXPECT_EQ(game().play()->view()->shake().x, 0);
     game().play()->quit();
     frames(1);
   }

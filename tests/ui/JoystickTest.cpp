@@ -39,10 +39,15 @@ struct VectorCase {
   double vx, vy;
 };
 
+// Within a tenth of the radius the stick reads 0; beyond it the length is rescaled to reach 1 at
+// the rim.
 const VectorCase vectorCases[] = {
     {"centre", 0, 0, 0, 0},
-    {"half way right", 50, 0, 0.5, 0},
-    {"half way down and right", 50, 50, 0.5, 0.5},
+    {"a resting thumb, just off the centre", 6, -7, 0, 0},
+    {"at the dead zone's edge", 10, 0, 0, 0},
+    {"half way right", 50, 0, 0.4 / 0.9, 0},
+    {"half way down and right", 50, 50, (0.5 - 0.1 / std::sqrt(2.0)) / 0.9,
+     (0.5 - 0.1 / std::sqrt(2.0)) / 0.9},
     {"on the rim, up", 0, -100, 0, -1},
     {"on the rim, left", -100, 0, -1, 0},
     {"beyond the rim, right", 300, 0, 1, 0},
@@ -65,15 +70,16 @@ TEST_F(Sticks, AFingerGivesTheVectorFromTheCentreOverTheRadius) {
 }
 
 TEST_F(Sticks, TwoFingersDriveTheTwoSticksAtOnce) {
-  stage.handleTouch(1, TouchPhase::Began, {200, 390});  // left, half right
-  stage.handleTouch(2, TouchPhase::Began, {810, 340});  // right, half up
+  // 55 points out, past the dead zone of 10, read as half way.
+  stage.handleTouch(1, TouchPhase::Began, {205, 390});  // left, half right
+  stage.handleTouch(2, TouchPhase::Began, {810, 335});  // right, half up
   stage.handleTouch(3, TouchPhase::Began, {150, 440});  // another finger on the left stick: ignored
   EXPECT_NEAR(left->velocityX(), 0.5, 1e-6);
   EXPECT_NEAR(left->velocityY(), 0, 1e-6);
   EXPECT_NEAR(right->velocityY(), -0.5, 1e-6);
   stage.handleTouch(3, TouchPhase::Ended, {150, 440});
   EXPECT_NEAR(left->velocityX(), 0.5, 1e-6);
-  stage.handleTouch(1, TouchPhase::Ended, {200, 390});
+  stage.handleTouch(1, TouchPhase::Ended, {205, 390});
   EXPECT_EQ(left->velocityX(), 0);
   EXPECT_NEAR(right->velocityY(), -0.5, 1e-6);
 }
@@ -90,9 +96,9 @@ TEST_F(Sticks, TheExternalFeedDrivesAStickNoFingerHolds) {
   left->setExternalVelocity(3, 4);  // clamped to length 1
   EXPECT_NEAR(left->velocityX(), 0.6, 1e-9);
   EXPECT_NEAR(left->velocityY(), 0.8, 1e-9);
-  stage.handleTouch(1, TouchPhase::Began, {100, 390});
+  stage.handleTouch(1, TouchPhase::Began, {95, 390});
   EXPECT_NEAR(left->velocityX(), -0.5, 1e-6);  // the finger wins while it is down
-  stage.handleTouch(1, TouchPhase::Ended, {100, 390});
+  stage.handleTouch(1, TouchPhase::Ended, {95, 390});
   EXPECT_NEAR(left->velocityX(), 0.6, 1e-9);
   left->setExternalVelocity(0, 0);
   EXPECT_EQ(left->velocityX(), 0);
@@ -106,6 +112,44 @@ TEST_F(Sticks, ALostFocusLetsGoOfTheSticks) {
 }
 
 }  // namespace
+
+TEST_F(Sticks, AFloatingStickComesToTheThumbAndGoesHomeWhenItLifts) {
+  left->setFloating(true, {0, 0, 480, 540});
+  // Far from the ring, in the stick's half: the stick's centre comes under the thumb.
+  stage.handleTouch(3, TouchPhase::Began, {400, 100});
+  EXPECT_TRUE(left->touched());
+  EXPECT_FLOAT_EQ(left->x(), 400);
+  EXPECT_FLOAT_EQ(left->y(), 100);
+  EXPECT_EQ(left->velocityX(), 0);
+  stage.handleTouch(3, TouchPhase::Moved, {400 + 55, 100});
+  EXPECT_NEAR(left->velocityX(), 0.5, 1e-6);
+  EXPECT_EQ(left->velocityY(), 0);
+  stage.handleTouch(3, TouchPhase::Ended, {455, 100});
+  EXPECT_FLOAT_EQ(left->x(), 150);
+  EXPECT_FLOAT_EQ(left->y(), 390);
+  EXPECT_EQ(left->velocityX(), 0);
+  // The other half is the other stick's.
+  stage.handleTouch(4, TouchPhase::Began, {700, 100});
+  EXPECT_FALSE(left->touched());
+  EXPECT_FALSE(right->touched());
+  stage.handleTouch(4, TouchPhase::Ended, {700, 100});
+  // A fixed stick still needs the thumb on its ring.
+  right->setFloating(false, {});
+  stage.handleTouch(5, TouchPhase::Began, {810, 390});
+  EXPECT_TRUE(right->touched());
+}
+
+TEST_F(Sticks, AStickShownOnlyWhileTouchedIsDrawnWhileAFingerDrivesIt) {
+  left->setShownOnlyWhileTouched(true);
+  EXPECT_FALSE(left->drawn());
+  left->setExternalVelocity(1, 0);  // keys and pads do not show it
+  EXPECT_FALSE(left->drawn());
+  stage.handleTouch(1, TouchPhase::Began, {150, 390});
+  EXPECT_TRUE(left->drawn());
+  stage.handleTouch(1, TouchPhase::Ended, {150, 390});
+  EXPECT_FALSE(left->drawn());
+  EXPECT_TRUE(right->drawn());
+}
 
 TEST(StickKnob, StaysInsideTheRingAtFullDeflection) {
   engine::Stage stage;

@@ -165,6 +165,8 @@ void Welcome::addOptionsPage(std::size_t n) {
   _checkMusic = addOptionRow(*column, "option_music", "music", _labelMusic);
   _checkSounds = addOptionRow(*column, "option_sounds", "sounds", _labelSounds);
   _checkInvert = addOptionRow(*column, "option_invert", "invert", _labelInvert);
+  _checkFloating = addOptionRow(*column, "option_floating", "floating", _labelFloating);
+  _checkShake = addOptionRow(*column, "option_shake", "shake", _labelShake, true);
   if (_host->worldBoardEnabled()) {
     ui::Label* shareLabel = nullptr;
     _checkShare = addOptionRow(*column, "option_share_scores", "shareScores", shareLabel);
@@ -174,12 +176,16 @@ void Welcome::addOptionsPage(std::size_t n) {
 }
 
 ui::Check* Welcome::addOptionRow(ui::LayoutGroup& page, const std::string& textKey,
-                                 const std::string& recordKey, ui::Label*& label) {
+                                 const std::string& recordKey, ui::Label*& label,
+                                 bool onByDefault) {
+  const std::optional<nlohmann::json> stored = _host->getGlobalVar(recordKey);
+  const bool on = stored && stored->is_boolean() ? stored->get<bool>()
+                  : stored                       ? isOn(stored)
+                                                 : onByDefault;
   auto row = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Horizontal);
   row->setGap(itemGap);
   row->setVerticalAlign(ui::LayoutGroup::VerticalAlign::Middle);
-  ui::Check* check = row->addChild(
-      std::make_unique<ui::Check>(_host->theme(), isOn(_host->getGlobalVar(recordKey))));
+  ui::Check* check = row->addChild(std::make_unique<ui::Check>(_host->theme(), on));
   auto text =
       std::make_unique<ui::Label>(_host->theme(), _host->text(textKey), ui::Theme::blackStyle);
   text->setMaxWidth(textWidth - 80);

@@ -58,6 +58,8 @@ class Welcome : public ui::Screen {
   ui::Check* checkMusic() const { return _checkMusic; }
   ui::Check* checkSounds() const { return _checkSounds; }
   ui::Check* checkInvert() const { return _checkInvert; }
+  ui::Check* checkFloating() const { return _checkFloating; }
+  ui::Check* checkShake() const { return _checkShake; }
   // Sharing scores on the world board; nullptr when no board is set.
   ui::Check* checkShare() const { return _checkShare; }
   // The strip of pages (x = -index x viewport width once a move has ended).
@@ -72,7 +74,8 @@ class Welcome : public ui::Screen {
   void addModePage(std::size_t i, const ModeEntry& entry);
   void addOptionsPage(std::size_t n);
   ui::Check* addOptionRow(ui::LayoutGroup& page, const std::string& textKey,
-                          const std::string& recordKey, ui::Label*& label);
+                          const std::string& recordKey, ui::Label*& label,
+                          bool onByDefault = false);
   std::string scoreText(const ModeEntry& entry) const;
   int lastPage() const;
   void movePage(int page);
@@ -97,6 +100,10 @@ class Welcome : public ui::Screen {
   ui::Button* _arrowLeft = nullptr;
   ui::Button* _arrowRight = nullptr;
   ui::Button* _quitButton = nullptr;
+  ui::Check* _checkFloating = nullptr;
+  ui::Label* _labelFloating = nullptr;
+  ui::Check* _checkShake = nullptr;
+  ui::Label* _labelShake = nullptr;
   engine::Image* _underLogo = nullptr;
   engine::Image* _logo = nullptr;
   std::unique_ptr<ui::SwipeRecognizer> _swipe;

@@ -1,6 +1,7 @@
 #include "game/view/WorldView.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/AssetManager.hpp"
 #include "engine/Image.hpp"
@@ -45,7 +46,7 @@ WorldView::WorldView(const world::World& world, engine::AssetManager& assets, en
       std::make_unique<engine::Quad>(w + 2 * viewport.width, h + 2 * viewport.height, 0x000000));
   surround->setPosition(-viewport.width, -viewport.height);
   addChild(std::make_unique<engine::TiledImage>(assets.texture("background-" + background), w, h));
-  addChild(std::make_unique<ArenaWall>(w, h));
+  _wall = addChild(std::make_unique<ArenaWall>(w, h));
   for (std::size_t k = 0; k < world::kindCount; ++k) {
     _enemies[k] = picture(assets, enemyLooks[k].texture, enemyLooks[k].x, enemyLooks[k].y);
   }
@@ -76,7 +77,12 @@ void WorldView::apply(const world::Events& events) {
   if (events.completed) moveCamera();
 }
 
+float WorldView::pickupPulse() const {
+  return float(1 + 0.22 * std::sin(_clock * 2 * std::numbers::pi * 1.6));
+}
+
 void WorldView::advance(double seconds) {
+  _clock += seconds;
   _bursts.advance(seconds, _world.enemies());
 }
 
@@ -89,18 +95,21 @@ void WorldView::moveCamera() {
 }
 
 void WorldView::draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& p,
-                     float alpha) const {
+                     float alpha, engine::BlendMode blend) const {
   if (alpha <= 0) return;
   painter.drawPicture(thing * engine::Matrix{1, 0, 0, 1, p.x, p.y}, p.width, p.height, p.texture,
-                      0xFFFFFF, alpha, engine::BlendMode::Normal);
+                      0xFFFFFF, alpha, blend);
 }
 
-void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float alpha) {
+void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, float alpha) {
+  const engine::Matrix m = engine::Matrix{1, 0, 0, 1, _shake.x, _shake.y} * camera;
   const engine::Matrix& screen = painter.toScreen();
   const float density = std::sqrt(std::abs(screen.a * screen.d - screen.b * screen.c));
   const bool layered = denserThan() > 0 && density > denserThan() && painter.beginLayer(1);
-  // The surround, the floor and the wall.
+  // The surround and the floor; the wall comes last, over whatever reaches it.
+  _wall->setVisible(false);
   Sprite::render(painter, m, alpha);
+  _wall->setVisible(true);
 
   const world::BombPool& bombs = _world.bombs();
   for (std::size_t i = 0; i < bombs.size(); ++i) {
@@ -130,14 +139,23 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float 
   }
 
   const world::PickupPool& pickups = _world.pickups();
+  const float pulse = pickupPulse();
   for (std::size_t i = 0; i < pickups.size(); ++i) {
-    draw(painter, m * placed(pickups.x[i], pickups.y[i], 0), _pickups[std::size_t(pickups.kind[i])],
-         alpha);
+    const Picture& look = _pickups[std::size_t(pickups.kind[i])];
+    const engine::Matrix at = m * placed(pickups.x[i], pickups.y[i], 0);
+    // A glow twice its size breathes behind it, and the picture swells with it.
+    const float glow = 2.2f * pulse;
+    draw(painter, at * engine::Matrix{glow, 0, 0, glow, 0, 0}, look, alpha * 0.35f * (pulse - 0.6f),
+         engine::BlendMode::Add);
+    draw(painter, at * engine::Matrix{pulse * 1.3f, 0, 0, pulse * 1.3f, 0, 0}, look, alpha);
   }
 
   const world::Ship& ship = _world.ship();
   if (ship.shown) draw(painter, m * placed(ship.x, ship.y, ship.rotation), _ship, alpha);
 
+  // The crowd, the shots and the sparks stay inside the walls.
+  const float w = float(_world.config().width), h = float(_world.config().height);
+  painter.pushClip(m, w, h);
   const world::EnemyPool& enemies = _world.enemies();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const float own = enemies.alpha[i];
@@ -152,6 +170,9 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& m, float 
   }
 
   _bursts.render(painter, m, alpha, enemies);
+  painter.popClip();
+  if (_wall->alpha() > 0)
+    _wall->render(painter, m * _wall->transformationMatrix(), alpha * _wall->alpha());
   if (layered) painter.endLayer();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Geometry.hpp"
+#include "engine/Painter.hpp"
 #include "engine/Sprite.hpp"
 #include "game/view/KillBursts.hpp"
 #include "world/Events.hpp"
@@ -45,6 +46,11 @@ class WorldView : public engine::Sprite {
   static void setStageResolutionAbove(float pixels) { denserThan() = pixels; }
 
   KillBursts& bursts() { return _bursts; }
+  // Where the camera's shake puts the picture, in stage points, beside the camera's own place.
+  void setShake(engine::Point offset) { _shake = offset; }
+  engine::Point shake() const { return _shake; }
+  // How large a pickup is drawn now: it swells and shrinks so that it catches the eye.
+  float pickupPulse() const;
   const world::World& world() const { return _world; }
 
  private:
@@ -56,7 +62,7 @@ class WorldView : public engine::Sprite {
   };
   Picture picture(engine::AssetManager& assets, const std::string& name, float x, float y) const;
   void draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& picture,
-            float alpha) const;
+            float alpha, engine::BlendMode blend = engine::BlendMode::Normal) const;
   void moveCamera();
   static float& denserThan() {
     static float pixels = 0;
@@ -69,6 +75,9 @@ class WorldView : public engine::Sprite {
   std::array<Picture, 4> _pickups;
   Picture _ship, _shot, _bomb, _explosion;
   KillBursts _bursts;
+  engine::DisplayObject* _wall = nullptr;  // a child, drawn over what crosses it
+  engine::Point _shake;
+  double _clock = 0;
 };
 
 }  // namespace zandrel::ombrisk::view

@@ -236,9 +236,15 @@ TEST_F(WelcomeTest, OptionsStartFromTheRecordAndSaveAtOnce) {
 
   menu.checkSounds()->setSelected(true);
   menu.checkInvert()->setSelected(true);
+  EXPECT_FALSE(menu.checkFloating()->isSelected()) << "fixed sticks unless chosen";
+  EXPECT_TRUE(menu.checkShake()->isSelected()) << "the shake is on unless turned off";
+  menu.checkFloating()->setSelected(true);
+  menu.checkShake()->setSelected(false);
+  EXPECT_EQ(host->record["shake"], false);
   EXPECT_EQ(host->record["sounds"], true);
   EXPECT_EQ(host->record["invert"], true);
-  EXPECT_EQ(host->saves, 4);
+  EXPECT_EQ(host->record["floating"], true);
+  EXPECT_EQ(host->saves, 6);
   EXPECT_EQ(host->musicStarts + host->musicStops, 2) << "only the music box touches the music";
 }
 

@@ -65,8 +65,9 @@ done
 # shellcheck disable=SC2207
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra "${defines[@]}" -Isrc -I"$JDK/include" -I"$JDK/include/linux"
        $(pkg-config --cflags sdl2 SDL2_image SDL2_mixer SDL2_ttf))
-# Every source of the phone build; the Android-only ones (ours alone) also without a warning.
-mapfile -t sources < <(find src -name '*.cpp' | grep -vE '/HttpClient\.cpp$|Web[^/]*\.cpp$' | sort)
+# Every source of the phone build (the score service, src/server, is none); the Android-only ones
+# (ours alone) also without a warning.
+mapfile -t sources < <(find src -name '*.cpp' | grep -vE '/HttpClient\.cpp$|Web[^/]*\.cpp$|^src/server/' | sort)
 mapfile -t android_sources < <(grep -l 'OMBRISK_ANDROID' "${sources[@]}")
 printf '%s\n' "${sources[@]}" >"$work/sources.txt"
 jobs=${OMBRISK_ANDROID_JOBS:-$(nproc)}

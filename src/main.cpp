@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/AssetManager.hpp"
+#include "engine/PictureDecoder.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
 #include "game/Play.hpp"
@@ -435,6 +436,11 @@ int play(int argc, char** argv) {
         window->height = o.height;
       }
     }
+#ifndef __EMSCRIPTEN__
+    // The pictures are decoded while the window and its renderer open.
+    auto decodeAhead = std::make_unique<engine::PictureDecoder>(
+        engine::PictureDecoder::filesOf(zandrel::ombrisk::Game::assetFolders(install)));
+#endif
     platform::App app({o.headless, o.width, o.height, "Ombrisk"}, window,
                       desktop ? platform::WindowIdentity{"com.zandrel.ombrisk",
                                                          (install / "assets/icon.png").string()}
@@ -446,6 +452,9 @@ int play(int argc, char** argv) {
     if (!o.headless) screenshotKey.emplace(app, platform::Paths::picturesDir());
     platform::Audio audio;
     engine::AssetManager assets(app.renderer(), &audio);
+#ifndef __EMSCRIPTEN__
+    assets.adoptDecoder(std::move(decodeAhead));
+#endif
     platform::Connection reloadOnReset =
         app.onRenderReset.connect([&assets] { assets.reloadTextures(); });
     zandrel::ombrisk::GameContext context;

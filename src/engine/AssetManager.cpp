@@ -3,17 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "engine/Atlas.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/PictureDecoder.hpp"
 #include "platform/Log.hpp"
 
 namespace engine {
@@ -45,85 +41,6 @@ float pictureScale(const fs::path& file) {
 }
 }  // namespace
 
-// Decodes the queue's pictures ahead, in the queue's order, on a few threads of its own, while
-// the frames go on; the loading takes each when it comes to its file (waiting for it, if it is
-// not done yet). Decoding is most of a start's work and the pictures are independent of one
-// another. A browser's build has no threads: there every picture is decoded when it is read.
-class AssetManager::Decoder {
- public:
-  explicit Decoder(std::vector<fs::path> files) : _files(std::move(files)), _done(_files.size()) {
-#ifndef __EMSCRIPTEN__
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::min<std::size_t>({cores > 1 ? cores - 1 : 1, 4, _files.size()});
-    try {
-      for (std::size_t i = 0; i < threads; ++i) _threads.emplace_back([this] { run(); });
-    } catch (const std::system_error&) {
-      // Without threads of its own, each picture is decoded when it is read.
-    }
-#endif
-  }
-  ~Decoder() {
-    _stopping = true;
-    for (std::thread& thread : _threads) thread.join();
-  }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-
-  // The picture of file `index`, decoded here if no thread has taken it.
-  Surface take(std::size_t index, std::string& error) {
-    if (index >= _files.size()) return nullptr;
-    std::unique_lock lock(_mutex);
-    if (!_done[index].taken) {
-      _done[index].taken = true;
-      lock.unlock();
-      return Texture::loadPicture(_files[index], error);
-    }
-    _changed.wait(lock, [&] { return _done[index].ready; });
-    error = std::move(_done[index].error);
-    return std::move(_done[index].surface);
-  }
-
- private:
-  struct Result {
-    bool taken = false;  // a thread, or take(), decodes it
-    bool ready = false;
-    Surface surface;
-    std::string error;
-  };
-  void run() {
-    for (;;) {
-      std::size_t index = 0;
-      {
-        std::lock_guard lock(_mutex);
-        while (_next < _files.size() &&
-               (_done[_next].taken || lowerExtension(_files[_next]) != ".png"))
-          ++_next;
-        if (_stopping || _next >= _files.size()) return;
-        index = _next++;
-        _done[index].taken = true;
-      }
-      std::string error;
-      Surface surface = Texture::loadPicture(_files[index], error);
-      {
-        std::lock_guard lock(_mutex);
-        _done[index].surface = std::move(surface);
-        _done[index].error = std::move(error);
-        _done[index].ready = true;
-      }
-      _changed.notify_all();
-    }
-  }
-
-  const std::vector<fs::path> _files;
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  std::vector<Result> _done;
-  std::size_t _next = 0;
-  std::atomic<bool> _stopping{false};
-  std::vector<std::thread> _threads;
-};
-
 struct AssetManager::Group {
   std::unique_ptr<Atlas> atlas;
   std::vector<std::string> names;
@@ -144,6 +61,10 @@ AssetManager::AssetManager(SDL_Renderer* renderer, platform::Audio* audio)
 }
 
 AssetManager::~AssetManager() = default;
+
+void AssetManager::adoptDecoder(std::unique_ptr<PictureDecoder> decoder) {
+  if (!_loading) _decoder = std::move(decoder);
+}
 
 void AssetManager::setStepBudget(double milliseconds, std::function<double()> clockMs) {
   _stepBudgetMs = std::max(0.0, milliseconds);
@@ -167,11 +88,7 @@ void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onPro
       platform::log("asset folder missing: " + folder.string());
       continue;
     }
-    std::vector<fs::path> inFolder;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-      if (entry.is_regular_file()) inFolder.push_back(entry.path());
-    }
-    std::sort(inFolder.begin(), inFolder.end());
+    const std::vector<fs::path> inFolder = PictureDecoder::filesOf({folder});
     _files.insert(_files.end(), inFolder.begin(), inFolder.end());
     _folderEnds.push_back(_files.size());
   }
@@ -184,7 +101,9 @@ void AssetManager::loadQueue(Juggler& juggler, std::function<void(double)> onPro
     if (_folderEnds[i] > start) ++_packsTotal;
   }
   _loading = true;
-  _decoder = std::make_unique<Decoder>(_files);
+  // A decoder started earlier on the same files (before the window opened) goes on; any other
+  // is replaced.
+  if (!_decoder || _decoder->files() != _files) _decoder = std::make_unique<PictureDecoder>(_files);
   _juggler->delayedCall(
       0, [this] { step(); }, _life);
 }

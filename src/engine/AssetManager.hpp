@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace engine {
 
 class Juggler;
+class PictureDecoder;
 
 // Loads the game's pictures and sounds from folders and serves them by file base name, whatever
 // folder they came from. Pictures are stored at twice their point size ("name.png"); a picture
@@ -49,6 +50,9 @@ class AssetManager {
   // a file read or a piece of a folder's packing; 0 makes every frame do exactly one. `clockMs`
   // reads the time (tests); empty: the steady clock.
   void setStepBudget(double milliseconds, std::function<double()> clockMs = {});
+  // A decoder started before this manager could be (before the window opened) on the files the
+  // next loadQueue() will read; it is taken over if its files are those. Ignored while loading.
+  void adoptDecoder(std::unique_ptr<PictureDecoder> decoder);
 
   // Never nullptr: an unknown name gets the placeholder (logged once per name).
   const Texture* texture(const std::string& name);
@@ -124,8 +128,7 @@ class AssetManager {
   // Pixel bytes of page work per piece while packing (a millisecond or two).
   static constexpr std::size_t packBytesPerPiece = 1 << 20;
   // The pictures of the queue, decoded ahead on threads of their own.
-  class Decoder;
-  std::unique_ptr<Decoder> _decoder;
+  std::unique_ptr<PictureDecoder> _decoder;
   std::unique_ptr<Packing> _packing;
   std::size_t _packsDone = 0, _packsTotal = 0;
   std::function<void(double)> _onProgress;

@@ -50,11 +50,10 @@
 namespace zandrel::ombrisk {
 
 namespace {
-[[maybe_unused]] const char* const assetFolders[] = {
-    "assets/textures/ui",     "assets/textures/tiles",
-    "assets/textures/tiles2", "assets/textures/objects",
-    "assets/textures/traps",  "assets/sfx",
-    "assets/musics"};
+const char* const startFolders[] = {"assets/textures/ui",     "assets/textures/tiles",
+                                    "assets/textures/tiles2", "assets/textures/objects",
+                                    "assets/textures/traps",  "assets/sfx",
+                                    "assets/musics"};
 
 constexpr const char* menuMusic = "loop2";
 constexpr int endlessRepeats = 2147483647;
@@ -124,6 +123,12 @@ struct Game::Impl {
   unsigned worldToken = 0;
 };
 
+std::vector<std::filesystem::path> Game::assetFolders(const std::filesystem::path& installDir) {
+  std::vector<std::filesystem::path> folders;
+  for (const char* folder : startFolders) folders.push_back(installDir / folder);
+  return folders;
+}
+
 Game::Game(GameContext context, engine::Engine& engine)
     : _context(std::move(context)),
       _engineContext(engine.context()),
@@ -186,7 +191,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   for (const std::string& folder : platform::web::takeArrivedFolders())
     assetsManager().enqueue(folder);
 #else
-  for (const char* folder : assetFolders) assetsManager().enqueue(_context.installDir / folder);
+  for (const auto& folder : assetFolders(_context.installDir)) assetsManager().enqueue(folder);
 #endif
   assetsManager().loadQueue(engine.context().juggler(),
                             [this, life = std::weak_ptr<void>(lifetime())](double ratio) {

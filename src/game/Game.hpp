@@ -111,6 +111,8 @@ class Game : public engine::Sprite {
   Game(GameContext context, engine::Engine& engine);
   ~Game() override;
 
+  // The folders of pictures and sounds a desktop's game loads at start, in their order.
+  static std::vector<std::filesystem::path> assetFolders(const std::filesystem::path& installDir);
   // The names of the catalogue's modes, in page order.
   static constexpr std::array<std::string_view, 2> modeNames = {"Duzevivaz", "Vovevazaruv"};
 

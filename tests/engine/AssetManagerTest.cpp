@@ -12,6 +12,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Image.hpp"
 #include "engine/Juggler.hpp"
+#include "engine/PictureDecoder.hpp"
 #include "platform/Log.hpp"
 #include "support/TempDir.hpp"
 
@@ -102,6 +103,33 @@ TEST_F(Assets, EachFrameOfTheLoadingWorksForItsBudget) {
     for (int i = 0; i < 10; ++i) frames.advance(1.0 / 60);
     EXPECT_EQ(ratios, c.ratios);
     EXPECT_TRUE(assets.hasTexture("c"));
+  }
+}
+
+// The pictures may be decoded before the asset manager exists (while the window opens): a
+// decoder started on the files it will read is taken over, one on other files is replaced, and
+// either way every picture is served as its file holds it.
+TEST_F(Assets, ADecoderStartedBeforeTheLoadingIsTakenOverOrReplaced) {
+  struct Case {
+    const char* what;
+    std::vector<fs::path> decoded;
+  };
+  for (const Case& c :
+       {Case{"the same files", engine::PictureDecoder::filesOf({dir / "ui", dir / "objects"})},
+        Case{"other files", engine::PictureDecoder::filesOf({dir / "objects"})},
+        Case{"a file that is no picture", {dir / "nothing.png"}}}) {
+    SCOPED_TRACE(c.what);
+    engine::AssetManager assets(renderer.get(), nullptr);
+    assets.adoptDecoder(std::make_unique<engine::PictureDecoder>(c.decoded));
+    assets.enqueue(dir / "ui");
+    assets.enqueue(dir / "objects");
+    engine::Juggler frames;
+    assets.loadQueue(frames, [](double) {});
+    for (int i = 0; i < 20 && assets.loading(); ++i) frames.advance(1.0 / 60);
+    ASSERT_FALSE(assets.loading());
+    EXPECT_FLOAT_EQ(assets.texture("button-up")->width(), 96);
+    EXPECT_FLOAT_EQ(assets.texture("staty")->height(), 59);
+    EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);
   }
 }
 

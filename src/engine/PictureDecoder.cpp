@@ -1,5 +1,7 @@
 #include "engine/PictureDecoder.hpp"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -19,6 +21,9 @@ bool isPng(const fs::path& file) {
 PictureDecoder::PictureDecoder(std::vector<fs::path> files)
     : _files(std::move(files)), _done(_files.size()) {
 #ifndef __EMSCRIPTEN__
+  // SDL_image sets its PNG reader up on first use, which is not safe from several threads at
+  // once: it is set up here, before them.
+  IMG_Init(IMG_INIT_PNG);
   const std::size_t pictures = std::size_t(std::count_if(_files.begin(), _files.end(), isPng));
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t threads = std::min<std::size_t>({cores > 1 ? cores - 1 : 1, 4, pictures});

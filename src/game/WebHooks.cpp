@@ -97,4 +97,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_back() {
   game->pauseWorld(!game->worldPaused());
 }
 
+// The options page's floating sticks box, as the player ticks it (the sticks float from the next
+// launch on): on for 1, off for 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_set_floating(int on) {
+  zandrel::ombrisk::Game* game = attachedGame();
+  if (!game) return;
+  game->setGlobalVar("floating", on != 0);
+  game->save(false);
+}
+
+// The pause dialog's quit: the game ends without a result.
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_quit() {
+  zandrel::ombrisk::Game* game = attachedGame();
+  if (game && game->play()) game->play()->quit();
+}
+
 #endif  // __EMSCRIPTEN__

@@ -53,6 +53,7 @@ import urllib.request
 import websocket
 from PIL import Image
 
+import floating_part
 import recording_part
 
 STAGE_W, STAGE_H = 960, 540
@@ -787,7 +788,8 @@ def part_crowd(args, figures):
 PARTS = {'play': part_play, 'dpr': part_dpr, 'network': part_network, 'portrait': part_portrait,
          'crowd': part_crowd,
          'recording': lambda args, figures: recording_part.part_recording(sys.modules[__name__], args, figures),
-         'goldens': lambda args, figures: recording_part.part_goldens(sys.modules[__name__], args, figures)}
+         'goldens': lambda args, figures: recording_part.part_goldens(sys.modules[__name__], args, figures),
+         'floating': lambda args, figures: floating_part.part_floating(sys.modules[__name__], args, figures)}
 
 
 def main():

@@ -19,10 +19,10 @@ mapfile -t options < <("$binary" --help | grep -oE '^  --[a-z-]+' | sed 's/^  //
 for option in "${options[@]}"; do
   grep -qE "^ +$option([ ,]|$)" <<<"$text" || fail "the page does not describe $option"
 done
-for section in SYNOPSIS OPTIONS "EXIT STATUS" FILES NETWORK ENVIRONMENT; do
+for section in SYNOPSIS OPTIONS "EXIT STATUS" SIGNALS FILES NETWORK ENVIRONMENT; do
   grep -qx "$section" <<<"$text" || fail "the page has no $section"
 done
-exits=$(sed -n '/^EXIT STATUS$/,/^FILES$/p' <<<"$text")
+exits=$(sed -n '/^EXIT STATUS$/,/^SIGNALS$/p' <<<"$text")
 for code in 0 1 2 3; do
   grep -qE "^ +$code( |$)" <<<"$exits" || fail "EXIT STATUS does not say what $code means"
 done

@@ -1,8 +1,6 @@
 #include "platform/Log.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
 #endif
 
@@ -13,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/OutsideData.hpp"
+#include "platform/ThrowSite.hpp"
 
 #ifdef OMBRISK_ANDROID
 #include <SDL_log.h>
@@ -121,22 +121,13 @@ void log(std::string_view text) {
 
 void logError(std::string_view message) {
   log(message);
-#ifdef __EMSCRIPTEN__
-  // In a browser: the page's own stack, with the game's functions among the script's.
-  char text[8192] = {};
-  emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, text, sizeof text);
-  std::string_view rest(text);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    if (end != 0) log(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-#else
-  void* frames[64];
-  int count = backtrace(frames, 64);
-  if (char** names = backtrace_symbols(frames, count)) {
-    for (int i = 0; i < count; ++i) log(std::string("    at ") + names[i]);
+  // The stack of the throw, not of this call: the place that caught an error says little. Where
+  // the throw's is not known, none is logged rather than a misleading one.
+#ifndef __EMSCRIPTEN__
+  std::vector<void*> frames = throwSite();
+  if (frames.empty()) return;
+  if (char** names = backtrace_symbols(frames.data(), int(frames.size()))) {
+    for (std::size_t i = 0; i < frames.size(); ++i) log(std::string("    at ") + names[i]);
     std::free(names);
   }
 #endif

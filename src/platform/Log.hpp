@@ -13,8 +13,9 @@ namespace platform {
 // that text from outside (a server's answer, a damaged file, a parser's message) can neither
 // forge lines of its own nor reach a terminal as escape sequences.
 void log(std::string_view line);
-// An error caught on its way out of a part of the frame: its message, then the stack of the
-// place that caught it, one frame per line.
+// An error caught on its way out of a part of the frame: its message, then (called in the catch
+// block, on a desktop) the stack of the place that threw it, one frame per line. No stack is
+// logged where that place is not known.
 void logError(std::string_view message);
 
 // A logged line is cut after this many bytes.

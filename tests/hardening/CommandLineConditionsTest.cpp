@@ -222,6 +222,7 @@ TEST_F(CommandLineConditions, ASignalToEndQuitsTheGameAndKeepsItsRecord) {
     SCOPED_TRACE(signal);
     fs::remove_all(dir / "storage");
     fs::remove(dir / "report.json");
+    fs::remove(dir / "run.out");
     pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);

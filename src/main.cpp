@@ -659,6 +659,11 @@ int play(int argc, char** argv) {
 // Whatever fails on the way, before the game or during it (a recording too large for the memory
 // there is), ends in one line and exit code 1.
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // In a browser main leaves as the page's frames begin, its stack kept for them: a handler
+  // around play() would take that stack back on the way out and free what the frames use.
+  return play(argc, argv);
+#else
   try {
     return play(argc, argv);
   } catch (const std::exception& error) {
@@ -667,4 +672,5 @@ int main(int argc, char** argv) {
     Tell() << "an unknown error";
   }
   return 1;
+#endif
 }

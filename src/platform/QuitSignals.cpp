@@ -8,9 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t first = 0;
 
-constexpr int quitting[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+[[maybe_unused]] constexpr int quitting[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-extern "C" void onQuitSignal(int signal) {
+extern "C" [[maybe_unused]] void onQuitSignal(int signal) {
   if (first == 0) {
     first = signal;
     return;

@@ -31,7 +31,7 @@ To bitsOf(const From& value) {
 // magic, format version, compressed size, plain size
 [[maybe_unused]] constexpr std::size_t headerSize = 8 + 2 + 4 + 4;
 // A 30-minute game is far below this; anything larger is not a recording of this game.
-constexpr std::uint32_t largestPlain = 64u << 20;
+[[maybe_unused]] constexpr std::uint32_t largestPlain = 64u << 20;
 // What deflate can pack into one byte at best: a claimed size beyond this many bytes for each
 // packed one cannot be true.
 [[maybe_unused]] constexpr std::uint64_t bestPacking = 1032;
@@ -117,7 +117,7 @@ class Reader {
 
 // A text of the file in a message: printable ASCII as it is, any other byte as \xNN, and no
 // longer than a version label gets.
-std::string shown(std::string_view text) {
+[[maybe_unused]] std::string shown(std::string_view text) {
   constexpr std::size_t longest = 32;
   std::string out;
   for (unsigned char c : text.substr(0, longest)) {

@@ -134,7 +134,9 @@ void AssetManager::step() {
   if (!done)
     _juggler->delayedCall(
         0, [this] { step(); }, _life);
-  if (_onProgress) _onProgress(ratio);
+  // Called through a copy: a report of the end may queue and start the next loading, which
+  // replaces the callback while it runs.
+  if (auto report = _onProgress) report(ratio);
 }
 
 bool AssetManager::work() {

@@ -74,6 +74,28 @@ TEST_F(Assets, LoadsFoldersOverFramesAndServesPicturesByBaseName) {
   EXPECT_FLOAT_EQ(assets.texture("gradiant")->width(), 960);  // stored at its point size
 }
 
+// The report of the end may start the next loading from inside its call, as a page's late
+// folders do: the first loading ends cleanly and the second one runs through.
+TEST_F(Assets, TheEndOfALoadingMayStartTheNext) {
+  engine::AssetManager assets(renderer.get(), nullptr);
+  assets.enqueue(dir / "ui");
+  engine::Juggler frames;
+  std::vector<double> second;
+  bool started = false;
+  assets.loadQueue(frames, [&, capture = std::string(512, 'x')](double r) {
+    if (r < 1.0 || started) return;
+    started = true;
+    assets.enqueue(dir / "objects");
+    assets.loadQueue(frames, [&](double r) { second.push_back(r); });
+    EXPECT_EQ(capture.size(), 512u);  // the first callback's own state is still there
+  });
+  for (int i = 0; i < 20; ++i) frames.advance(1.0 / 60);
+  EXPECT_TRUE(started);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.back(), 1.0);
+  EXPECT_TRUE(assets.hasTexture("staty"));
+}
+
 // Each frame of the loading works until its time is spent, a file or a piece of packing at
 // least: however fast or slow the machine, the frames go on and the loading takes few of them.
 TEST_F(Assets, EachFrameOfTheLoadingWorksForItsBudget) {

@@ -148,7 +148,7 @@ libjvm=$(dirname "$(find "$JDK/lib" -name libjvm.so | head -1)")
 # shellcheck disable=SC2046
 if g++ -std=c++20 -O1 -Wall -Wextra -Werror -D__ANDROID__ -DOMBRISK_ANDROID -Isrc -I. -I"$JDK/include" -I"$JDK/include/linux" \
      $(pkg-config --cflags sdl2 cpp-httplib) tests/android/AndroidJniCheck.cpp src/platform/AndroidJni.cpp \
-     src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp src/platform/OutsideData.cpp \
+     src/platform/HttpClientAndroid.cpp src/platform/HttpForm.cpp src/platform/Log.cpp src/platform/ThrowSite.cpp src/platform/OutsideData.cpp \
      src/game/services/GameServices.cpp src/game/services/AndroidGameServices.cpp -o "$work/jni-check" \
      $(pkg-config --libs sdl2 cpp-httplib) -lssl -lcrypto -L"$libjvm" -ljvm -Wl,-rpath,"$libjvm" -pthread &&
    timeout 120 "$work/jni-check" "$work/stubs:$work/classes:$work/fake" >"$work/jni-check.log" 2>&1 &&

@@ -17,24 +17,36 @@ trap '[[ -n "$game" ]] && kill "$game" 2>/dev/null; [[ -n "$xvfb" ]] && kill "$x
 grep -qx "StartupWMClass=$id" "$source/dist/linux/$id.desktop" ||
   { echo "FAIL: the desktop entry names no StartupWMClass=$id" >&2; exit 1; }
 
-# The server picks a free display and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-# The X drivers' own allocations are no concern of this check.
-env -u SDL_VIDEODRIVER HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-  "$binary" --no-intro --frames 100000 >"$work/game.log" 2>&1 &
-game=$!
-# A sanitized build on a busy machine can take a while to open its window.
-window=
-for _ in $(seq 600); do
-  window=$(xwininfo -root -children 2>/dev/null | awk '/"Ombrisk"/ {print $1; exit}' || true)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
-[[ -n "$window" ]] || { cat "$work/game.log" >&2; echo "FAIL: no window named Ombrisk" >&2; exit 1; }
+# The server picks a free display and writes its number. On a busy machine the server, or the
+# sanitized game's window, can be slow to come: the game gets a second start before the check
+# gives up.
+open_window() {
+  : >"$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+  [[ -s "$work/display" ]] || { echo "no X display came up" >&2; return 1; }
+  export DISPLAY=:$(head -1 "$work/display")
+  # The X drivers' own allocations are no concern of this check.
+  env -u SDL_VIDEODRIVER HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
+    "$binary" --no-intro --frames 100000 >"$work/game.log" 2>&1 &
+  game=$!
+  window=
+  for _ in $(seq 600); do
+    window=$(xwininfo -root -children 2>/dev/null | awk '/"Ombrisk"/ {print $1; exit}' || true)
+    [[ -n "$window" ]] && return 0
+    kill -0 "$game" 2>/dev/null || { echo "the game ended before its window showed" >&2; break; }
+    sleep 0.1
+  done
+  cat "$work/game.log" >&2
+  xwininfo -root -children >&2 2>/dev/null || true
+  kill "$game" "$xvfb" 2>/dev/null || true
+  wait "$game" "$xvfb" 2>/dev/null || true
+  game= xvfb=
+  return 1
+}
+open_window || open_window || { echo "FAIL: no window named Ombrisk" >&2; exit 1; }
 # The class and the icon are set right after the window appears.
 for _ in $(seq 50); do
   class=$(xprop -id "$window" WM_CLASS 2>/dev/null || true)

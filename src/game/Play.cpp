@@ -8,6 +8,7 @@
 #include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
+#include "platform/Log.hpp"
 #include "ui/ScreenNavigator.hpp"
 
 namespace zandrel::ombrisk {
@@ -71,6 +72,11 @@ void Play::apply(const world::Events& events) {
     if (events.kills[k] > 0 && killCounters[k]) record.add(killCounters[k], events.kills[k]);
   }
   if (events.deaths > 0) record.add("deaths", events.deaths);
+  // The debug lines of the log: a bomb made, then put in the arena.
+  for (int i = 0; i < events.bombsPlaced; ++i) {
+    platform::log("BOMB CREATED");
+    platform::log("BOMB ADDED");
+  }
 
   const bool sounds = _game.option("sounds");
   if (sounds) {

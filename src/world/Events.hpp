@@ -40,6 +40,8 @@ struct Events {
   bool countdown = false;
   // The step ran to its end, rather than stopping at a death or a blast: the camera eases.
   bool completed = false;
+  // Bombs placed in the arena in this step.
+  int bombsPlaced = 0;
   // The game ended in this step (last life gone, or out of time); the world does nothing more.
   bool gameOver = false;
   std::vector<Sound> sounds;  // in the order asked for
@@ -55,6 +57,7 @@ inline void Events::clear() {
   points = 0;
   kills.fill(0);
   deaths = 0;
+  bombsPlaced = 0;
   shipHit = respawned = countdown = completed = gameOver = false;
   sounds.clear();
   bursts.clear();

@@ -377,6 +377,7 @@ void World::_spawn(double seconds) {
   auto pickup = [&](PickupKind k) { place([&](double x, double y) { addPickup(k, x, y); }); };
   if (due(_timers[0], _config.bombsInterval)) {
     place([&](double x, double y) { addBomb(x, y); });
+    ++_events.bombsPlaced;
   }
   // The two speed timers share their interval, so each one brings two pickups.
   if (due(_timers[1], _config.boostsInterval)) pickup(PickupKind::Boost);

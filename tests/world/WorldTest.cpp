@@ -247,3 +247,13 @@ TEST(WorldKinds, ADyingEnemysStepDrawsNothingAndTellsNothing) {
   // Half a second of fade, then the update that removes them.
   EXPECT_NEAR(dyingSteps, 31, 1);
 }
+
+TEST(WorldThings, TheBombTimerPlacesABombAndSaysSo) {
+  world::ModeConfig config;
+  config.bombsInterval = 2;
+  World w(config, 5);
+  EXPECT_EQ(w.step(1.5, Input{}).bombsPlaced, 0);
+  EXPECT_EQ(w.step(0.5, Input{}).bombsPlaced, 1);
+  EXPECT_EQ(w.bombs().size(), 1u);
+  EXPECT_EQ(w.step(0.5, Input{}).bombsPlaced, 0);
+}

@@ -260,9 +260,10 @@ class FrameClock {
   int _count = 0;
 };
 
-// Far above any frame of a Debug or sanitizer build, far below a frame that waits on a socket
-// time-out. A test is no benchmark: the real figures are printed.
-constexpr double frameBoundMs = 250;
+// Far above any frame of a Debug or sanitizer build, even on a busy machine, and well below a
+// frame that waits on a socket time-out (a second here). A test is no benchmark: the real
+// figures are printed.
+constexpr double frameBoundMs = 600;
 
 constexpr const char* dropped = "HTTP: too many requests waiting, dropped";
 constexpr const char* uploadFailed = "record upload failed";

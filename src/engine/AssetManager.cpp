@@ -367,8 +367,11 @@ const Texture* AssetManager::addTexture(const std::string& name, std::unique_ptr
 
 platform::SoundChannel AssetManager::playSound(const std::string& name, int repeat, float volume) {
   if (!_audio || !_audio->open()) return {};
-  if (auto it = _chunks.find(name); it != _chunks.end())
-    return _audio->play(it->second.get(), repeat, volume);
+  if (auto it = _chunks.find(name); it != _chunks.end()) {
+    const auto limit = _voices.find(name);
+    return _audio->play(it->second.get(), repeat, volume,
+                        limit == _voices.end() ? platform::Audio::voicesPerSound : limit->second);
+  }
   if (auto it = _musics.find(name); it != _musics.end())
     return _audio->playMusic(it->second.get(), repeat, volume);
   if (_expectedMusics.count(name)) {

@@ -77,6 +77,8 @@ class AssetManager {
   // Plays a sound from its start `repeat` times (0 or 1: once) at volume 0..1; an unknown name
   // plays nothing and returns an invalid channel.
   platform::SoundChannel playSound(const std::string& name, int repeat = 0, float volume = 1);
+  // At most `voices` playbacks of that effect at once; a start beyond them is dropped.
+  void setVoices(const std::string& name, int voices) { _voices[name] = voices; }
   // Sounds that will be loaded later (file names, "loop2.ogg"): the browser fetches them after
   // the first frame. Playing such a music before it has come returns its channel at once, and
   // the music starts there when it is loaded, unless the channel was stopped first; such an
@@ -140,6 +142,7 @@ class AssetManager {
   std::vector<std::size_t> _folderEnds;          // of the loading queue, in _files
   std::map<std::string, platform::Audio::Chunk> _chunks;
   std::map<std::string, platform::Audio::Music> _musics;
+  std::map<std::string, int> _voices;
   std::unique_ptr<Texture> _placeholder;
   std::set<std::string> _reportedMissing;
   std::set<std::string> _expectedSounds, _expectedMusics;

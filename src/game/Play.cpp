@@ -35,6 +35,9 @@ screens::Playing* hud(Game& game) {
 
 Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, const std::string& music)
     : _game(game), _world(std::move(config), seed) {
+  // A wave of spawns is heard as one cue of its kind, not as a wall of copies.
+  for (std::size_t s = 0; s < std::size_t(world::Sound::Impact); ++s)
+    _game.assetsManager().setVoices(soundNames[s], 1);
   if (_game.option("music")) _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
   if (screens::Playing* playing = hud(_game)) {
     if (_world.config().playerLives == 0) playing->setLifesDisplayed(false);

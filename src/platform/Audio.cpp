@@ -110,7 +110,7 @@ Audio::Music Audio::loadMusic(const std::string& path) {
   return music;
 }
 
-SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume) {
+SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume, int maxVoices) {
   if (!_open || !chunk) return {};
   // A wave of spawns starts the same sound many times in one frame; copies laid exactly on top
   // of each other only add up to clipping, so a burst of the same sound plays twice at most.
@@ -118,6 +118,7 @@ SoundChannel Audio::play(Mix_Chunk* chunk, int repeat, float volume) {
   auto& recent = _recentStarts[chunk];
   if (now - recent.since > sameSoundWindowMs) recent = {now, 0};
   if (++recent.count > sameSoundLimit) return {};
+  if (maxVoices < voicesPerSound && voices(chunk) >= std::max(1, maxVoices)) return {};
   // A crowd starts the same effect faster than it ends; the oldest playback makes room.
   if (voices(chunk) >= voicesPerSound) {
     int oldest = -1;

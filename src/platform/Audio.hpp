@@ -43,8 +43,10 @@ class Audio {
   // Streamed music from OGG files.
   Music loadMusic(const std::string& path);
 
-  // Plays from the start `repeat` times (0 and 1 both mean once) at volume 0..1.
-  SoundChannel play(Mix_Chunk* chunk, int repeat, float volume);
+  // Plays from the start `repeat` times (0 and 1 both mean once) at volume 0..1. With `maxVoices`
+  // below voicesPerSound, that many playbacks of the chunk sound at once at most, and a start
+  // while they all still sound is dropped instead (a cue that comes in waves stays one cue).
+  SoundChannel play(Mix_Chunk* chunk, int repeat, float volume, int maxVoices = voicesPerSound);
   SoundChannel playMusic(Mix_Music* music, int repeat, float volume);
   // Holds the music stream for a music that has not come yet (the browser fetches it after the
   // first frame): the current music stops, and the channel returned is the one the music plays

@@ -124,3 +124,18 @@ TEST(Audio, TheLimiterHoldsTheCeilingAndLetsQuietSoundsThrough) {
   EXPECT_GT(gain, 0.99f);
   EXPECT_NEAR(quiet[2 * (frames - 25)], plain[2 * (frames - 25)], 0.01f);
 }
+
+TEST(Audio, ASoundHeldToOneVoiceDropsTheStartsWhileItSounds) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Audio audio;
+  ASSERT_TRUE(audio.open());
+  auto path = tone("ombrisk-one-voice");
+  auto chunk = audio.loadChunk(path.string());
+  platform::SoundChannel first = audio.play(chunk.get(), 0, 1, 1);
+  SDL_Delay(45);
+  EXPECT_FALSE(audio.play(chunk.get(), 0, 1, 1).valid());
+  EXPECT_TRUE(audio.isPlaying(first));
+  audio.stop(first);
+  EXPECT_TRUE(audio.play(chunk.get(), 0, 1, 1).valid());
+  std::filesystem::remove(path);
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Image.hpp"
+#include "game/services/BoardLook.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
@@ -12,43 +13,9 @@ namespace zandrel::ombrisk::services {
 
 namespace {
 
-constexpr unsigned dimColor = 0x05060F;
-constexpr unsigned panelColor = 0x141833;
-constexpr unsigned headingColor = 0x5FE8FF;
-constexpr unsigned textColor = 0xFFFFFF;
-constexpr unsigned quietColor = 0x9AA3C7;
 constexpr float dateWidth = 100;
 
-std::unique_ptr<ui::Label> text(const ui::Theme* theme, const std::string& content, float size,
-                                unsigned color, bool bold = false, float width = 0,
-                                engine::TextAlign align = engine::TextAlign::Left) {
-  auto label = std::make_unique<ui::Label>(theme, content, ui::Theme::labelStyle);
-  engine::TextFormat format;
-  format.size = size;
-  format.bold = bold;
-  format.color = color;
-  format.align = align;
-  label->setTextFormat(format);
-  if (width > 0) label->setWidth(width);
-  label->setTouchable(false);
-  return label;
-}
-
-// The theme's panel frame at that size, or a flat block without a theme.
-std::unique_ptr<engine::DisplayObject> panel(const ui::Theme* theme, float width, float height) {
-  std::unique_ptr<engine::DisplayObject> skin;
-  if (theme) skin = theme->panelSkin();
-  if (!skin) skin = std::make_unique<engine::Quad>(width, height, panelColor);
-  skin->setWidth(width);
-  skin->setHeight(height);
-  skin->setTouchable(false);
-  return skin;
-}
-
-// "2024-05-01" of "2024-05-01T18:30:00Z".
-std::string day(const std::string& date) {
-  return date.substr(0, 10);
-}
+using namespace boardLook;
 
 }  // namespace
 

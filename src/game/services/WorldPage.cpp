@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Image.hpp"
+#include "game/services/BoardLook.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
@@ -12,30 +13,10 @@ namespace zandrel::ombrisk::services {
 
 namespace {
 
-constexpr unsigned dimColor = 0x05060F;
-constexpr unsigned panelColor = 0x141833;
-constexpr unsigned headingColor = 0x5FE8FF;
-constexpr unsigned textColor = 0xFFFFFF;
-constexpr unsigned quietColor = 0x9AA3C7;
-
-std::unique_ptr<ui::Label> text(const ui::Theme* theme, const std::string& content, float size,
-                                unsigned color, bool bold = false, float width = 0,
-                                engine::TextAlign align = engine::TextAlign::Left) {
-  auto label = std::make_unique<ui::Label>(theme, content, ui::Theme::labelStyle);
-  engine::TextFormat format;
-  format.size = size;
-  format.bold = bold;
-  format.color = color;
-  format.align = align;
-  label->setTextFormat(format);
-  if (width > 0) label->setWidth(width);
-  label->setTouchable(false);
-  return label;
-}
+using namespace boardLook;
 
 std::string row(const WorldBoard::Entry& e) {
-  return std::to_string(e.rank) + ". " + std::to_string(e.score) + " " + e.name + " " +
-         e.date.substr(0, 10);
+  return std::to_string(e.rank) + ". " + std::to_string(e.score) + " " + e.name + " " + day(e.date);
 }
 
 }  // namespace
@@ -52,13 +33,8 @@ WorldPage::WorldPage(const ui::Theme* theme, Wording wording, float stageWidth, 
   addChild(std::move(heading));
 
   const float margin = 120, top = 66;
-  std::unique_ptr<engine::DisplayObject> skin;
-  if (_theme) skin = _theme->panelSkin();
-  if (!skin) skin = std::make_unique<engine::Quad>(stageWidth - 2 * margin, 10, panelColor);
-  skin->setWidth(stageWidth - 2 * margin);
-  skin->setHeight(stageHeight - top - 20);
-  skin->setTouchable(false);
-  addChild(std::move(skin))->setPosition(margin, top);
+  addChild(panel(_theme, stageWidth - 2 * margin, stageHeight - top - 20))
+      ->setPosition(margin, top);
 
   auto list = std::make_unique<ui::LayoutGroup>(ui::LayoutGroup::Direction::Vertical);
   list->setGap(1);
@@ -88,7 +64,7 @@ void WorldPage::setEntries(const std::vector<WorldBoard::Entry>& entries,
     line->addChild(
         text(_theme, std::to_string(e.score), 15, textColor, true, 100, engine::TextAlign::Right));
     line->addChild(text(_theme, e.name, 15, textColor, false, 250));
-    line->addChild(text(_theme, e.date.substr(0, 10), 14, quietColor, false, 100));
+    line->addChild(text(_theme, day(e.date), 14, quietColor, false, 100));
     auto watch =
         std::make_unique<ui::Button>(_theme, "\u25B6 " + _wording.watch, ui::Theme::labelStyle);
     engine::TextFormat format = watch->textFormat();

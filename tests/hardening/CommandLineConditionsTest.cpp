@@ -24,6 +24,7 @@
 #include "game/Settings.hpp"
 #include "platform/Storage.hpp"
 #include "platform/StorageLock.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -43,9 +44,8 @@ std::string contentOf(const fs::path& file) {
 class CommandLineConditions : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-conditions-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     // Reachable by the unprivileged user the unreadable-storage run may switch to.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   }
@@ -53,7 +53,6 @@ class CommandLineConditions : public ::testing::Test {
     if (!mountPoint.empty()) ::umount2(mountPoint.c_str(), MNT_DETACH);
     std::error_code ec;
     fs::permissions(dir / "storage", fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
   }
 
   // Runs the game headless, for a few frames unless the arguments say otherwise; `prefix` goes
@@ -76,6 +75,7 @@ class CommandLineConditions : public ::testing::Test {
   }
   std::string storageArg() const { return "--storage '" + (dir / "storage").string() + "'"; }
 
+  TempDir temp;
   fs::path dir;
   fs::path mountPoint;
 };

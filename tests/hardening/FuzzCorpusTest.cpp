@@ -19,6 +19,7 @@
 #include "game/utils/XORcipher.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -40,16 +41,13 @@ std::vector<fs::path> corpus(const std::string& target) {
 class FuzzCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-corpus-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     previousSink = platform::setLogSink([](std::string_view) {});
   }
-  void TearDown() override {
-    platform::setLogSink(std::move(previousSink));
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform::setLogSink(std::move(previousSink)); }
 
+  TempDir temp;
   fs::path dir;
   platform::LogSink previousSink;
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,19 +31,13 @@ struct Outcome {
 class HomeFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-homes-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     home = dir / "home";
     work = dir / "work";
     fs::create_directories(home);
     fs::create_directories(work);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   // Runs the game from the folder `work` with `environment` before it (unset variables first:
   // "-u XDG_DATA_HOME HOME=").
   Outcome ombrisk(const std::string& environment, const std::string& args) {
@@ -69,6 +65,7 @@ class HomeFolders : public ::testing::Test {
     return files;
   }
 
+  TempDir temp;
   fs::path dir;
   fs::path home;  // the player's
   fs::path work;  // where the game is started

@@ -20,6 +20,7 @@
 #include "hardening/KillRecords.hpp"
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -66,16 +67,13 @@ long microsPerSave(const SaveFile& file) {
 class KillHarness : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     previousSink = platform::setLogSink([](std::string_view) {});
   }
-  void TearDown() override {
-    platform::setLogSink(std::move(previousSink));
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform::setLogSink(std::move(previousSink)); }
 
+  TempDir temp;
   fs::path dir;
   platform::LogSink previousSink;
 };

@@ -21,6 +21,7 @@
 #include "platform/Log.hpp"
 #include "platform/Storage.hpp"
 #include "platform/StorageLock.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -36,9 +37,8 @@ const Record after(json{{"music", false}, {"totalPoints", 9000}, {"activePlayerN
 class StorageFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrisk-faults-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     previousSink =
         platform::setLogSink([this](std::string_view line) { logged.emplace_back(line); });
   }
@@ -47,7 +47,6 @@ class StorageFaults : public ::testing::Test {
     platform::setLogSink(std::move(previousSink));
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
   }
 
   // A tiny file system of its own on `dir`; false (with the reason) when mounting is not allowed.
@@ -85,6 +84,7 @@ class StorageFaults : public ::testing::Test {
     return record.toJson();
   }
 
+  TempDir temp;
   fs::path dir;
   bool mounted = false;
   std::vector<std::string> logged;

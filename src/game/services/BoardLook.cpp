@@ -34,4 +34,15 @@ std::string day(const std::string& date) {
   return date.substr(0, 10);
 }
 
+bool Tap::lifted(const engine::TouchEvent& event) {
+  if (event.phase == engine::TouchPhase::Began && !_down) {
+    _down = true;
+    _id = event.id;
+  } else if (event.phase == engine::TouchPhase::Ended && _down && event.id == _id) {
+    _down = false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace zandrel::ombrisk::services::boardLook

@@ -5,6 +5,7 @@
 
 #include "engine/DisplayObject.hpp"
 #include "engine/TextField.hpp"
+#include "engine/TouchEvent.hpp"
 
 namespace ui {
 class Label;
@@ -30,6 +31,17 @@ std::unique_ptr<ui::Label> text(const ui::Theme* theme, const std::string& conte
 std::unique_ptr<engine::DisplayObject> panel(const ui::Theme* theme, float width, float height);
 // "2024-05-01" of "2024-05-01T18:30:00Z".
 std::string day(const std::string& date);
+
+// Follows the first finger that lands until it lifts: a tap anywhere closes a board.
+class Tap {
+ public:
+  // True when the finger followed lifts with this event.
+  bool lifted(const engine::TouchEvent& event);
+
+ private:
+  long long _id = 0;
+  bool _down = false;
+};
 
 }  // namespace boardLook
 }  // namespace zandrel::ombrisk::services

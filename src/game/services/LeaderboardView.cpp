@@ -98,13 +98,7 @@ void LeaderboardView::addAchievementRow(ui::LayoutGroup& list,
 }
 
 void LeaderboardView::handleTouch(const engine::TouchEvent& event) {
-  if (event.phase == engine::TouchPhase::Began && !_touching) {
-    _touching = true;
-    _touch = event.id;
-  } else if (event.phase == engine::TouchPhase::Ended && _touching && event.id == _touch) {
-    _touching = false;
-    close();
-  }
+  if (_tap.lifted(event)) close();
 }
 
 void LeaderboardView::close() {

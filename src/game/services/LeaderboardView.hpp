@@ -7,6 +7,7 @@
 
 #include "engine/Signal.hpp"
 #include "engine/Sprite.hpp"
+#include "game/services/BoardLook.hpp"
 #include "game/services/BoardWording.hpp"
 #include "game/services/LocalServicesStore.hpp"
 
@@ -69,8 +70,7 @@ class LeaderboardView : public engine::Sprite {
   std::string _watchWord;
   std::vector<std::filesystem::path> _watchFiles;
   std::function<void(const std::filesystem::path&)> _watch;
-  long long _touch = 0;
-  bool _touching = false;
+  boardLook::Tap _tap;
   bool _closed = false;
 };
 

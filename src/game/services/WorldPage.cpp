@@ -101,13 +101,7 @@ void WorldPage::pressWatch(std::size_t index) {
 }
 
 void WorldPage::handleTouch(const engine::TouchEvent& event) {
-  if (event.phase == engine::TouchPhase::Began && !_touching) {
-    _touching = true;
-    _touch = event.id;
-  } else if (event.phase == engine::TouchPhase::Ended && _touching && event.id == _touch) {
-    _touching = false;
-    close();
-  }
+  if (_tap.lifted(event)) close();
 }
 
 void WorldPage::close() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Sprite.hpp"
+#include "game/services/BoardLook.hpp"
 #include "game/services/WorldBoard.hpp"
 
 namespace ui {
@@ -57,8 +58,7 @@ class WorldPage : public engine::Sprite {
   std::vector<std::string> _rows;
   std::vector<std::string> _ids;
   std::string _status;
-  long long _touch = 0;
-  bool _touching = false;
+  boardLook::Tap _tap;
   bool _closed = false;
 };
 

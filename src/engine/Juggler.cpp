@@ -141,18 +141,7 @@ std::size_t Juggler::size() const {
   return n;
 }
 
-void Juggler::addTicker(std::weak_ptr<void> life, std::function<void(double)> tick) {
-  _tickers.push_back({std::move(life), std::move(tick)});
-}
-
 void Juggler::advance(double seconds) {
-  std::erase_if(_tickers, [](const Ticker& t) { return t.life.expired(); });
-  // By index: a tick may add a ticker, which then first ticks on the next advance.
-  for (std::size_t i = 0, n = _tickers.size(); i < n; ++i) {
-    if (_tickers[i].life.expired()) continue;
-    auto tick = _tickers[i].tick;
-    tick(seconds);
-  }
   _advancing = true;
   // The pass ends as usual whatever a tween throws.
   struct EndOfPass {

@@ -36,9 +36,6 @@ class Juggler {
   // Tweens of any numeric properties of an object identified by `key`, alive while `life` is.
   Id tween(const void* key, std::weak_ptr<void> life, double seconds,
            std::vector<Property> properties, std::function<void()> onComplete = {});
-  // Calls `tick(seconds)` at the start of every advance while `life` lasts: a pool of many
-  // short animations (a world's particles) runs on one of these instead of a tween each.
-  void addTicker(std::weak_ptr<void> life, std::function<void(double)> tick);
   // Calls `action` after `seconds`, unless `life` has expired by then.
   Id delayedCall(double seconds, std::function<void()> action, std::weak_ptr<void> life);
 
@@ -76,11 +73,6 @@ class Juggler {
   void step(Tween& tween, double seconds);
   void endPass();
 
-  struct Ticker {
-    std::weak_ptr<void> life;
-    std::function<void(double)> tick;
-  };
-  std::vector<Ticker> _tickers;
   std::vector<std::unique_ptr<Tween>> _tweens;
   std::vector<std::unique_ptr<Tween>> _pending;
   // Every tween of both lists by id, and the property tweens by object, so that a new tween's

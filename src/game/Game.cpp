@@ -710,6 +710,7 @@ void Game::openWorldPage(const std::string& mode) {
   auto page = std::make_unique<services::WorldPage>(theme(), wording, _engineStage.stageWidth(),
                                                     _engineStage.stageHeight());
   page->onWatch = [this](const std::string& id) { watchWorldEntry(id); };
+  if (app()) page->takeBackKey(*app());
   _impl->worldPageLife = page->lifetime();
   _impl->worldPage = _engineStage.addChild(std::move(page));
   std::optional<nlohmann::json> own = getGlobalVar("worldEntry-" + mode);

@@ -4,6 +4,7 @@
 
 #include "engine/Image.hpp"
 #include "game/services/BoardLook.hpp"
+#include "platform/App.hpp"
 #include "ui/Button.hpp"
 #include "ui/Label.hpp"
 #include "ui/LayoutGroup.hpp"
@@ -104,9 +105,19 @@ void WorldPage::handleTouch(const engine::TouchEvent& event) {
   if (_tap.lifted(event)) close();
 }
 
+void WorldPage::takeBackKey(platform::App& app) {
+  // Handlers run newest first, so the page sees the key before the game's pause.
+  _backKey = app.addKeyHandler([this](const platform::KeyEvent& key) {
+    if (!key.isBack() || _closed) return false;
+    close();
+    return true;
+  });
+}
+
 void WorldPage::close() {
   if (_closed) return;
   _closed = true;
+  _backKey.disconnect();
   if (parent()) removeFromParent(true);
 }
 

@@ -8,6 +8,11 @@
 #include "engine/Sprite.hpp"
 #include "game/services/BoardLook.hpp"
 #include "game/services/WorldBoard.hpp"
+#include "platform/Signal.hpp"
+
+namespace platform {
+class App;
+}  // namespace platform
 
 namespace ui {
 class LayoutGroup;
@@ -19,7 +24,9 @@ namespace zandrel::ombrisk::services {
 // The world board of one mode, laid over the whole stage beside the local leaderboard: the top
 // entries (rank, score, name, date) with a "watch" button each, and the player's own rank. It
 // says that it is asking until the board's answer comes, or that the board cannot be reached.
-// A tap outside the buttons closes it. Its texts and panel wear `theme` (borrowed; nullptr: bare).
+// A tap outside the buttons closes it, and so does the back key (Escape, a phone's Back, a pad's
+// B) once the page takes it from the app. Its texts and panel wear `theme` (borrowed; nullptr:
+// bare).
 class WorldPage : public engine::Sprite {
  public:
   struct Wording {
@@ -40,6 +47,9 @@ class WorldPage : public engine::Sprite {
   // Called with an entry's id when its watch button is pressed; the page closes first.
   std::function<void(const std::string& id)> onWatch;
   void pressWatch(std::size_t index);
+  // While the page is open, the back key of `app` (borrowed; it outlives the page) closes it and
+  // goes no further; once the page is closed the key is the game's again.
+  void takeBackKey(platform::App& app);
   // Removes and disposes the page (freed at the end of the frame).
   void close();
   bool closed() const { return _closed; }
@@ -60,6 +70,7 @@ class WorldPage : public engine::Sprite {
   std::string _status;
   boardLook::Tap _tap;
   bool _closed = false;
+  platform::Connection _backKey;
 };
 
 }  // namespace zandrel::ombrisk::services

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,6 +12,7 @@
 #include "engine/Sprite.hpp"
 #include "game/services/WorldBoard.hpp"
 #include "game/services/WorldPage.hpp"
+#include "platform/App.hpp"
 
 namespace {
 
@@ -128,6 +130,37 @@ TEST_F(WorldPageTest, SaysSoWhenTheBoardCannotBeReached) {
   EXPECT_EQ(page->status(), "unreachable");
   EXPECT_TRUE(page->rows().empty());
   EXPECT_FALSE(WorldBoard("", 1000).enabled()) << "no service set: nothing is ever sent";
+}
+
+TEST_F(WorldPageTest, TheBackKeyClosesThePageAndIsOnlyTakenWhileItIsOpen) {
+  platform::App app(platform::AppOptions{true, 960, 540, "test"});
+  int gameBacks = 0;
+  auto game = app.addKeyHandler([&](const platform::KeyEvent& key) {
+    gameBacks += key.isBack();
+    return key.isBack();
+  });
+  // Escape, a phone's Back and a pad's B (which the app delivers as Back) each close a page.
+  for (int scancode : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+    WorldPage* page = open();
+    page->takeBackKey(app);
+    EXPECT_FALSE(app.dispatchKey({SDL_SCANCODE_RETURN, false})) << "only the back key";
+    EXPECT_FALSE(page->closed());
+    EXPECT_TRUE(app.dispatchKey({scancode, false}));
+    EXPECT_TRUE(page->closed());
+    EXPECT_EQ(gameBacks, 0) << "the game below does not see the key that closed the page";
+    engine->advanceTime(1 / 60.0);  // the page is freed
+    app.dispatchKey({scancode, false});
+    EXPECT_EQ(gameBacks, 1) << "with the page closed the game has its back key again";
+    gameBacks = 0;
+  }
+  // A page closed by a tap gives the key back too.
+  WorldPage* page = open();
+  page->takeBackKey(app);
+  engine->stage().handleTouch(1, engine::TouchPhase::Began, {480, 20});
+  engine->stage().handleTouch(1, engine::TouchPhase::Ended, {480, 20});
+  EXPECT_TRUE(page->closed());
+  app.dispatchKey({SDL_SCANCODE_ESCAPE, false});
+  EXPECT_EQ(gameBacks, 1);
 }
 
 }  // namespace

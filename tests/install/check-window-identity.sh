@@ -28,8 +28,12 @@ open_window() {
   for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
   [[ -s "$work/display" ]] || { echo "no X display came up" >&2; return 1; }
   export DISPLAY=:$(head -1 "$work/display")
-  # The X drivers' own allocations are no concern of this check.
+  # The X drivers' own allocations are no concern of this check. With no session bus named,
+  # SDL's D-Bus library forks to start one while the picture decoders run, and under the
+  # sanitizer's allocator that child can hang on a lock a decoder held at the fork: name a bus
+  # that is not there instead.
   env -u SDL_VIDEODRIVER HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
     "$binary" --no-intro --frames 100000 >"$work/game.log" 2>&1 &
   game=$!
   window=

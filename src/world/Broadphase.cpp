@@ -23,203 +23,100 @@ int cellFor(double v, double origin, double inverse, int count) {
 }
 }  // namespace
 
-int Broadphase::Axis::cellOf(double v) const {
-  return cellFor(v, origin, inverse, count);
-}
-
-int Broadphase::Axis::clampedCellOf(double v) const {
-  return std::clamp(cellOf(v), 0, count - 1);
-}
-
-void Broadphase::fitAxis(Axis& axis, double low, double high) {
-  axis.origin = low;
-  axis.cell = cellSize;
-  double span = high - low;
-  if (span / axis.cell >= maxCellsPerAxis) axis.cell = span / (maxCellsPerAxis - 1);
-  // The cell of `high` is the last one; a point there or beyond lies in no box.
-  axis.count = int(std::floor(span / axis.cell)) + 1;
-  axis.count = std::clamp(axis.count, 1, maxCellsPerAxis + 1);
-  axis.inverse = 1 / axis.cell;
-}
-
-void Broadphase::clear() {
+void HitGrid::clear() {
   _built = false;
-  _size = 0;
 }
 
-void Broadphase::build(const EnemyPool& enemies) {
-  if (collect(enemies)) fillCells(nullptr);
+void HitGrid::build(const std::vector<double>& xs, const std::vector<double>& ys, int width,
+                    int height) {
   _built = true;
-}
-
-void Broadphase::build(const EnemyPool& enemies, const std::vector<double>& xs,
-                       const std::vector<double>& ys) {
-  if (collect(enemies)) {
-    // The cell of each point as forEachBoxAt finds it.
-    _wanted.assign(std::size_t(_bx.count) * std::size_t(_by.count), 0);
-    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
-      const int cx = _bx.cellOf(xs[i]), cy = _by.cellOf(ys[i]);
-      if (cx < 0 || cy < 0 || cx >= _bx.count || cy >= _by.count) continue;
-      _wanted[std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx)] = 1;
+  _xs = xs;
+  _ys = ys;
+  _pairs.clear();
+  _outside.clear();
+  // How far an enemy's centre may lie from a point in its box, over every kind, and a point more
+  // for the rounding of the sums that place a box.
+  static const double reachX = [] {
+    double r = 0;
+    for (std::size_t k = 0; k < kindCount; ++k) {
+      const Box& b = rulesOf(Kind(k)).box;
+      r = std::max({r, -double(b.x), double(b.x) + b.width});
     }
-    fillCells(&_wanted);
-  }
-  _built = true;
-}
-
-void Broadphase::beginNotes() {
-  _noted = noNotes;
-  _boxes.clear();
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  _boxLow[0] = _boxLow[1] = inf;
-  _boxHigh[0] = _boxHigh[1] = -inf;
-}
-
-bool Broadphase::collect(const EnemyPool& enemies) {
-  _built = false;
-  _centresBuilt = false;
-  _source = &enemies;
-  _size = enemies.size();
-  _scratch.clear();
-  // The noted boxes stand for the first entries; without them every entry is read.
-  std::size_t from = _noted;
-  if (from == noNotes || from > enemies.size()) {
-    beginNotes();
-    from = 0;
-  }
-  _noted = noNotes;
-  for (std::size_t i = from; i < enemies.size(); ++i) note(enemies, i, std::uint32_t(i));
-  const double boxLow[2] = {_boxLow[0], _boxLow[1]}, boxHigh[2] = {_boxHigh[0], _boxHigh[1]};
-  for (double v : {boxLow[0], boxLow[1], boxHigh[0], boxHigh[1]}) {
-    if (std::isfinite(v)) continue;
-    // Nothing killable, or a position gone astray: an empty grid. In the second case it
-    // indexes nothing at all, so that callers scan the whole list.
-    if (!_boxes.empty()) _size = 0;
-    _bx.count = _by.count = _cx.count = _cy.count = 0;
-    _boxStart.assign(1, 0);
-    _centreStart.assign(1, 0);
-    _centres.clear();
-    _cellBoxes.clear();
-    _boxes.clear();
-    _centresBuilt = true;
-    return false;
-  }
-  fitAxis(_bx, boxLow[0], boxHigh[0]);
-  fitAxis(_by, boxLow[1], boxHigh[1]);
-  return true;
-}
-
-void Broadphase::fillCells(const std::vector<std::uint8_t>* wanted) {
-  // Each box's covered cells worked out once, counted per cell, then the box numbers laid out
-  // cell by cell (a counting sort), each cell in list order. The boxes stay where they are.
-  const std::size_t cells = std::size_t(_bx.count) * std::size_t(_by.count);
-  const std::size_t columns = std::size_t(_bx.count), rows = std::size_t(_by.count);
-  // With wanted cells, a box goes in only when it covers one of them. Per cell, whether a wanted
-  // one lies within `reach` cells to its right and below: a box spanning no more than that each
-  // way is settled by its first cell alone.
-  constexpr std::size_t reach = 2;
-  if (wanted) {
-    _nearWanted.assign(cells, 0);
-    for (std::size_t y = 0; y < rows; ++y) {
-      for (std::size_t x = 0; x < columns; ++x) {
-        if (!(*wanted)[y * columns + x]) continue;
-        for (std::size_t ny = y >= reach ? y - reach : 0; ny <= y; ++ny) {
-          for (std::size_t nx = x >= reach ? x - reach : 0; nx <= x; ++nx)
-            _nearWanted[ny * columns + nx] = 1;
-        }
-      }
+    return r + 1;
+  }();
+  static const double reachY = [] {
+    double r = 0;
+    for (std::size_t k = 0; k < kindCount; ++k) {
+      const Box& b = rulesOf(Kind(k)).box;
+      r = std::max({r, -double(b.y), double(b.y) + b.height});
+    }
+    return r + 1;
+  }();
+  _x0 = -margin;
+  _y0 = -margin;
+  // A very large arena gets larger cells rather than too many of them.
+  const double spanX = width + 2 * margin, spanY = height + 2 * margin;
+  _inverse = 1 / std::max({cellSize, spanX / (maxCellsPerAxis - 1), spanY / (maxCellsPerAxis - 1)});
+  _columns = std::size_t(std::clamp(int(spanX * _inverse) + 1, 1, maxCellsPerAxis));
+  const std::size_t rows = std::size_t(std::clamp(int(spanY * _inverse) + 1, 1, maxCellsPerAxis));
+  _cols = double(_columns);
+  _rows = double(rows);
+  const std::size_t cells = _columns * rows;
+  _marked.assign(cells, 0);
+  _start.assign(cells + 1, 0);
+  _covers.resize(xs.size());
+  // The cell of a centre is floor((v - origin) * inverse), as test() works it out; it never
+  // decreases as v grows, so the centres within a shot's reach lie in the cells from that of the
+  // reach's low end to that of its high end.
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    Cover& cover = _covers[k];
+    cover = {1, 0, 1, 0};
+    if (!std::isfinite(xs[k]) || !std::isfinite(ys[k])) continue;
+    const double fx0 = (xs[k] - reachX - _x0) * _inverse, fx1 = (xs[k] + reachX - _x0) * _inverse;
+    const double fy0 = (ys[k] - reachY - _y0) * _inverse, fy1 = (ys[k] + reachY - _y0) * _inverse;
+    if (fx0 < 0 || fx1 >= _cols || fy0 < 0 || fy1 >= _rows) _outside.push_back(std::uint32_t(k));
+    if (fx1 < 0 || fx0 >= _cols || fy1 < 0 || fy0 >= _rows) continue;
+    cover.c0 = std::uint32_t(std::max(fx0, 0.0));
+    cover.c1 = std::uint32_t(std::min(fx1, _cols - 1));
+    cover.r0 = std::uint32_t(std::max(fy0, 0.0));
+    cover.r1 = std::uint32_t(std::min(fy1, _rows - 1));
+    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
+      std::uint32_t* row = &_start[r * _columns + 1];
+      for (std::size_t c = cover.c0; c <= cover.c1; ++c) ++row[c];
     }
   }
-  // Whether a box goes in follows no pattern in a crowd: it is written down either way and
-  // counted only when it does, without a branch.
-  _filed.resize(_boxes.size());
-  std::size_t filed = 0;
-  for (std::size_t k = 0; k < _boxes.size(); ++k) {
-    const Box& b = _boxes[k];
-    const Filed f{std::uint32_t(k), _bx.cellFrom(b.left), _bx.cellFrom(b.right),
-                  _by.cellFrom(b.top), _by.cellFrom(b.bottom)};
-    bool in = true;
-    if (wanted) {
-      if (std::size_t(f.x1 - f.x0) <= reach && std::size_t(f.y1 - f.y0) <= reach) {
-        in = _nearWanted[std::size_t(f.y0) * columns + f.x0] != 0;
-      } else {
-        in = false;
-        for (int y = f.y0; y <= f.y1; ++y) {
-          for (int x = f.x0; x <= f.x1; ++x) in |= (*wanted)[std::size_t(y) * columns + x] != 0;
-        }
-      }
-    }
-    _filed[filed] = f;
-    filed += std::size_t(in);
+  for (std::size_t c = 0; c < cells; ++c) {
+    _marked[c] = _start[c + 1] != 0;
+    _start[c + 1] += _start[c];
   }
-  _filed.resize(filed);
-  _boxStart.assign(cells + 1, 0);
-  for (const Filed& f : _filed) {
-    for (int y = f.y0; y <= f.y1; ++y) {
-      std::uint32_t* row = &_boxStart[std::size_t(y) * columns + 1];
-      for (int x = f.x0; x <= f.x1; ++x) ++row[x];
-    }
-  }
-  for (std::size_t c = 0; c < cells; ++c) _boxStart[c + 1] += _boxStart[c];
-  _cellBoxes.resize(_boxStart[cells]);
-  _fill.assign(_boxStart.begin(), _boxStart.end() - 1);
-  for (const Filed& f : _filed) {
-    for (int y = f.y0; y <= f.y1; ++y) {
-      std::uint32_t* row = &_fill[std::size_t(y) * columns];
-      for (int x = f.x0; x <= f.x1; ++x) _cellBoxes[row[x]++] = f.box;
+  _cellShots.resize(_start[cells]);
+  _fill.assign(_start.begin(), _start.end() - 1);
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    const Cover& cover = _covers[k];
+    if (cover.c0 > cover.c1) continue;
+    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
+      std::uint32_t* row = &_fill[r * _columns];
+      for (std::size_t c = cover.c0; c <= cover.c1; ++c) _cellShots[row[c]++] = std::uint32_t(k);
     }
   }
 }
 
-void Broadphase::buildCentres() {
-  _centresBuilt = true;
-  const EnemyPool& enemies = *_source;
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  double centreLow[2] = {inf, inf}, centreHigh[2] = {-inf, -inf};
-  for (const Box& b : _boxes) {
-    const double x = enemies.x[b.index], y = enemies.y[b.index];
-    centreLow[0] = std::min(centreLow[0], x);
-    centreLow[1] = std::min(centreLow[1], y);
-    centreHigh[0] = std::max(centreHigh[0], x);
-    centreHigh[1] = std::max(centreHigh[1], y);
+void HitGrid::_testBox(const PlacedBox& box, const std::uint32_t* shots, std::size_t count,
+                       std::uint32_t index) {
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::uint32_t k = shots[n];
+    if (inPlacedBox(box, _xs[k], _ys[k])) _pairs.push_back({k, index});
   }
-  fitAxis(_cx, centreLow[0], centreHigh[0]);
-  fitAxis(_cy, centreLow[1], centreHigh[1]);
-  // One cell each.
-  const std::size_t centreCells = std::size_t(_cx.count) * std::size_t(_cy.count);
-  _centreStart.assign(centreCells + 1, 0);
-  _scratch.resize(_boxes.size());
-  for (std::size_t k = 0; k < _boxes.size(); ++k) {
-    const std::uint32_t index = _boxes[k].index;
-    const std::uint32_t cell = std::uint32_t(_cy.clampedCellOf(enemies.y[index]) * _cx.count +
-                                             _cx.clampedCellOf(enemies.x[index]));
-    _scratch[k] = cell;
-    ++_centreStart[cell + 1];
-  }
-  for (std::size_t c = 0; c < centreCells; ++c) _centreStart[c + 1] += _centreStart[c];
-  _centres.resize(_boxes.size());
-  _fill.assign(_centreStart.begin(), _centreStart.end() - 1);
-  for (std::size_t k = 0; k < _boxes.size(); ++k) _centres[_fill[_scratch[k]]++] = _boxes[k].index;
 }
 
-void Broadphase::markCentresNear(double x, double y, double radius,
-                                 std::vector<std::uint8_t>& marks) {
-  marks.assign(_size, 0);
-  if (!_built) return;
-  if (!_centresBuilt) buildCentres();
-  if (_centres.empty()) return;
-  // One point of slack, so that rounding at the edge of the square cannot leave a centre out.
-  const double reach = radius + 1;
-  const int x0 = std::max(_cx.cellOf(x - reach), 0),
-            x1 = std::min(_cx.cellOf(x + reach), _cx.count - 1);
-  const int y0 = std::max(_cy.cellOf(y - reach), 0),
-            y1 = std::min(_cy.cellOf(y + reach), _cy.count - 1);
-  for (int cy = y0; cy <= y1; ++cy) {
-    const std::size_t row = std::size_t(cy) * std::size_t(_cx.count);
-    for (std::uint32_t i = _centreStart[row + x0], end = _centreStart[row + x1 + 1]; i < end; ++i) {
-      marks[_centres[i]] = 1;
-    }
-  }
+void HitGrid::sortByShot() {
+  const std::size_t shots = _xs.size();
+  _shotStart.assign(shots + 1, 0);
+  for (const Pair& p : _pairs) ++_shotStart[p.shot + 1];
+  for (std::size_t k = 0; k < shots; ++k) _shotStart[k + 1] += _shotStart[k];
+  _byShot.resize(_pairs.size());
+  _fill.assign(_shotStart.begin(), _shotStart.end() - 1);
+  for (const Pair& p : _pairs) _byShot[_fill[p.shot]++] = p.enemy;
 }
 
 void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& ys) {

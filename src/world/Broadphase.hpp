@@ -5,109 +5,62 @@
 #include <vector>
 
 #include "world/Geometry.hpp"
-#include "world/Pools.hpp"
+#include "world/Kinds.hpp"
 
 namespace world {
 
-// A uniform grid over the killable enemies of one moment of an update, so that a shot's point or
-// a bomb's blast looks only at the enemies near it. It hands candidates back in list order and
-// leaves out only enemies that the plain test would reject, so every kill, score, sound and
-// fragment comes out exactly as a scan of the whole list gives it.
+// The points the shots will test in an update's shot pass, laid out in cells before the enemy
+// pass, so that each enemy, right after its step, finds the shots whose points lie in its hit
+// box. Together, the enemies' tests give every pair of a shot and an enemy box holding its point,
+// and for each shot its enemies in list order: exactly what a scan of the whole list finds.
 //
-// The grid is a snapshot: it is valid while no enemy moves and none is removed from the list.
-// Enemies appended after the build (a Splitty's fragments) are not in it: callers scan the tail
-// of the list from size() on. Enemies that stop being killable stay in it; callers test
-// canBeKilled as the plain scan does.
-class Broadphase {
+// A cell lists every shot that may lie in the box of an enemy whose centre is in the cell. The
+// cells cover the arena and a margin around it; an enemy whose centre lies outside them looks
+// through the shots that may reach outside too. A shot that is not at a finite place lies in no
+// box and is left out.
+class HitGrid {
  public:
-  // Indexes the killable enemies of `enemies` by the cells their hit boxes cover and by the cell
-  // of their centre.
-  void build(const EnemyPool& enemies);
-  // The same for a walk that will only ask for the points (xs[i], ys[i]): only the boxes that
-  // cover a cell holding one of them are filled in, so forEachBoxAt answers exactly for points in
-  // those cells and may leave boxes out elsewhere. A crowd's boxes far from every shot cost a
-  // glance instead of a place in the cells.
-  void build(const EnemyPool& enemies, const std::vector<double>& xs,
-             const std::vector<double>& ys);
+  // Lays out the points (xs[k], ys[k]) of the shots k, for an arena of `width` by `height`.
+  void build(const std::vector<double>& xs, const std::vector<double>& ys, int width, int height);
   void clear();
   bool built() const { return _built; }
+  // Notes the shots whose points lie in the placed box of the enemy at (x, y), to stand at
+  // `index` of the list. Enemies are tested in list order.
+  void test(float x, float y, const Box& box, std::uint32_t index);
+  // After the tests: the enemies each shot hits, shot by shot in list order.
+  void sortByShot();
+  // The enemies, ascending, whose boxes hold the point of shot k (after sortByShot).
+  const std::uint32_t* begin(std::size_t k) const { return _byShot.data() + _shotStart[k]; }
+  const std::uint32_t* end(std::size_t k) const { return _byShot.data() + _shotStart[k + 1]; }
 
-  // The walk that leaves the enemies where the next build finds them can note their boxes as it
-  // goes, while each enemy is at hand: note(enemies, i, j) for the enemy at i that will stand at
-  // j of the list, in order, then endNotes with the list's length. The next build takes those and
-  // reads only the enemies appended after them. Notes not ended, or ended but not used by the next
-  // build, are dropped by the next beginNotes.
-  void beginNotes();
-  void note(const EnemyPool& enemies, std::size_t at, std::uint32_t index);
-  void endNotes(std::size_t listLength) { _noted = listLength; }
-  // The length of the list at the build; later entries are not indexed. 0 when the grid could
-  // not be laid out (a position that is not finite), so that callers scan everything.
-  std::size_t size() const { return _size; }
-
-  // Calls fn(index) for every indexed enemy whose box contains (px, py), by ascending index.
-  template <class Fn>
-  void forEachBoxAt(double px, double py, Fn&& fn) const;
-  // Marks in `marks` (resized to size()) every indexed enemy whose centre may lie within
-  // `radius` of (x, y); the others lie farther away for sure. The grid of centres is laid out at
-  // the first call after a build, from the list given to it, which must still be there.
-  void markCentresNear(double x, double y, double radius, std::vector<std::uint8_t>& marks);
-
-  // Points per cell side: a little under an enemy's box, so that a shot in a crowd looks through
-  // a few dozen boxes rather than a hundred, though each box goes into more cells.
-  static constexpr double cellSize = 32;
+  // Points per cell side.
+  static constexpr double cellSize = 16;
+  // How far beyond the arena the cells reach.
+  static constexpr double margin = 64;
 
  private:
-  struct Box {
-    double left, top, right, bottom;
-    std::uint32_t index;
-  };
-  struct Axis {
-    double origin = 0;
-    double cell = cellSize;
-    double inverse = 1 / cellSize;
-    int count = 0;
-    // The cell of v, or -1 / count when it lies before or after the grid.
-    int cellOf(double v) const;
-    int clampedCellOf(double v) const;
-    // The cell of a value known to lie at or after the origin: the same cell as cellOf gives,
-    // without the rounding call.
-    std::uint16_t cellFrom(double v) const {
-      return std::uint16_t(std::min(int((v - origin) * inverse), count - 1));
-    }
-  };
-  static void fitAxis(Axis& axis, double low, double high);
-  // Takes the killable enemies' boxes and lays out the grid over them; false when nothing is to
-  // be filled in (the grid is then complete, and empty).
-  bool collect(const EnemyPool& enemies);
-  // Fills the cells from the boxes; with `wanted`, only the cells it marks.
-  void fillCells(const std::vector<std::uint8_t>* wanted);
-  void buildCentres();
+  void _testBox(const PlacedBox& box, const std::uint32_t* shots, std::size_t count,
+                std::uint32_t index);
 
-  static constexpr std::size_t noNotes = std::size_t(-1);
-  // How many entries of the list the noted boxes cover, or noNotes.
-  std::size_t _noted = noNotes;
-  double _boxLow[2] = {}, _boxHigh[2] = {};  // the extent of the boxes so far
   bool _built = false;
-  bool _centresBuilt = false;
-  const EnemyPool* _source = nullptr;
-  std::size_t _size = 0;
-  Axis _bx, _by;                          // the grid of hit boxes
-  std::vector<std::uint32_t> _boxStart;   // per cell, into _cellBoxes; one more at the end
-  std::vector<std::uint32_t> _cellBoxes;  // numbers in _boxes, cell by cell
-  std::vector<Box> _boxes;                // the killable enemies' boxes, in list order
-  Axis _cx, _cy;                          // the grid of centres
-  std::vector<std::uint32_t> _centreStart;
-  std::vector<std::uint32_t> _centres;
-  // Reused from build to build.
-  struct Filed {
-    std::uint32_t box;             // in _boxes
-    std::uint16_t x0, x1, y0, y1;  // the cells it covers
+  double _x0 = 0, _y0 = 0, _inverse = 1 / cellSize;
+  double _cols = 0, _rows = 0;  // as doubles, for the tests of the centres
+  std::size_t _columns = 0;
+  std::vector<double> _xs, _ys;
+  std::vector<std::uint8_t> _marked;  // per cell: some shot is listed
+  std::vector<std::uint32_t> _start;  // per cell, into _cellShots; one more at the end
+  std::vector<std::uint32_t> _cellShots;
+  std::vector<std::uint32_t> _outside;  // shots that may lie in boxes centred outside the cells
+  struct Cover {
+    std::uint32_t c0, c1, r0, r1;  // the cells the shot is listed in (none: c0 > c1)
   };
-  std::vector<Filed> _filed;              // the boxes that go into the cells
-  std::vector<std::uint8_t> _wanted;      // per cell: a point will be asked there
-  std::vector<std::uint8_t> _nearWanted;  // per cell: a wanted one within two to its right, below
+  std::vector<Cover> _covers;
   std::vector<std::uint32_t> _fill;
-  std::vector<std::uint32_t> _scratch;
+  struct Pair {
+    std::uint32_t shot, enemy;
+  };
+  std::vector<Pair> _pairs;  // in the order found: by enemy, then shot
+  std::vector<std::uint32_t> _shotStart, _byShot;
 };
 
 // The shots of one moment in square cells, for enemies that look for the first
@@ -147,26 +100,15 @@ class ShotGrid {
   std::vector<std::uint32_t> _fill;
 };
 
-inline void Broadphase::note(const EnemyPool& e, std::size_t at, std::uint32_t index) {
-  if (!e.canBeKilled(at)) return;
-  const PlacedBox placed = e.box(at);
-  _boxes.push_back({placed.left, placed.top, placed.right, placed.bottom, index});
-  const Box& b = _boxes.back();
-  _boxLow[0] = std::min(_boxLow[0], b.left);
-  _boxLow[1] = std::min(_boxLow[1], b.top);
-  _boxHigh[0] = std::max(_boxHigh[0], b.right);
-  _boxHigh[1] = std::max(_boxHigh[1], b.bottom);
-}
-
-template <class Fn>
-void Broadphase::forEachBoxAt(double px, double py, Fn&& fn) const {
-  if (!_built) return;
-  const int cx = _bx.cellOf(px), cy = _by.cellOf(py);
-  if (cx < 0 || cy < 0 || cx >= _bx.count || cy >= _by.count) return;
-  const std::size_t cell = std::size_t(cy) * std::size_t(_bx.count) + std::size_t(cx);
-  for (std::uint32_t i = _boxStart[cell], end = _boxStart[cell + 1]; i < end; ++i) {
-    const Box& b = _boxes[_cellBoxes[i]];
-    if (inHalfOpenBox(b.left, b.top, b.right, b.bottom, px, py)) fn(b.index);
+inline void HitGrid::test(float x, float y, const Box& box, std::uint32_t index) {
+  const double fx = (double(x) - _x0) * _inverse, fy = (double(y) - _y0) * _inverse;
+  if (fx >= 0 && fx < _cols && fy >= 0 && fy < _rows) {
+    const std::size_t cell = std::size_t(fy) * _columns + std::size_t(fx);
+    if (!_marked[cell]) return;
+    _testBox(placeBox(x, y, box), _cellShots.data() + _start[cell], _start[cell + 1] - _start[cell],
+             index);
+  } else if (!_outside.empty()) {
+    _testBox(placeBox(x, y, box), _outside.data(), _outside.size(), index);
   }
 }
 

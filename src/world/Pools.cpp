@@ -1,6 +1,9 @@
 #include "world/Pools.hpp"
 
+#include <cstring>
 #include <limits>
+
+#include "world/Math.hpp"
 
 namespace world {
 
@@ -13,6 +16,23 @@ void moveAll(std::size_t from, std::size_t to, Columns&... columns) {
 template <class... Columns>
 void resizeAll(std::size_t n, Columns&... columns) {
   (columns.resize(n), ...);
+}
+// Closes `column` up over the entries at `places` (ascending), keeping the others in order.
+template <class T>
+void removeFrom(std::vector<T>& column, const std::vector<std::uint32_t>& places) {
+  std::size_t to = places[0];
+  for (std::size_t g = 0; g < places.size(); ++g) {
+    const std::size_t from = places[g] + 1;
+    const std::size_t end = g + 1 < places.size() ? places[g + 1] : column.size();
+    if (end <= from) continue;
+    std::memmove(column.data() + to, column.data() + from, (end - from) * sizeof(T));
+    to += end - from;
+  }
+  column.resize(to);
+}
+template <class... Columns>
+void removeAll(const std::vector<std::uint32_t>& places, Columns&... columns) {
+  (removeFrom(columns, places), ...);
 }
 template <class... Columns>
 std::size_t bytesOf(const Columns&... columns) {
@@ -48,6 +68,14 @@ void EnemyPool::moveTo(std::size_t from, std::size_t to) {
   slots.move(slot[to], std::uint32_t(to));
 }
 
+void EnemyPool::remove(const std::vector<std::uint32_t>& places) {
+  if (places.empty()) return;
+  for (std::uint32_t place : places) slots.release(slot[place]);
+  removeAll(places, x, y, rotation, kind, flags, alpha, imageAlpha, fadeFrom, fadeInElapsed,
+            fadeElapsed, speed, phaseTime, moveHeading, moveCos, moveSin, slot);
+  for (std::size_t i = places[0]; i < slot.size(); ++i) slots.move(slot[i], std::uint32_t(i));
+}
+
 void EnemyPool::resize(std::size_t n) {
   resizeAll(n, x, y, rotation, kind, flags, alpha, imageAlpha, fadeFrom, fadeInElapsed, fadeElapsed,
             speed, phaseTime, moveHeading, moveCos, moveSin, slot);
@@ -69,18 +97,22 @@ std::uint32_t ShotPool::add(float px, float py, float heading) {
   x.push_back(px);
   y.push_back(py);
   rotation.push_back(heading);
+  double s, c;
+  world::sincos(heading, s, c);
+  cosine.push_back(c);
+  sine.push_back(s);
   lifetime.push_back(0);
   slot.push_back(slots.take(place).slot);
   return place;
 }
 
 void ShotPool::moveTo(std::size_t from, std::size_t to) {
-  moveAll(from, to, x, y, rotation, lifetime, slot);
+  moveAll(from, to, x, y, rotation, cosine, sine, lifetime, slot);
   slots.move(slot[to], std::uint32_t(to));
 }
 
 void ShotPool::resize(std::size_t n) {
-  resizeAll(n, x, y, rotation, lifetime, slot);
+  resizeAll(n, x, y, rotation, cosine, sine, lifetime, slot);
 }
 
 void ShotPool::clear() {
@@ -89,7 +121,7 @@ void ShotPool::clear() {
 }
 
 std::size_t ShotPool::bytes() const {
-  return bytesOf(x, y, rotation, lifetime, slot) + slots.bytes();
+  return bytesOf(x, y, rotation, cosine, sine, lifetime, slot) + slots.bytes();
 }
 
 std::uint32_t BombPool::add(float px, float py) {

@@ -54,6 +54,8 @@ struct EnemyPool {
 
   std::uint32_t add(Kind k, float px, float py, float heading);
   void moveTo(std::size_t from, std::size_t to);
+  // Removes the enemies at `places` (ascending) and closes the list up over them in order.
+  void remove(const std::vector<std::uint32_t>& places);
   void resize(std::size_t n);
   void clear();
   // Bytes held, room to grow included.
@@ -63,6 +65,8 @@ struct EnemyPool {
 // The ship's shots in flight.
 struct ShotPool {
   std::vector<float> x, y, rotation;
+  // The cosine and sine of the heading, which a shot keeps for its whole flight.
+  std::vector<double> cosine, sine;
   std::vector<double> lifetime;  // seconds flown
   std::vector<std::uint32_t> slot;
   Slots slots;

@@ -182,58 +182,104 @@ void World::_moveShip(double seconds, const Input& input) {
   }
 }
 
-bool World::_enemyPass(double seconds) {
-  const bool test = !_ship.down && _checkBounds;
-  const double px = _ship.x, py = _ship.y;
-  _inEnemyPass = true;
-  // Enemies stand still from their step to the end of the update, so a check frame with shots
-  // notes their boxes for the enemy grid here, while each one is at hand, instead of reading the
-  // whole crowd again.
-  const bool noting = _useBroadphase && _checkBounds && _shots.size() > 0;
-  _grid.beginNotes();
-  const bool alive = pass(_enemies, [&](std::size_t i, std::size_t kept) {
-    // An enemy whose fade has ended leaves without a last step: nobody sees it again, and a
-    // kind's step changes nothing but the enemy itself.
-    if (_enemies.disposeOnUpdate(i)) return Visit::Drop;
-    _stepEnemy(i, seconds);
-    if (test && _enemies.canHurt(i) && inPlacedBox(_enemies.box(i), px, py)) return Visit::Stop;
-    if (noting) _grid.note(_enemies, i, std::uint32_t(kept));
-    return Visit::Keep;
-  });
-  if (noting && alive) _grid.endNotes(_enemies.size());
-  _inEnemyPass = false;
-  _shotGrid.clear();
-  if (alive) return true;
-  _deathSequence();
-  return false;
+namespace {
+
+// The enemy columns an enemy pass reads and writes, as plain pointers held for the pass: the
+// compiler then keeps them at hand instead of reading them again after every write.
+struct Crowd {
+  float* x;
+  float* y;
+  float* rotation;
+  const Kind* kind;
+  std::uint8_t* flags;
+  std::int32_t* speed;
+  double* phaseTime;
+  double* moveHeading;
+  double* moveCos;
+  double* moveSin;
+
+  explicit Crowd(EnemyPool& e)
+      : x(e.x.data()),
+        y(e.y.data()),
+        rotation(e.rotation.data()),
+        kind(e.kind.data()),
+        flags(e.flags.data()),
+        speed(e.speed.data()),
+        phaseTime(e.phaseTime.data()),
+        moveHeading(e.moveHeading.data()),
+        moveCos(e.moveCos.data()),
+        moveSin(e.moveSin.data()) {}
+
+  // The kept cosine and sine made those of `heading`. Most kinds keep their heading for many
+  // updates: its cosine and sine are worked out once.
+  void aim(std::size_t i, double heading) {
+    if (heading != moveHeading[i]) {
+      moveHeading[i] = heading;
+      world::sincos(heading, moveSin[i], moveCos[i]);
+    }
+  }
+  void move(std::size_t i, double heading, double distance) {
+    aim(i, heading);
+    x[i] = float(x[i] + moveCos[i] * distance);
+    y[i] = float(y[i] + moveSin[i] * distance);
+  }
+};
+
+// What an enemy's step reads of the rest of the world.
+struct Surroundings {
+  double seconds;
+  float shipX, shipY;
+  int width, height;
+};
+
+double headingToShip(const Crowd& c, std::size_t i, const Surroundings& s) {
+  return world::atan2(double(s.shipY) - c.y[i], double(s.shipX) - c.x[i]);
 }
 
-void World::_stepEnemy(std::size_t i, double t) {
-  EnemyPool& e = _enemies;
-  const bool awake = e.canHurt(i);
-  const double width = _config.width, height = _config.height;
-  switch (e.kind[i]) {
+// A Lineary reverses only at or beyond a border while heading out through it, so one that ends
+// a step on the border, or flies along it, is not turned back out again and always comes in.
+bool linearyHeadingOut(Crowd& c, std::size_t i, const Surroundings& s) {
+  // The heading is stored as a float: a component this small is an axis-aligned zero.
+  constexpr double tiny = 1e-6;
+  const float x = c.x[i], y = c.y[i];
+  const int w = s.width, h = s.height;
+  // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
+  if (x > 0 && x < w && y > 0 && y < h) return false;
+  // Its last move went along its heading, unless it has not moved yet.
+  c.aim(i, c.rotation[i]);
+  const double dx = c.moveCos[i], dy = c.moveSin[i];
+  return (x <= 0 && dx < -tiny) || (x >= w && dx > tiny) || (y <= 0 && dy < -tiny) ||
+         (y >= h && dy > tiny);
+}
+
+// One step of the enemy at i, by its kind's rules. `threat(x, y)` is the first shot within a
+// Smarty's reach of (x, y): its heading, or false when there is none.
+template <class Threat>
+void stepEnemy(Crowd& c, std::size_t i, const Surroundings& s, Threat&& threat) {
+  const double t = s.seconds;
+  const bool awake = (c.flags[i] & EnemyPool::CanHurt) != 0;
+  switch (c.kind[i]) {
+    case Kind::Lineary:
+      if (!awake) return;
+      if (linearyHeadingOut(c, i, s)) c.rotation[i] = normalizeAngle(float(c.rotation[i] + pi));
+      c.move(i, c.rotation[i], 150 * t);
+      return;
     case Kind::Staty:
       // Circles clockwise, half a radian per second.
       if (!awake) return;
-      e.rotation[i] = normalizeAngle(float(e.rotation[i] + t / 2));
-      _moveEnemy(i, e.rotation[i], 20 * t);
+      c.rotation[i] = normalizeAngle(float(c.rotation[i] + t / 2));
+      c.move(i, c.rotation[i], 20 * t);
       return;
     case Kind::Followy:
       // It faces the ship in every state, its burst included.
-      e.rotation[i] = normalizeAngle(float(_headingToShip(i)));
-      if (awake) _moveEnemy(i, e.rotation[i], 150 * t);
-      return;
-    case Kind::Lineary:
-      if (!awake) return;
-      if (_linearyHeadingOut(i)) e.rotation[i] = normalizeAngle(float(e.rotation[i] + pi));
-      _moveEnemy(i, e.rotation[i], 150 * t);
+      c.rotation[i] = normalizeAngle(float(headingToShip(c, i, s)));
+      if (awake) c.move(i, c.rotation[i], 150 * t);
       return;
     case Kind::Rapidy: {
       if (!awake) return;
       // Aim for a second, dash for two; the time beyond each threshold is dropped.
-      double& time = e.phaseTime[i];
-      std::uint8_t& f = e.flags[i];
+      double& time = c.phaseTime[i];
+      std::uint8_t& f = c.flags[i];
       time += t;
       if (time >= 2 && (f & EnemyPool::Moving)) {
         f &= std::uint8_t(~EnemyPool::Moving);
@@ -244,85 +290,120 @@ void World::_stepEnemy(std::size_t i, double t) {
         time = 0;
       }
       if (!(f & EnemyPool::Moving)) {
-        e.rotation[i] = normalizeAngle(float(_headingToShip(i)));
+        c.rotation[i] = normalizeAngle(float(headingToShip(c, i, s)));
         return;
       }
-      double sine, cosine;
-      world::sincos(e.rotation[i], sine, cosine);
-      const double nx = e.x[i] + cosine * 300 * t;
-      const double ny = e.y[i] + sine * 300 * t;
+      // A dash keeps its heading: its cosine and sine are kept where the other kinds keep those
+      // of their moves.
+      c.aim(i, c.rotation[i]);
+      const double nx = c.x[i] + c.moveCos[i] * 300 * t;
+      const double ny = c.y[i] + c.moveSin[i] * 300 * t;
       // A step that would leave the arena is refused.
-      if (nx > 0 && nx < _config.width && ny > 0 && ny < _config.height) {
-        e.x[i] = float(nx);
-        e.y[i] = float(ny);
+      if (nx > 0 && nx < s.width && ny > 0 && ny < s.height) {
+        c.x[i] = float(nx);
+        c.y[i] = float(ny);
       }
       return;
     }
     case Kind::Splitty:
-      if (awake) e.rotation[i] = normalizeAngle(float(e.rotation[i] - 5 * t));
+      if (awake) c.rotation[i] = normalizeAngle(float(c.rotation[i] - 5 * t));
       return;
     case Kind::Bouncy:
       if (!awake) return;
-      if (e.x[i] <= 0 || e.x[i] >= _config.width || e.y[i] <= 0 || e.y[i] >= _config.height) {
-        e.rotation[i] = normalizeAngle(float(e.rotation[i] + pi / 2));
-        e.speed[i] += 50;
+      if (c.x[i] <= 0 || c.x[i] >= s.width || c.y[i] <= 0 || c.y[i] >= s.height) {
+        c.rotation[i] = normalizeAngle(float(c.rotation[i] + pi / 2));
+        c.speed[i] += 50;
       }
-      _moveEnemy(i, e.rotation[i], e.speed[i] * t);
+      c.move(i, c.rotation[i], c.speed[i] * t);
       return;
     case Kind::Smarty: {
-      e.rotation[i] = normalizeAngle(float(_headingToShip(i)));
+      c.rotation[i] = normalizeAngle(float(headingToShip(c, i, s)));
       if (awake) {
         // Only the first shot within reach counts, wherever it is going.
-        const int threat = _firstShotWithin(e.x[i], e.y[i]);
-        if (threat >= 0) {
-          const double d = e.rotation[i];
-          const double side = d - _shots.rotation[std::size_t(threat)] > 0 ? pi / 4 : -pi / 4;
-          _moveEnemy(i, d + side, 400 * t);
-          _moveEnemy(i, d - pi, 400 * t);
+        float shotHeading;
+        if (threat(c.x[i], c.y[i], shotHeading)) {
+          const double d = c.rotation[i];
+          const double side = d - shotHeading > 0 ? pi / 4 : -pi / 4;
+          c.move(i, d + side, 400 * t);
+          c.move(i, d - pi, 400 * t);
         } else {
-          _moveEnemy(i, e.rotation[i], 80 * t);
+          c.move(i, c.rotation[i], 80 * t);
         }
       }
-      e.x[i] = std::clamp(e.x[i], 0.f, float(width));
-      e.y[i] = std::clamp(e.y[i], 0.f, float(height));
+      const double width = s.width, height = s.height;
+      c.x[i] = std::clamp(c.x[i], 0.f, float(width));
+      c.y[i] = std::clamp(c.y[i], 0.f, float(height));
       return;
     }
     case Kind::SplittyParticle:
       if (!awake) return;
-      e.rotation[i] = normalizeAngle(float(_headingToShip(i)));
-      _moveEnemy(i, e.rotation[i], 250 * t);
+      c.rotation[i] = normalizeAngle(float(headingToShip(c, i, s)));
+      c.move(i, c.rotation[i], 250 * t);
       return;
   }
 }
 
-void World::_moveEnemy(std::size_t i, double heading, double distance) {
-  EnemyPool& e = _enemies;
-  // Most kinds keep their heading for many updates: its cosine and sine are worked out once.
-  if (heading != e.moveHeading[i]) {
-    e.moveHeading[i] = heading;
-    world::sincos(heading, e.moveSin[i], e.moveCos[i]);
+}  // namespace
+
+bool World::_enemyPass(double seconds) {
+  const bool test = !_ship.down && _checkBounds;
+  const double px = _ship.x, py = _ship.y;
+  _inEnemyPass = true;
+  // Enemies stand still from their step to the end of the update, and the shots' places in the
+  // shot pass are known before it: on a check frame with shots, each enemy looks for the shots in
+  // its box right after its step, while it is at hand, instead of the whole crowd being read again.
+  const bool noting = _useBroadphase && _checkBounds && _shots.size() > 0;
+  if (noting) {
+    _listShotPlacesAfterFlight(seconds);
+    _hits.build(_nextShotXs, _nextShotYs, _config.width, _config.height);
+  } else {
+    _hits.clear();
   }
-  e.x[i] = float(e.x[i] + e.moveCos[i] * distance);
-  e.y[i] = float(e.y[i] + e.moveSin[i] * distance);
-}
-
-double World::_headingToShip(std::size_t i) const {
-  return world::atan2(double(_ship.y) - _enemies.y[i], double(_ship.x) - _enemies.x[i]);
-}
-
-bool World::_linearyHeadingOut(std::size_t i) const {
-  // It reverses only at or beyond a border while heading out through it, so one that ends a
-  // step on the border, or flies along it, is not turned back out again and always comes in.
-  // The heading is stored as a float: a component this small is an axis-aligned zero.
-  constexpr double tiny = 1e-6;
-  const float x = _enemies.x[i], y = _enemies.y[i];
-  const int w = _config.width, h = _config.height;
-  // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
-  if (x > 0 && x < w && y > 0 && y < h) return false;
-  double dx, dy;
-  world::sincos(_enemies.rotation[i], dy, dx);
-  return (x <= 0 && dx < -tiny) || (x >= w && dx > tiny) || (y <= 0 && dy < -tiny) ||
-         (y >= h && dy > tiny);
+  EnemyPool& e = _enemies;
+  const std::size_t count = e.size();
+  Crowd crowd(e);
+  const Surroundings around{seconds, _ship.x, _ship.y, _config.width, _config.height};
+  auto threat = [this](float x, float y, float& heading) {
+    const int k = _firstShotWithin(x, y);
+    if (k >= 0) heading = _shots.rotation[std::size_t(k)];
+    return k >= 0;
+  };
+  // Every enemy steps on its own, so the pass steps them in place, then closes the list up over
+  // those that left. An enemy whose fade has ended leaves without a last step: nobody sees it
+  // again, and a kind's step changes nothing but the enemy itself. An enemy that touches the ship
+  // stops the pass: it and everything after it stay, unstepped.
+  _gone.clear();
+  std::size_t stop = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t before = crowd.flags[i];
+    if (before & EnemyPool::Dispose) {
+      _gone.push_back(std::uint32_t(i));
+      continue;
+    }
+    stepEnemy(crowd, i, around, threat);
+    // A step changes no flag but a Rapidy's phase. Which side of the ship an enemy stands on
+    // follows no pattern in a crowd: the four sides of the touch test are taken together,
+    // without a branch for each.
+    if (test && (before & EnemyPool::CanHurt)) {
+      const PlacedBox b = placeBox(crowd.x[i], crowd.y[i], rulesOf(crowd.kind[i]).box);
+      if (inPlacedBox(b, px, py)) {
+        stop = i;
+        break;
+      }
+    }
+    if (noting && (before & EnemyPool::CanBeKilled)) {
+      _hits.test(crowd.x[i], crowd.y[i], rulesOf(crowd.kind[i]).box,
+                 std::uint32_t(i - _gone.size()));
+    }
+  }
+  e.remove(_gone);
+  const bool alive = stop == count;
+  _hitsFrom = e.size();
+  _inEnemyPass = false;
+  _shotGrid.clear();
+  if (alive) return true;
+  _deathSequence();
+  return false;
 }
 
 int World::_firstShotWithin(double x, double y) {
@@ -343,6 +424,16 @@ int World::_firstShotWithin(double x, double y) {
     _shotGrid.build(_shotXs, _shotYs);
   }
   return _shotGrid.firstWithin(x, y);
+}
+
+void World::_listShotPlacesAfterFlight(double seconds) {
+  _nextShotXs.clear();
+  _nextShotYs.clear();
+  for (std::size_t i = 0; i < _shots.size(); ++i) {
+    if (_shots.lifetime[i] + seconds >= _config.ammoLifetime) continue;
+    _nextShotXs.push_back(_shotStep(_shots.x[i], _shots.cosine[i], seconds));
+    _nextShotYs.push_back(_shotStep(_shots.y[i], _shots.sine[i], seconds));
+  }
 }
 
 void World::_listShotPlaces() {
@@ -394,21 +485,29 @@ void World::_addScore(std::size_t enemy) {
 }
 
 void World::_shotPass(double seconds) {
-  _grid.clear();
   // Every shot moves first, then those still flying look for hits in list order: a shot's hits
   // change neither another shot nor its step, so this is the order of one walk doing both.
   pass(_shots, [&](std::size_t i, std::size_t) {
-    double sine, cosine;
-    world::sincos(_shots.rotation[i], sine, cosine);
-    _shots.x[i] = float(_shots.x[i] + cosine * 1000 * seconds);
-    _shots.y[i] = float(_shots.y[i] + sine * 1000 * seconds);
+    _shots.x[i] = _shotStep(_shots.x[i], _shots.cosine[i], seconds);
+    _shots.y[i] = _shotStep(_shots.y[i], _shots.sine[i], seconds);
     _shots.lifetime[i] += seconds;
     return _shots.lifetime[i] >= _config.ammoLifetime ? Visit::Drop : Visit::Keep;
   });
   if (!_checkBounds) return;
-  // The points the enemy grid will be asked about.
-  if (_useBroadphase) _listShotPlaces();
+  _tailBoxes.clear();
+  _tailRuns.clear();
+  _hitsSize = _enemies.size();
+  if (_hits.built()) {
+    // The enemies the spawn brought in after the enemy pass look for their shots too.
+    for (std::size_t j = _hitsFrom; j < _hitsSize; ++j) {
+      if (_enemies.canBeKilled(j)) {
+        _hits.test(_enemies.x[j], _enemies.y[j], rulesOf(_enemies.kind[j]).box, std::uint32_t(j));
+      }
+    }
+    _hits.sortByShot();
+  }
   for (std::size_t k = 0; k < _shots.size(); ++k) _shotHits(k);
+  _hits.clear();
 }
 
 void World::_shotHits(std::size_t shot) {
@@ -420,56 +519,47 @@ void World::_shotHits(std::size_t shot) {
     _kill(enemy, true);
     _events.sounds.push_back(Sound::Impact);
   };
-  std::size_t tail = 0;
-  if (_useBroadphase) {
-    // Enemies stand still until the end of the bomb pass, so one grid serves every shot.
-    // Only the cells holding a shot are filled in.
-    if (!_grid.built()) {
-      _grid.build(_enemies, _shotXs, _shotYs);
-      _tailBoxes.clear();
-      _tailRuns.clear();
+  if (!_hits.built()) {
+    for (std::size_t j = 0; j < _enemies.size(); ++j) {
+      if (_enemies.canBeKilled(j) && inPlacedBox(_enemies.box(j), px, py)) hit(j);
     }
-    if (_grid.built() && _grid.size() > 0) {
-      _grid.forEachBoxAt(px, py, [&](std::uint32_t j) {
-        if (_enemies.canBeKilled(j)) hit(j);
-      });
-      // The fragments that kills append stand still until the end of the pass too. Each one's
-      // box is worked out once, when the first shot comes to it, and every run of `tailRun` of
-      // them gets a box around them all (a Splitty leaves four side by side), so that a shot
-      // looks into a run only when it lies within that box.
-      tail = _grid.size();
-      auto boxUp = [&] {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        while (tail + _tailBoxes.size() < _enemies.size()) {
-          const PlacedBox b = _enemies.box(tail + _tailBoxes.size());
-          if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back({inf, inf, -inf, -inf});
-          // A box that is not at a place holds no point and widens nothing (std::min and
-          // std::max keep their first argument when a comparison with NaN fails).
-          PlacedBox& run = _tailRuns.back();
-          run.left = std::min(run.left, b.left);
-          run.top = std::min(run.top, b.top);
-          run.right = std::max(run.right, b.right);
-          run.bottom = std::max(run.bottom, b.bottom);
-          _tailBoxes.push_back(b);
-        }
-      };
-      boxUp();
-      for (std::size_t run = 0; run < _tailRuns.size(); ++run) {
-        if (!inPlacedBox(_tailRuns[run], px, py)) continue;
-        // A kill's fragments join the runs as they come, this one's last among them.
-        for (std::size_t k = run * tailRun; k < (run + 1) * tailRun && k < _tailBoxes.size(); ++k) {
-          if (!inPlacedBox(_tailBoxes[k], px, py)) continue;
-          const std::size_t enemy = tail + k;
-          if (!_enemies.canBeKilled(enemy)) continue;
-          hit(enemy);
-          boxUp();
-        }
-      }
-      return;
-    }
+    return;
   }
-  for (std::size_t j = tail; j < _enemies.size(); ++j) {
-    if (_enemies.canBeKilled(j) && inPlacedBox(_enemies.box(j), px, py)) hit(j);
+  // The enemies whose boxes held the shot's point when the pass began, in list order.
+  for (const std::uint32_t* j = _hits.begin(shot); j != _hits.end(shot); ++j) {
+    if (_enemies.canBeKilled(*j)) hit(*j);
+  }
+  // The fragments that kills append stand still until the end of the pass too. Each one's box is
+  // worked out once, when the first shot comes to it, and every run of `tailRun` of them gets a
+  // box around them all (a Splitty leaves four side by side), so that a shot looks into a run
+  // only when it lies within that box.
+  const std::size_t tail = _hitsSize;
+  auto boxUp = [&] {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    while (tail + _tailBoxes.size() < _enemies.size()) {
+      const PlacedBox b = _enemies.box(tail + _tailBoxes.size());
+      if (_tailBoxes.size() % tailRun == 0) _tailRuns.push_back({inf, inf, -inf, -inf});
+      // A box that is not at a place holds no point and widens nothing (std::min and std::max
+      // keep their first argument when a comparison with NaN fails).
+      PlacedBox& run = _tailRuns.back();
+      run.left = std::min(run.left, b.left);
+      run.top = std::min(run.top, b.top);
+      run.right = std::max(run.right, b.right);
+      run.bottom = std::max(run.bottom, b.bottom);
+      _tailBoxes.push_back(b);
+    }
+  };
+  boxUp();
+  for (std::size_t run = 0; run < _tailRuns.size(); ++run) {
+    if (!inPlacedBox(_tailRuns[run], px, py)) continue;
+    // A kill's fragments join the runs as they come, this one's last among them.
+    for (std::size_t k = run * tailRun; k < (run + 1) * tailRun && k < _tailBoxes.size(); ++k) {
+      if (!inPlacedBox(_tailBoxes[k], px, py)) continue;
+      const std::size_t enemy = tail + k;
+      if (!_enemies.canBeKilled(enemy)) continue;
+      hit(enemy);
+      boxUp();
+    }
   }
 }
 
@@ -496,25 +586,14 @@ bool World::_bombPass() {
 
 void World::_blast(std::size_t bomb) {
   const double bx = _bombs.x[bomb], by = _bombs.y[bomb];
-  auto reached = [&](std::size_t j) {
-    return _enemies.canBeKilled(j) &&
-           world::hypot(double(_enemies.x[j]) - bx, double(_enemies.y[j]) - by) <= BombPool::radius;
-  };
-  std::size_t tail = 0;
-  // The grid of this update's shot pass, when there was one; otherwise building it would cost
-  // as much as the plain scan.
-  if (_useBroadphase && _grid.built()) {
-    _grid.markCentresNear(bx, by, BombPool::radius, _marks);
-    tail = _grid.size();
-    for (std::size_t j = 0; j < tail; ++j) {
-      if (!_marks[j] || !reached(j)) continue;
-      _addScore(j);
-      _kill(j, true);
-    }
-  }
-  // Fragments of a Splitty killed in the blast are appended here and die too when in reach.
-  for (std::size_t j = tail; j < _enemies.size(); ++j) {
-    if (!reached(j)) continue;
+  // An enemy a radius and a point away on either axis is out of reach; only near ones need the
+  // distance. Fragments of a Splitty killed in the blast are appended here and die too when in
+  // reach.
+  constexpr double far = BombPool::radius + 1;
+  for (std::size_t j = 0; j < _enemies.size(); ++j) {
+    const double dx = double(_enemies.x[j]) - bx, dy = double(_enemies.y[j]) - by;
+    if (std::abs(dx) > far || std::abs(dy) > far || !_enemies.canBeKilled(j)) continue;
+    if (!(world::hypot(dx, dy) <= BombPool::radius)) continue;
     _addScore(j);
     _kill(j, true);
   }

@@ -56,7 +56,7 @@ class World {
   double clockMs() const { return _clockMs; }
   Random& random() { return _random; }
 
-  // Shot hits and bomb blasts look up enemies in a grid (on by default) or scan the whole list,
+  // Shot hits look up shots in a grid as the enemies step (on by default) or scan the whole list,
   // and dodging enemies look up shots in one; both give the same outcomes, the grids only sooner
   // in a crowded arena.
   bool broadphase() const { return _useBroadphase; }
@@ -80,13 +80,15 @@ class World {
   void _update(double seconds, const Input& input);
   void _moveShip(double seconds, const Input& input);
   bool _enemyPass(double seconds);
-  void _stepEnemy(std::size_t i, double seconds);
-  void _moveEnemy(std::size_t i, double heading, double distance);
-  double _headingToShip(std::size_t i) const;
-  bool _linearyHeadingOut(std::size_t i) const;
   // The first shot in the list within ShotGrid::reach of (x, y), or -1.
   int _firstShotWithin(double x, double y);
   void _listShotPlaces();
+  // The places the shots still flying after this update's shot pass will be at, in list order.
+  void _listShotPlacesAfterFlight(double seconds);
+  // A shot's coordinate after its flight in a step.
+  static float _shotStep(float at, double towards, double seconds) {
+    return float(at + towards * 1000 * seconds);
+  }
   void _spawn(double seconds);
   void _shotPass(double seconds);
   void _shotHits(std::size_t shot);
@@ -124,16 +126,20 @@ class World {
   int _populateKind = 0;
   std::size_t _currentGift = 0;
   bool _useBroadphase = true;
-  // Built at the first hit test of a shot pass, valid until the end of the bomb pass.
-  Broadphase _grid;
-  // The boxes of the enemies appended to the list after the grid's build, in list order.
+  // The shots' points in the shot pass of a check frame, laid out before the enemy pass, and the
+  // enemies whose boxes hold them, noted as they step. Valid until the end of the shot pass.
+  HitGrid _hits;
+  std::vector<double> _nextShotXs, _nextShotYs;
+  std::size_t _hitsFrom = 0;  // the list's length after the enemy pass
+  std::size_t _hitsSize = 0;  // and at the hit tests: the enemies after it came from kills
+  // The boxes of the enemies appended to the list during the hit tests, in list order.
   static constexpr std::size_t tailRun = 4;
   std::vector<PlacedBox> _tailBoxes;
   std::vector<PlacedBox> _tailRuns;  // per run of tailRun boxes, a box around them all
-  std::vector<std::uint8_t> _marks;
   // Laid out at the first look for a shot in an enemy pass, dropped at its end.
   ShotGrid _shotGrid;
   bool _inEnemyPass = false;
+  std::vector<std::uint32_t> _gone;  // the enemies leaving in an enemy pass
   // The shots' places, in list order: for the shot grid in an enemy pass, then for the hit tests
   // of the shot pass.
   std::vector<double> _shotXs, _shotYs;

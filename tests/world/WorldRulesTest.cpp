@@ -87,13 +87,21 @@ TEST(WorldGame, TheCountdownEndsTheGameInTheStepThatReachesZero) {
   EXPECT_EQ(w.ship().lives, 3);
 }
 
-// The enemy grid and the shot grid only skip what could not be hit or reached: with them and
+// The hit grid and the shot grid only skip what could not be hit or reached: with them and
 // without, the same random crowds (beyond the arena's edges too, Splittys among them, bombs
-// under the ship now and then) come to the same world after every step.
+// under the ship now and then, newcomers brought in between the enemies' steps and the shots'
+// in every other scene) come to the same world after every step.
 TEST(WorldGrid, EveryOutcomeEqualsThePlainScanOnManyRandomScenes) {
   int kills = 0;
   for (int scene = 1; scene <= 40; ++scene) {
-    World grid = empty(1, std::uint64_t(scene)), plain = empty(1, std::uint64_t(scene));
+    world::ModeConfig config;
+    config.playerLives = 1;
+    if (scene % 2 == 0) {
+      config.ignorePlayerSecureSpace = true;
+      config.seeder(Kind::Staty).addPopulation(0, 3, 6, 600, 400, 1400, 1000, 0);
+      config.seeder(Kind::Splitty).addPopulation(0, 1, 2, 600, 400, 1400, 1000, 0);
+    }
+    World grid(config, std::uint64_t(scene)), plain(config, std::uint64_t(scene));
     plain.setBroadphase(false);
     std::mt19937 layout(unsigned(scene) * 7919u + 1);
     std::uniform_real_distribution<double> unit(0, 1);

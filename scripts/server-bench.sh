@@ -16,17 +16,22 @@ BUILD=${OMBRISK_SERVE_BUILD:-build-serve}
 WORK=${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}
 mkdir -p "$WORK"
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DOMBRISK_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target ombrisk-server ombrisk -j"${OMBRISK_JOBS:-8}" >/dev/null
+cmake --build "$BUILD" --target ombrisk-server ombrisk ombrisk-verify -j"${OMBRISK_JOBS:-8}" >/dev/null
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 GAME=$BUILD/ombrisk
 SERVER=$BUILD/ombrisk-server
 PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
-# Starts the service with the given options on a free port; sets PORT and SERVER_PID.
+SERVER_CPUS=${OMBRISK_BENCH_SERVER_CPUS:-0-5}
+CLIENT_CPUS=${OMBRISK_BENCH_CLIENT_CPUS:-6-9}
+DB_CPUS=${OMBRISK_BENCH_DB_CPUS:-10-13}
+
+# Starts the service with the given options on a free port, on the cores SERVER_CPUS; sets PORT
+# and SERVER_PID.
 serve() {
   local out=$WORK/server.out
-  "$SERVER" --listen 127.0.0.1:0 "$@" >"$out" 2>>"$WORK/server.log" &
+  taskset -c "$SERVER_CPUS" "$SERVER" --listen 127.0.0.1:0 "$@" >"$out" 2>>"$WORK/server.log" &
   SERVER_PID=$!
   PIDS+=("$SERVER_PID")
   for _ in $(seq 100); do
@@ -66,23 +71,48 @@ verify() {
   unserve
 }
 
+# The short recordings of the load test: the bot's games (seeds 1000-1199, ten each), each
+# copied with other start clocks (bench/server/variants.py) until there are enough distinct games
+# for every submission of the run to be replayed (OMBRISK_BENCH_COPIES of each, 60 by default).
+short_set() {
+  local list=$WORK/short.list copies=${OMBRISK_BENCH_COPIES:-60}
+  local stamp="$(md5sum <"$GAME" | cut -c1-32) $copies"
+  if [[ -f "$list" && "$(cat "$WORK/short.stamp" 2>/dev/null)" == "$stamp" ]]; then return; fi
+  rm -rf "$WORK/short" "$WORK/variants"
+  mkdir -p "$WORK/short"
+  seq 1000 1199 | xargs -P "${OMBRISK_JOBS:-6}" -I{} sh -c "'$GAME' --headless --autoplay Vovevazaruv --games 10 --seed {} --storage '$WORK/short/{}' >/dev/null 2>&1 || true"
+  find "$WORK/short" -name '*.ombrisk-replay' -size -8k | sort >"$WORK/short-games.list"
+  python3 bench/server/variants.py "$WORK/short-games.list" "$copies" "$WORK/variants" "$list"
+  echo "$stamp" >"$WORK/short.stamp"
+}
+
+# The mean time the service's verifier takes for one short recording (a sample of 500, replayed
+# on one core by ombrisk-verify).
+verify_time() {
+  head -500 "$WORK/short-games.list" >"$WORK/sample.list"
+  local t0 t1
+  t0=$(date +%s.%N)
+  xargs -a "$WORK/sample.list" taskset -c "${SERVER_CPUS%%[-,]*}" "$BUILD/ombrisk-verify" >/dev/null 2>&1 || true
+  t1=$(date +%s.%N)
+  python3 -c "print(f'mean replay of a short recording: {($t1-$t0)*1000/500:.3f} ms (500 replayed by ombrisk-verify on one core)')"
+}
+
+# 200 clients submitting distinct short recordings for OMBRISK_BENCH_SECONDS (60): the service on
+# the cores OMBRISK_BENCH_SERVER_CPUS (0-5), wrk on OMBRISK_BENCH_CLIENT_CPUS (6-9).
 load() {
-  local workers=${1:-$(nproc)}
-  local list=$WORK/short.list
-  if [[ ! -f "$list" ]] || [[ $(wc -l <"$list") -lt 11000 ]]; then
-    rm -rf "$WORK/short"
-    mkdir -p "$WORK/short"
-    seq 1000 2199 | xargs -P 6 -I{} sh -c "'$GAME' --headless --autoplay Vovevazaruv --games 10 --seed {} --storage '$WORK/short/{}' >/dev/null 2>&1 || true"
-    find "$WORK/short" -name '*.ombrisk-replay' -size -8k >"$list"
-  fi
-  echo "load: $(wc -l <"$list") distinct short recordings"
+  local workers=${1:-4}
+  short_set
+  echo "load: $(wc -l <"$WORK/short.list") distinct short recordings; service on cores $SERVER_CPUS, wrk on $CLIENT_CPUS; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  verify_time
   rm -f "$WORK/load.sqlite"*
-  local queue=${OMBRISK_BENCH_QUEUE:-$((4 * workers))} seconds=${OMBRISK_BENCH_SECONDS:-60}
+  local queue=${OMBRISK_BENCH_QUEUE:-400} seconds=${OMBRISK_BENCH_SECONDS:-60}
   serve --db "sqlite:$WORK/load.sqlite" --workers "$workers" --verify-queue "$queue" \
     --rate-address 0 --rate-player 0 --http-threads 256
-  wrk -t4 -c200 -d"${seconds}s" --timeout 30s -s bench/server/submit.lua "http://127.0.0.1:$PORT" -- "$list" \
-    | tee "$WORK/load-$workers.txt"
-  echo "entries verified and kept: $(sqlite3 "$WORK/load.sqlite" 'SELECT COUNT(*) FROM scores')"
+  taskset -c "$CLIENT_CPUS" wrk -t4 -c200 -d"${seconds}s" --timeout 30s -s bench/server/submit.lua \
+    "http://127.0.0.1:$PORT" -- "$WORK/short.list" 4 | tee "$WORK/load-$workers.txt"
+  local kept
+  kept=$(sqlite3 "$WORK/load.sqlite" 'SELECT COUNT(*) FROM scores')
+  echo "entries verified and kept: $kept ($(python3 -c "print(f'{$kept/$seconds:.0f}')")/s)"
   unserve
 }
 
@@ -106,14 +136,15 @@ get_bench() {
   local label=$1
   echo "$label top 20:"
   local connections=${OMBRISK_BENCH_CONNECTIONS:-64}
-  wrk -t4 -c"$connections" -d20s --latency -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
+  taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
   echo "$label around an entry halfway down:"
-  wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
+  taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
 }
 
 boards() {
   local db=$WORK/boards.sqlite
   fill_sqlite "$db"
+  echo "service on cores $SERVER_CPUS, wrk on $CLIENT_CPUS, PostgreSQL on $DB_CPUS; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   local middle
   middle=$(sqlite3 "$db" "SELECT id FROM scores ORDER BY score DESC LIMIT 1 OFFSET 500000")
   serve --db "sqlite:$db" --workers 1 --rate-reads 0 --http-threads 128
@@ -127,15 +158,16 @@ boards() {
   if [[ $(id -u) -eq 0 ]]; then chown postgres "$pg"; as=(runuser -u postgres --); fi
   local bin=/usr/lib/postgresql/15/bin
   "${as[@]}" "$bin/initdb" -A trust -U postgres --no-sync -D "$pg/data" >/dev/null
-  "${as[@]}" "$bin/pg_ctl" -w -D "$pg/data" -l "$pg/log" \
+  taskset -c "$DB_CPUS" "${as[@]}" "$bin/pg_ctl" -w -D "$pg/data" -l "$pg/log" \
     -o "-c listen_addresses= -k $pg -p 5499 -c max_connections=300 -c shared_buffers=256MB" start >/dev/null
   local url="postgresql://postgres@/postgres?host=$pg&port=5499"
   serve --db "$url" --workers 1
   unserve
   psql -X -q "$url" <<'SQL'
-INSERT INTO scores(id, mode, score, name, player, game_time, created)
+INSERT INTO scores(id, mode, score, name, player, game_time, created, ord)
   SELECT lpad(to_hex(x), 64, '0'), 'Duzevivaz', (random() * 2000000)::bigint, 'player ' || x, x, 60.0,
-         1799000000000 + x FROM generate_series(1, 1000000) AS x;
+         1799000000000 + x, x FROM generate_series(1, 1000000) AS x;
+UPDATE board_clock SET n = 1000000;
 VACUUM ANALYZE scores;
 SQL
   middle=$(psql -X -A -t "$url" -c "SELECT id FROM scores ORDER BY score DESC LIMIT 1 OFFSET 500000")

@@ -1,6 +1,8 @@
 -- wrk script: each connection posts recordings from a list of files, a different file each
 -- time, and the answers are counted by status.
---   wrk -s bench/server/submit.lua ... URL -- LIST_FILE
+--   wrk -s bench/server/submit.lua ... URL -- LIST_FILE [THREADS]
+-- With THREADS (wrk's -t), each thread loads only its own share of the list, so that a long list
+-- of distinct recordings is each posted once before any is posted again.
 local threads = {}
 local counter = 1
 
@@ -11,15 +13,19 @@ function setup(thread)
 end
 
 function init(args)
-  local list = args[1]
+  local list, shares = args[1], tonumber(args[2] or "1")
   bodies = {}
+  local line = 0
   for path in io.lines(list) do
-    local f = io.open(path, "rb")
-    bodies[#bodies + 1] = f:read("*a")
-    f:close()
+    if shares == 1 or line % shares == id - 1 then
+      local f = io.open(path, "rb")
+      bodies[#bodies + 1] = f:read("*a")
+      f:close()
+    end
+    line = line + 1
   end
   -- The threads walk the list from different places.
-  next_body = (id * 7919) % #bodies + 1
+  next_body = shares == 1 and (id * 7919) % #bodies + 1 or 1
   statuses = {}
 end
 

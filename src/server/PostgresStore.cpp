@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <pqxx/pqxx>
 
 #include "server/Text.hpp"
@@ -35,7 +36,18 @@ CREATE TABLE IF NOT EXISTS saves(
   player TEXT PRIMARY KEY,
   record TEXT NOT NULL,
   received BIGINT NOT NULL);
+ALTER TABLE scores ADD COLUMN IF NOT EXISTS ord BIGINT;
+CREATE INDEX IF NOT EXISTS scores_order ON scores(ord);
+CREATE TABLE IF NOT EXISTS board_clock(one INT PRIMARY KEY CHECK (one = 1), n BIGINT NOT NULL);
+INSERT INTO board_clock VALUES(1, 0) ON CONFLICT DO NOTHING;
+SELECT n FROM board_clock WHERE one = 1 FOR UPDATE;
+UPDATE scores SET ord = (SELECT n FROM board_clock WHERE one = 1) + seq WHERE ord IS NULL;
+UPDATE board_clock SET n = GREATEST(n, (SELECT COALESCE(MAX(ord), 0) FROM scores));
 )";
+// `ord` is an entry's place in commit order: the clock's row is updated in the entry's own
+// transaction and stays locked until its commit, so an entry committed later always has a
+// greater `ord` (sequence numbers, taken as rows are made, do not keep that order). Entries made
+// without one (before the column was there) are given one at start-up.
 
 #define ENTRY_COLUMNS "seq, id, mode, score, name, player, game_time, created"
 
@@ -51,22 +63,15 @@ const std::pair<const char*, const char*> statements[] = {
      "INSERT INTO scores(id, mode, score, name, player, game_time, created) "
      "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT(id) DO NOTHING RETURNING seq"},
     {"keep", "INSERT INTO recordings(id, bytes) VALUES($1, $2) ON CONFLICT(id) DO NOTHING"},
+    {"stamp",
+     "WITH c AS (UPDATE board_clock SET n = n + 1 WHERE one = 1 RETURNING n) "
+     "UPDATE scores SET ord = c.n FROM c WHERE scores.seq = $1"},
     {"find", "SELECT " ENTRY_COLUMNS " FROM scores WHERE id = $1"},
-    {"higher", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score > $2"},
-    {"tied_before", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score = $2 AND seq < $3"},
+    {"since", "SELECT mode, score, seq, ord FROM scores WHERE ord > $1 ORDER BY ord LIMIT $2"},
     {"top",
      "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 ORDER BY score DESC, seq LIMIT $2"},
     {"at", "SELECT score, seq FROM scores WHERE id = $1 AND mode = $2"},
-    {"above_tied",
-     "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score = $2 AND seq < $3 "
-     "ORDER BY seq DESC LIMIT $4"},
-    {"above", "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score > $2 "
-              "ORDER BY score ASC, seq DESC LIMIT $3"},
-    {"below_tied",
-     "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score = $2 AND seq >= $3 "
-     "ORDER BY seq ASC LIMIT $4"},
-    {"below", "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 AND score < $2 "
-              "ORDER BY score DESC, seq ASC LIMIT $3"},
+    {"rows", "SELECT " ENTRY_COLUMNS " FROM scores WHERE seq = ANY($1::bigint[])"},
     {"recording", "SELECT bytes FROM recordings WHERE id = $1"},
 };
 
@@ -91,10 +96,6 @@ Row rowAt(const pqxx::row& r) {
   out.entry.gameTime = r[6].as<double>();
   out.entry.createdMs = r[7].as<long long>();
   return out;
-}
-
-void collect(const pqxx::result& result, std::vector<Row>& into) {
-  for (const auto& r : result) into.push_back(rowAt(r));
 }
 
 // The URL without its password, for the log.
@@ -138,13 +139,28 @@ class PostgresStore::Lease {
   std::unique_ptr<pqxx::connection> _c;
 };
 
+// Runs `work` on a leased connection; any database failure drops the connection and becomes
+// StoreUnavailable.
+template <class Work>
+auto withConnection(PostgresStore::Lease&& lease, Work work) {
+  try {
+    return work(*lease);
+  } catch (const pqxx::failure& e) {
+    lease.drop();
+    throw StoreUnavailable("database: " + forLog(e.what()));
+  }
+}
+
 PostgresStore::PostgresStore(std::string url, int connections) : _url(std::move(url)) {
   // A database that does not answer is given up on quickly: the client hears 503 and tries again.
   setenv("PGCONNECT_TIMEOUT", "3", 0);
   _idle.resize(std::size_t(std::max(1, connections)));
   // Reached once at start-up, so that a wrong URL is told at once; after that the service
-  // keeps running while the database comes and goes.
-  auto lease = _lease();
+  // keeps running while the database comes and goes. The rank index starts with the board.
+  withConnection(_lease(), [&](pqxx::connection_base& c) {
+    pqxx::nontransaction t(c);
+    _catchUp(t);
+  });
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -185,18 +201,6 @@ PostgresStore::Lease PostgresStore::_lease() {
   return lease;
 }
 
-// Runs `work` on a leased connection; any database failure drops the connection and becomes
-// StoreUnavailable.
-template <class Work>
-auto withConnection(PostgresStore::Lease&& lease, Work work) {
-  try {
-    return work(*lease);
-  } catch (const pqxx::failure& e) {
-    lease.drop();
-    throw StoreUnavailable("database: " + forLog(e.what()));
-  }
-}
-
 void PostgresStore::addTrack(const TrackRow& row) {
   withConnection(_lease(), [&](pqxx::connection_base& c) {
     pqxx::work w(c);
@@ -214,17 +218,29 @@ void PostgresStore::putSave(const std::string& player, const std::string& record
   });
 }
 
-namespace {
+void PostgresStore::_catchUp(pqxx::transaction_base& t) {
+  constexpr int chunk = 50000;
+  for (;;) {
+    auto result = t.exec_prepared("since", _ranks.caughtUp(), chunk);
+    std::vector<RankIndex::Row> rows;
+    rows.reserve(result.size());
+    for (const auto& r : result)
+      rows.push_back({r[0].as<std::string>(), r[1].as<long long>(), r[2].as<long long>(),
+                      r[3].as<long long>()});
+    _ranks.add(rows);
+    if (result.size() < std::size_t(chunk)) return;
+  }
+}
 
-std::optional<Ranked> findIn(pqxx::transaction_base& t, const std::string& id) {
+std::optional<Ranked> PostgresStore::_find(pqxx::transaction_base& t, const std::string& id) {
   auto found = t.exec_prepared("find", id);
   if (found.empty()) return std::nullopt;
   Ranked r{0, rowAt(found[0]).entry};
-  r.rank = t.exec_prepared("higher", r.entry.mode, r.entry.score)[0][0].as<long long>() + 1;
+  // Caught up after the entry was read, so the index holds it and everything before it.
+  _catchUp(t);
+  r.rank = _ranks.rank(r.entry.mode, r.entry.score);
   return r;
 }
-
-}  // namespace
 
 Ranked PostgresStore::addScore(const Entry& e, const std::string& recording) {
   return withConnection(_lease(), [&](pqxx::connection_base& c) {
@@ -232,11 +248,15 @@ Ranked PostgresStore::addScore(const Entry& e, const std::string& recording) {
       pqxx::work w(c);
       auto added = w.exec_prepared("add", e.id, e.mode, e.score, e.name, e.player, e.gameTime,
                                    e.createdMs ? e.createdMs : nowMs());
-      if (!added.empty()) w.exec_prepared("keep", e.id, pqxx::binarystring(recording));
+      if (!added.empty()) {
+        w.exec_prepared("keep", e.id, pqxx::binarystring(recording));
+        // Last, so that the clock is held only for the commit.
+        w.exec_prepared("stamp", added[0][0].as<long long>());
+      }
       w.commit();
     }
-    pqxx::read_transaction r(c);
-    auto placed = findIn(r, e.id);
+    pqxx::nontransaction r(c);
+    auto placed = _find(r, e.id);
     if (!placed) throw StoreUnavailable("the entry is not there after its commit");
     return *placed;
   });
@@ -244,47 +264,45 @@ Ranked PostgresStore::addScore(const Entry& e, const std::string& recording) {
 
 std::optional<Ranked> PostgresStore::find(const std::string& id) {
   return withConnection(_lease(), [&](pqxx::connection_base& c) {
-    pqxx::read_transaction r(c);
-    return findIn(r, id);
+    pqxx::nontransaction t(c);
+    return _find(t, id);
   });
 }
 
 std::vector<Ranked> PostgresStore::board(const std::string& mode, int limit,
                                          const std::string& around) {
   return withConnection(_lease(), [&](pqxx::connection_base& c) {
-    pqxx::read_transaction t(c);
-    std::vector<Row> rows;
-    long long position = 0;
-    if (around.empty()) {
-      collect(t.exec_prepared("top", mode, limit), rows);
-    } else {
-      auto at = t.exec_prepared("at", around, mode);
-      if (at.empty()) return std::vector<Ranked>{};
-      long long score = at[0][0].as<long long>(), seq = at[0][1].as<long long>();
-      std::vector<Row> above, below;
-      int wantAbove = (limit - 1) / 2;
-      if (wantAbove > 0) collect(t.exec_prepared("above_tied", mode, score, seq, wantAbove), above);
-      if (wantAbove > int(above.size()))
-        collect(t.exec_prepared("above", mode, score, wantAbove - int(above.size())), above);
-      collect(t.exec_prepared("below_tied", mode, score, seq, limit - int(above.size())), below);
-      int rest = limit - int(above.size()) - int(below.size());
-      if (rest > 0) collect(t.exec_prepared("below", mode, score, rest), below);
-      rows.assign(above.rbegin(), above.rend());
-      rows.insert(rows.end(), below.begin(), below.end());
-      if (!rows.empty()) {
-        const Row& first = rows.front();
-        position = t.exec_prepared("higher", mode, first.entry.score)[0][0].as<long long>() +
-                   t.exec_prepared("tied_before", mode, first.entry.score, first.seq)[0][0]
-                       .as<long long>();
-      }
-    }
+    // Each statement on its own: one round trip each, and the rows never change once made.
+    pqxx::nontransaction t(c);
     std::vector<Ranked> out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      long long rank = position + (long long)i + 1;
-      if (i > 0 && rows[i].entry.score == rows[i - 1].entry.score) rank = out.back().rank;
-      if (i == 0 && !around.empty())
-        rank = t.exec_prepared("higher", mode, rows[0].entry.score)[0][0].as<long long>() + 1;
-      out.push_back({rank, std::move(rows[i].entry)});
+    if (around.empty()) {
+      // The top of the board: ranks count from the first row.
+      for (const auto& r : t.exec_prepared("top", mode, limit)) {
+        Entry e = rowAt(r).entry;
+        long long rank = (long long)out.size() + 1;
+        if (!out.empty() && out.back().entry.score == e.score) rank = out.back().rank;
+        out.push_back({rank, std::move(e)});
+      }
+      return out;
+    }
+    auto at = t.exec_prepared("at", around, mode);
+    if (at.empty()) return out;
+    long long score = at[0][0].as<long long>(), seq = at[0][1].as<long long>();
+    _catchUp(t);
+    auto placed = _ranks.around(mode, score, seq, limit);
+    if (placed.empty()) return out;
+    std::string seqs = "{";
+    for (const auto& p : placed) seqs += std::to_string(p.seq) + ",";
+    seqs.back() = '}';
+    std::map<long long, Entry> rows;
+    for (const auto& r : t.exec_prepared("rows", seqs)) {
+      Row row = rowAt(r);
+      rows.emplace(row.seq, std::move(row.entry));
+    }
+    for (const auto& p : placed) {
+      auto it = rows.find(p.seq);
+      if (it == rows.end()) throw StoreUnavailable("an indexed entry is not in the database");
+      out.push_back({p.rank, std::move(it->second)});
     }
     return out;
   });

@@ -191,6 +191,20 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : _path(path) {
   _writer->exec(schema);
   for (int i = 0; i < std::max(1, readers); ++i)
     _idle.push_back(std::make_unique<Connection>(path));
+  _catchUp(*_writer);
+}
+
+void SqliteStore::_catchUp(Connection& c) {
+  constexpr int chunk = 50000;
+  for (;;) {
+    Query q(c.db, c.statement("SELECT mode, score, seq FROM scores WHERE seq > ?1 ORDER BY seq "
+                              "LIMIT ?2"));
+    q.integer(1, _ranks.caughtUp()).integer(2, chunk);
+    std::vector<RankIndex::Row> rows;
+    while (q.step()) rows.push_back({q.textAt(0), q.integerAt(1), q.integerAt(2), q.integerAt(2)});
+    _ranks.add(rows);
+    if (rows.size() < std::size_t(chunk)) return;
+  }
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -286,9 +300,15 @@ void SqliteStore::_commit(const std::vector<Waiting*>& batch) {
     return;
   }
   // Answered only now that the whole batch is on the disk.
+  try {
+    _catchUp(c);
+  } catch (...) {
+    for (Waiting* w : batch) w->done.set_exception(std::current_exception());
+    return;
+  }
   for (Waiting* w : batch) {
     try {
-      auto placed = _find(c, w->entry->id);
+      auto placed = _find(c, w->entry->id, false);
       if (!placed) throw StoreUnavailable("the entry is not there after its commit");
       w->done.set_value(*placed);
     } catch (...) {
@@ -297,15 +317,14 @@ void SqliteStore::_commit(const std::vector<Waiting*>& batch) {
   }
 }
 
-std::optional<Ranked> SqliteStore::_find(Connection& c, const std::string& id) {
+std::optional<Ranked> SqliteStore::_find(Connection& c, const std::string& id, bool catchUp) {
   Query q(c.db, c.statement(std::string("SELECT ") + entryColumns + " FROM scores WHERE id = ?1"));
   q.text(1, id);
   if (!q.step()) return std::nullopt;
   Ranked r{0, rowAt(q).entry};
-  Query rank(c.db, c.statement("SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"));
-  rank.text(1, r.entry.mode).integer(2, r.entry.score);
-  rank.step();
-  r.rank = rank.integerAt(0) + 1;
+  // Caught up after the entry was read, so the index holds it and everything before it.
+  if (catchUp) _catchUp(c);
+  r.rank = _ranks.rank(r.entry.mode, r.entry.score);
   return r;
 }
 
@@ -318,59 +337,35 @@ std::vector<Ranked> SqliteStore::board(const std::string& mode, int limit,
                                        const std::string& around) {
   auto lease = _reader();
   Connection& c = *lease;
-  std::vector<Row> rows;
-  long long position = 0;  // of the first row, counted from 0 at the top
-  auto collect = [&](const std::string& sql, auto bind, std::vector<Row>& into, int most) {
-    if (most <= 0) return;
-    Query q(c.db, c.statement(std::string("SELECT ") + entryColumns + " FROM scores " + sql));
-    bind(q);
-    q.integer(9, most);
-    while (q.step()) into.push_back(rowAt(q));
-  };
+  const std::string select = std::string("SELECT ") + entryColumns + " FROM scores ";
+  std::vector<Ranked> out;
   if (around.empty()) {
-    collect(
-        "WHERE mode = ?1 ORDER BY score DESC, seq ASC LIMIT ?9", [&](Query& q) { q.text(1, mode); },
-        rows, limit);
-  } else {
+    // The top of the board: ranks count from the first row.
+    Query q(c.db, c.statement(select + "WHERE mode = ?1 ORDER BY score DESC, seq ASC LIMIT ?2"));
+    q.text(1, mode).integer(2, limit);
+    while (q.step()) {
+      Entry e = rowAt(q).entry;
+      long long rank = (long long)out.size() + 1;
+      if (!out.empty() && out.back().entry.score == e.score) rank = out.back().rank;
+      out.push_back({rank, std::move(e)});
+    }
+    return out;
+  }
+  long long score = 0, seq = 0;
+  {
     Query at(c.db, c.statement("SELECT score, seq FROM scores WHERE id = ?1 AND mode = ?2"));
     at.text(1, around).text(2, mode);
-    if (!at.step()) return {};
-    long long score = at.integerAt(0), seq = at.integerAt(1);
-    auto bindAt = [&](Query& q) { q.text(1, mode).integer(2, score).integer(3, seq); };
-    // The entries above it (nearest first), then it and those below.
-    std::vector<Row> above, below;
-    int wantAbove = (limit - 1) / 2;
-    collect("WHERE mode = ?1 AND score = ?2 AND seq < ?3 ORDER BY seq DESC LIMIT ?9", bindAt, above,
-            wantAbove);
-    collect("WHERE mode = ?1 AND score > ?2 ORDER BY score ASC, seq DESC LIMIT ?9", bindAt, above,
-            wantAbove - int(above.size()));
-    collect("WHERE mode = ?1 AND score = ?2 AND seq >= ?3 ORDER BY seq ASC LIMIT ?9", bindAt, below,
-            limit - int(above.size()));
-    collect("WHERE mode = ?1 AND score < ?2 ORDER BY score DESC, seq ASC LIMIT ?9", bindAt, below,
-            limit - int(above.size()) - int(below.size()));
-    rows.assign(above.rbegin(), above.rend());
-    rows.insert(rows.end(), below.begin(), below.end());
-    if (!rows.empty()) {
-      Query count(c.db, c.statement("SELECT (SELECT COUNT(*) FROM scores WHERE mode = ?1 AND "
-                                    "score > ?2), (SELECT COUNT(*) FROM scores WHERE mode = ?1 "
-                                    "AND score = ?2 AND seq < ?3)"));
-      count.text(1, mode).integer(2, rows.front().entry.score).integer(3, rows.front().seq);
-      count.step();
-      position = count.integerAt(0) + count.integerAt(1);
-    }
+    if (!at.step()) return out;
+    score = at.integerAt(0);
+    seq = at.integerAt(1);
   }
-  std::vector<Ranked> out;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    long long rank = position + (long long)i + 1;
-    if (i > 0 && rows[i].entry.score == rows[i - 1].entry.score) rank = out.back().rank;
-    // The first row's own rank counts only the higher scores.
-    if (i == 0 && !around.empty()) {
-      Query higher(c.db, c.statement("SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"));
-      higher.text(1, mode).integer(2, rows[0].entry.score);
-      higher.step();
-      rank = higher.integerAt(0) + 1;
-    }
-    out.push_back({rank, std::move(rows[i].entry)});
+  // Caught up after the entry was read, so the index holds it and everything before it.
+  _catchUp(c);
+  for (const RankIndex::Placed& p : _ranks.around(mode, score, seq, limit)) {
+    Query row(c.db, c.statement(select + "WHERE seq = ?1"));
+    row.integer(1, p.seq);
+    if (!row.step()) throw StoreUnavailable("an indexed entry is not in the database");
+    out.push_back({p.rank, rowAt(row).entry});
   }
   return out;
 }

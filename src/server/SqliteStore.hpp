@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/RankIndex.hpp"
 #include "server/Store.hpp"
 
 namespace server {
@@ -13,7 +14,7 @@ namespace server {
 // The board in one SQLite file, in WAL mode with full sync: a commit is on the disk before the
 // call returns. Writes go through one connection, reads through a small pool of their own;
 // scores that arrive together are committed together (each call still returns only after its
-// own entry's commit).
+// own entry's commit). Ranks come from an index of the file's entries kept in the process.
 class SqliteStore : public Store {
  public:
   SqliteStore(const std::string& path, int readers);
@@ -34,7 +35,9 @@ class SqliteStore : public Store {
   struct Waiting;
   void _commit(const std::vector<Waiting*>& batch);
   Lease _reader();
-  static std::optional<Ranked> _find(Connection& c, const std::string& id);
+  // Takes the entries committed since the last catch-up into the rank index.
+  void _catchUp(Connection& c);
+  std::optional<Ranked> _find(Connection& c, const std::string& id, bool catchUp = true);
 
   std::string _path;
   std::unique_ptr<Connection> _writer;
@@ -44,6 +47,9 @@ class SqliteStore : public Store {
   std::vector<std::unique_ptr<Connection>> _idle;
   std::mutex _poolMutex;
   std::condition_variable _returned;
+  // Ranks of the file's entries; an entry's sequence number is its commit order, as the file
+  // has one writer at a time and never deletes an entry.
+  RankIndex _ranks;
 };
 
 }  // namespace server

@@ -33,7 +33,7 @@ TEST_F(PostgresService, ThreeProcessesServeOneBoard) {
   std::vector<std::unique_ptr<ServerProcess>> servers;
   for (int i = 0; i < 3; ++i) servers.push_back(start());
   const char* games[] = {"duzevivaz-minutes", "duzevivaz-window", "vovevazaruv-short"};
-  std::string firstId;
+  std::string firstId, secondId;
   for (int i = 0; i < 3; ++i) {
     auto c = servers[std::size_t(i)]->client();
     auto r = c->Post(
@@ -41,6 +41,7 @@ TEST_F(PostgresService, ThreeProcessesServeOneBoard) {
         recordings::golden(games[i]), "application/octet-stream");
     ASSERT_EQ(r->status, 200) << r->body;
     if (i == 0) firstId = json::parse(r->body)["id"];
+    if (i == 1) secondId = json::parse(r->body)["id"];
   }
   // The same game through another process is the same entry.
   auto again = servers[2]->client()->Post("/api/scores?player=9&name=Z",
@@ -51,7 +52,12 @@ TEST_F(PostgresService, ThreeProcessesServeOneBoard) {
 
   std::string board = servers[0]->client()->Get("/api/leaderboards/Duzevivaz")->body;
   EXPECT_EQ(json::parse(board).size(), 2u);
-  for (auto& s : servers) EXPECT_EQ(s->client()->Get("/api/leaderboards/Duzevivaz")->body, board);
+  for (auto& s : servers) {
+    EXPECT_EQ(s->client()->Get("/api/leaderboards/Duzevivaz")->body, board);
+    // Each process ranks from the database's entries, whichever process entered them.
+    EXPECT_EQ(s->client()->Get(("/api/leaderboards/Duzevivaz?around=" + secondId).c_str())->body,
+              board);
+  }
   EXPECT_EQ(servers[1]->client()->Get(("/api/replays/" + firstId).c_str())->body,
             recordings::golden(games[0]));
 

@@ -13,43 +13,57 @@ constexpr std::size_t blockSize = 512;
 
 }  // namespace
 
+std::size_t RankIndex::Board::blockOf(Key k) const {
+  return std::size_t(std::partition_point(lasts.begin(), lasts.end(),
+                                          [&](const Key& last) { return before(last, k); }) -
+                     lasts.begin());
+}
+
 void RankIndex::Board::insert(Key k) {
   ++size;
   if (blocks.empty()) {
     blocks.push_back({k});
+    lasts.push_back(k);
+    sizes.push_back(1);
     return;
   }
-  // The first block whose last key comes after k, else the last block.
-  auto block = std::partition_point(blocks.begin(), blocks.end() - 1,
-                                    [&](const auto& b) { return before(b.back(), k); });
-  block->insert(std::upper_bound(block->begin(), block->end(), k, before), k);
-  if (block->size() > 2 * blockSize) {
-    std::vector<Key> upper(block->begin() + long(blockSize), block->end());
-    block->resize(blockSize);
-    blocks.insert(block + 1, std::move(upper));
+  std::size_t b = std::min(blockOf(k), blocks.size() - 1);
+  auto& block = blocks[b];
+  block.insert(std::upper_bound(block.begin(), block.end(), k, before), k);
+  lasts[b] = block.back();
+  sizes[b] = int(block.size());
+  if (block.size() > 2 * blockSize) {
+    std::vector<Key> upper(block.begin() + long(blockSize), block.end());
+    block.resize(blockSize);
+    lasts[b] = block.back();
+    sizes[b] = int(block.size());
+    lasts.insert(lasts.begin() + long(b) + 1, upper.back());
+    sizes.insert(sizes.begin() + long(b) + 1, int(upper.size()));
+    blocks.insert(blocks.begin() + long(b) + 1, std::move(upper));
   }
 }
 
 void RankIndex::Board::rebuild(std::vector<Key> keys) {
   std::sort(keys.begin(), keys.end(), before);
   blocks.clear();
+  lasts.clear();
+  sizes.clear();
   size = (long long)keys.size();
   for (std::size_t at = 0; at < keys.size(); at += blockSize) {
     auto end = keys.begin() + long(std::min(keys.size(), at + blockSize));
     blocks.emplace_back(keys.begin() + long(at), end);
+    lasts.push_back(blocks.back().back());
+    sizes.push_back(int(blocks.back().size()));
   }
 }
 
 long long RankIndex::Board::position(Key k) const {
+  std::size_t b = blockOf(k);
   long long count = 0;
-  for (const auto& b : blocks) {
-    if (before(b.back(), k)) {
-      count += (long long)b.size();
-      continue;
-    }
-    return count + (std::lower_bound(b.begin(), b.end(), k, before) - b.begin());
-  }
-  return count;
+  for (std::size_t i = 0; i < b; ++i) count += sizes[i];
+  if (b == blocks.size()) return count;
+  const auto& block = blocks[b];
+  return count + (std::lower_bound(block.begin(), block.end(), k, before) - block.begin());
 }
 
 long long RankIndex::caughtUp() const {
@@ -98,8 +112,8 @@ std::vector<RankIndex::Placed> RankIndex::around(const std::string& mode, long l
   // The block and the place in it where the window starts.
   std::size_t block = 0;
   long long offset = start, previous = 0;
-  while (block < board.blocks.size() && offset >= (long long)board.blocks[block].size())
-    offset -= (long long)board.blocks[block++].size();
+  while (block < board.blocks.size() && offset >= board.sizes[block])
+    offset -= board.sizes[block++];
   for (; block < board.blocks.size() && int(out.size()) < limit; ++block, offset = 0) {
     const auto& keys = board.blocks[block];
     for (auto k = keys.begin() + long(offset); k != keys.end() && int(out.size()) < limit; ++k) {

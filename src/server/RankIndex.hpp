@@ -48,10 +48,15 @@ class RankIndex {
     long long seq;
   };
   // The keys of one mode in board order, in blocks of a bounded size, so that an insertion moves
-  // at most one block's keys and a position sums the sizes of the blocks before.
+  // at most one block's keys and a position sums the sizes of the blocks before. Each block's
+  // last key and size are also kept side by side, so that finding a block and counting the keys
+  // before it read two short arrays instead of every block.
   struct Board {
     std::vector<std::vector<Key>> blocks;
+    std::vector<Key> lasts;
+    std::vector<int> sizes;
     long long size = 0;
+    std::size_t blockOf(Key k) const;  // the first block whose last key is not before k
     void insert(Key k);
     void rebuild(std::vector<Key> keys);
     long long position(Key k) const;  // keys listed before k

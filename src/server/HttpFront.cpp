@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "server/Forwarded.hpp"
 #include "server/Service.hpp"
 
 namespace server {
@@ -177,13 +178,18 @@ class Connection : public httplib::Stream {
   bool _closed = false;
 };
 
-Request toRequest(const httplib::Request& in) {
+Request toRequest(const httplib::Request& in, const server::Options& options) {
   Request r;
   r.method = in.method;
   r.path = in.path;
   for (const auto& [k, v] : in.params) r.query.emplace(k, v);
   r.origin = in.get_header_value("Origin");
-  r.address = in.remote_addr;
+  std::vector<std::string> forwarded;
+  if (!options.trustedProxies.empty()) {
+    for (std::size_t i = 0, n = in.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+      forwarded.push_back(in.get_header_value("X-Forwarded-For", i));
+  }
+  r.address = clientAddress(in.remote_addr, forwarded, options.trustedProxies);
   r.body = in.body;
   return r;
 }
@@ -201,7 +207,7 @@ HttpFront::HttpFront(Service& service, const server::Options& options)
   set_read_timeout(limits.readSeconds);
   set_write_timeout(limits.writeSeconds);
   auto handler = [this](const httplib::Request& in, httplib::Response& out) {
-    Reply reply = _service.handle(toRequest(in));
+    Reply reply = _service.handle(toRequest(in, _options));
     out.status = reply.status;
     for (const auto& [k, v] : reply.headers) out.set_header(k, v);
     if (!reply.contentType.empty()) out.set_content(std::move(reply.body), reply.contentType);
@@ -213,7 +219,7 @@ HttpFront::HttpFront(Service& service, const server::Options& options)
   std::size_t largest = std::max(limits.bodyBytes, limits.formBytes);
   Post(".*", [this, largest](const httplib::Request& in, httplib::Response& out,
                              const httplib::ContentReader& content) {
-    Request request = toRequest(in);
+    Request request = toRequest(in, _options);
     // A body over the limit is read and dropped, up to twice the limit, so that the client
     // (still sending) gets to read the 413; past that the connection is simply closed.
     bool tooLarge = in.get_header_value<std::uint64_t>("Content-Length") > largest;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "server/Forwarded.hpp"
+
 namespace server {
 
 namespace {
@@ -56,6 +58,7 @@ std::string Options::usage() {
   return "usage: ombrisk-server [--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT]\n"
          "       [--tls-cert FILE --tls-key FILE] [--workers N] [--verify-queue N]\n"
          "       [--http-threads N] [--verifier PROGRAM] [--cors-origin ORIGIN]...\n"
+         "       [--trusted-proxy ADDRESS]...\n"
          "       [--rate-address R/B] [--rate-reads R/B] [--rate-player R/B]\n"
          "       [--max-game-time SECONDS] [--verify-timeout SECONDS] [--request-timeout "
          "SECONDS]\n";
@@ -108,6 +111,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
       o.verifier = v;
     } else if (a == "--cors-origin") {
       o.corsOrigins.push_back(v);
+    } else if (a == "--trusted-proxy") {
+      auto address = canonicalAddress(v);
+      ok = address.has_value();
+      if (ok) o.trustedProxies.push_back(*address);
     } else if (a == "--rate-address") {
       ok = rate(v, o.addressWrites);
     } else if (a == "--rate-reads") {

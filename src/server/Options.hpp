@@ -44,6 +44,9 @@ struct Options {
   // binary beside this one, headless; any other path, that program with the game's arguments.
   std::string verifier;
   std::vector<std::string> corsOrigins;
+  // Proxies in front of the service whose X-Forwarded-For names the client (addresses as
+  // written by canonicalAddress); with none, every request counts against its socket's address.
+  std::vector<std::string> trustedProxies;
   Rate addressWrites{2, 30};  // POSTs per client address
   Rate addressReads{200, 400};
   Rate player{0.5, 10};  // score submissions per player id

@@ -238,6 +238,24 @@ TEST_F(ScoreService, RateLimitsAnswer429WithRetryAfter) {
   EXPECT_GE(std::stoi(limited->get_header_value("Retry-After")), 1);
 }
 
+TEST_F(ScoreService, XForwardedForCountsOnlyFromATrustedProxy) {
+  auto reads = [&](ServerProcess& server, const std::string& forwardedFor) {
+    return server.client()
+        ->Get("/api/leaderboards/Duzevivaz", {{"X-Forwarded-For", forwardedFor}})
+        ->status;
+  };
+  // Two reads per address: the third from one address is refused, another address has its own.
+  auto proxied = start({"--rate-reads", "0.01/2", "--trusted-proxy", "127.0.0.1"});
+  EXPECT_EQ(reads(*proxied, "203.0.113.9, 10.0.0.1"), 200);
+  EXPECT_EQ(reads(*proxied, "10.0.0.1"), 200);
+  EXPECT_EQ(reads(*proxied, "198.51.100.7, 10.0.0.1"), 429) << "only the hop the proxy saw counts";
+  EXPECT_EQ(reads(*proxied, "10.0.0.2"), 200);
+  auto direct = start({"--rate-reads", "0.01/2"});
+  EXPECT_EQ(reads(*direct, "10.0.0.1"), 200);
+  EXPECT_EQ(reads(*direct, "10.0.0.2"), 200);
+  EXPECT_EQ(reads(*direct, "10.0.0.3"), 429) << "without a trusted proxy the header is ignored";
+}
+
 TEST_F(ScoreService, AFullVerifyQueueAnswers503AtOnce) {
   auto slow = script(dir, "slow.sh", "sleep 5; exit 0");
   auto server = start({"--verifier", slow, "--workers", "1", "--verify-queue", "1"});
@@ -323,6 +341,7 @@ TEST(ScoreServiceCommandLine, BadOptionsAreRefusedWithCode2) {
                                         {"--listen", "nowhere"},
                                         {"--db", "mysql://x"},
                                         {"--tls-cert", "a.pem"},
+                                        {"--trusted-proxy", "proxy.example"},
                                         {"--frobnicate", "1"}}) {
     std::string command = std::string(OMBRISK_SERVER_BINARY);
     for (auto& a : args) command += " '" + a + "'";

@@ -73,9 +73,9 @@ verify() {
 
 # The short recordings of the load test: the bot's games (seeds 1000-1199, ten each), each
 # copied with other start clocks (bench/server/variants.py) until there are enough distinct games
-# for every submission of the run to be replayed (OMBRISK_BENCH_COPIES of each, 60 by default).
+# for every submission of the run to be replayed (OMBRISK_BENCH_COPIES of each, 80 by default).
 short_set() {
-  local list=$WORK/short.list copies=${OMBRISK_BENCH_COPIES:-60}
+  local list=$WORK/short.list copies=${OMBRISK_BENCH_COPIES:-80}
   local stamp="$(md5sum <"$GAME" | cut -c1-32) $copies"
   if [[ -f "$list" && "$(cat "$WORK/short.stamp" 2>/dev/null)" == "$stamp" ]]; then return; fi
   rm -rf "$WORK/short" "$WORK/variants"

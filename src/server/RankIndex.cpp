@@ -72,6 +72,8 @@ long long RankIndex::caughtUp() const {
 }
 
 void RankIndex::add(const std::vector<Row>& rows) {
+  // Most catch-ups find nothing new: they take no exclusive lock.
+  if (rows.empty() || rows.back().order <= caughtUp()) return;
   std::unique_lock lock(_mutex);
   auto fresh =
       std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.order > _caughtUp; });

@@ -161,6 +161,23 @@ Row rowAt(const Query& q) {
   return r;
 }
 
+// Statements run together in one read transaction: they see one state of the file, and the
+// file's shared lock is taken once for them all instead of once each (with many readers at once,
+// that lock is where they wait).
+class ReadTogether {
+ public:
+  explicit ReadTogether(sqlite3* db) : _db(db) {
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw StoreUnavailable(std::string("begin: ") + sqlite3_errmsg(_db));
+  }
+  ~ReadTogether() { sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr); }
+  ReadTogether(const ReadTogether&) = delete;
+  ReadTogether& operator=(const ReadTogether&) = delete;
+
+ private:
+  sqlite3* _db;
+};
+
 }  // namespace
 
 // A reader connection borrowed from the pool for one call.
@@ -184,6 +201,10 @@ class SqliteStore::Lease {
 };
 
 SqliteStore::SqliteStore(const std::string& path, int readers) : _path(path) {
+  // No count of SQLite's memory use: it takes a mutex of the whole process at each allocation.
+  // (Refused, harmlessly, when SQLite is in use already.)
+  static const int memoryCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)memoryCounts;
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -330,6 +351,7 @@ std::optional<Ranked> SqliteStore::_find(Connection& c, const std::string& id, b
 
 std::optional<Ranked> SqliteStore::find(const std::string& id) {
   auto lease = _reader();
+  ReadTogether together((*lease).db);
   return _find(*lease, id);
 }
 
@@ -351,6 +373,7 @@ std::vector<Ranked> SqliteStore::board(const std::string& mode, int limit,
     }
     return out;
   }
+  ReadTogether together(c.db);
   long long score = 0, seq = 0;
   {
     Query at(c.db, c.statement("SELECT score, seq FROM scores WHERE id = ?1 AND mode = ?2"));

@@ -126,7 +126,7 @@ std::string joined(const Names& names) {
 
 // The first of the comma-separated names that is no mode of the game, if any.
 std::optional<std::string> unknownMode(const std::string& names) {
-  const auto& modes = zandrel::ombrisk::Game::modeNames;
+  const auto& modes = zandrel::ombrisk::Catalogue::modeNames;
   std::size_t begin = 0;
   for (;;) {
     std::size_t end = names.find(',', begin);
@@ -223,7 +223,7 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         o.autoplay = text;
         if (auto unknown = unknownMode(text))
           return fail("--autoplay needs mode names from " +
-                      joined(zandrel::ombrisk::Game::modeNames) + ", not '" + *unknown + "'");
+                      joined(zandrel::ombrisk::Catalogue::modeNames) + ", not '" + *unknown + "'");
       } else if (arg == "--games") {
         auto r = std::from_chars(text.data(), text.data() + text.size(), o.games);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size() || o.games < 1)

@@ -45,7 +45,6 @@
 #include "ui/Joystick.hpp"
 #include "ui/Notice.hpp"
 #include "ui/ScreenNavigator.hpp"
-#include "world/Modes.hpp"
 
 namespace zandrel::ombrisk {
 
@@ -152,8 +151,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
   registerScreens();
 
-  // The mode catalogue.
-  buildCatalogue();
+  _catalogue = std::make_unique<Catalogue>(_impl->lang, _impl->settings, desktop());
 
   // Game services: handlers first, then the service starts.
   _impl->services =
@@ -166,7 +164,8 @@ Game::Game(GameContext context, engine::Engine& engine)
       [this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
   hold(_impl->services->onSignInSucceeded.connect(
       [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
-  _impl->services->setWording(services::makeBoardWording(lang(), _modes, _impl->settings));
+  _impl->services->setWording(
+      services::makeBoardWording(lang(), _catalogue->modes(), _impl->settings));
   _impl->services->initialize(_impl->settings.gameServicesClientId);
 
   // The record (unscrambled with the settings' key): read, completed, written back without
@@ -175,7 +174,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   _impl->record.fillDefaults();
   _impl->record.set("os", platform::Device::platformName());
   std::vector<Record::HighscoreEntry> highscores;
-  for (const ModeEntry& entry : _modes)
+  for (const ModeEntry& entry : _catalogue->modes())
     highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
   _impl->record.moveLegacyHighscores(highscores);
   save(false);
@@ -231,34 +230,6 @@ void Game::registerScreens() {
   _navigator->addScreen(Welcome::ID, [host] { return std::make_unique<Welcome>(host()); });
   _navigator->addScreen(Playing::ID, [host] { return std::make_unique<Playing>(host()); });
   _navigator->addScreen(Debrief::ID, [host] { return std::make_unique<Debrief>(host()); });
-}
-
-void Game::buildCatalogue() {
-  auto entry = [this](std::string name, std::string qualifiedName, std::string gradient,
-                      std::string icon, world::ModeConfig (*rules)(), std::string music,
-                      std::string background) {
-    ModeEntry mode;
-    // A computer's help names its keys and pad buttons where the table has words for them.
-    std::string desktopHelp = desktop() ? lang().getLang(name + "-help-desktop") : "";
-    mode.help = desktopHelp.empty() ? lang().getLang(name + "-help") : desktopHelp;
-    mode.name = std::move(name);
-    mode.qualifiedName = std::move(qualifiedName);
-    mode.gradientTextureName = std::move(gradient);
-    mode.iconTextureName = std::move(icon);
-    mode.classReference = rules;
-    mode.music = std::move(music);
-    mode.background = std::move(background);
-    if (const Settings::ModeIds* ids = _impl->settings.modeIds(mode.qualifiedName)) {
-      mode.leaderbordId = ids->leaderboard;
-      if (ids->achievements.size() == 4) mode.achievements = ids->achievements;
-    }
-    mode.storeHighscore = true;
-    _modes.push_back(std::move(mode));
-  };
-  entry(std::string(modeNames[0]), "crescendo", "gradiant-classic", "icon-classic",
-        &world::duzevivaz, "loop4", "blue");
-  entry(std::string(modeNames[1]), "vovevazaruv", "gradiant-minesweeper", "icon-minesweeper",
-        &world::vovevazaruv, "loop5", "pink");
 }
 
 // ---- accessors
@@ -546,7 +517,7 @@ void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
 }
 
 void Game::showHelpIfDue() {
-  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  const ModeEntry& entry = _catalogue->at(_currentModeID);
   if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
   _play->setPaused(true);
   showAlert(entry.help, [this] { _helpClosed(); });
@@ -638,17 +609,10 @@ void Game::showAlert(const std::string& message, std::function<void()> onClosed)
            }));
 }
 
-int Game::entryIndex(const std::string& name) const {
-  for (std::size_t i = 0; i < _modes.size(); ++i) {
-    if (_modes[i].name == name) return int(i);
-  }
-  return -1;
-}
-
 void Game::_launch() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
   if (!welcome || _play) return;
-  int index = entryIndex(welcome->chosenLevel());
+  int index = _catalogue->indexOf(welcome->chosenLevel());
   if (index < 0) {
     platform::log("no mode named " + welcome->chosenLevel());
     return;
@@ -672,24 +636,24 @@ void Game::startMode(int index, int page) {
   setGlobalVar("welcome-index", page);
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
-  const ModeEntry& entry = _modes[std::size_t(index)];
+  const ModeEntry& entry = _catalogue->at(index);
   playWorld(entry, _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
   _impl->record.increment("modes");
-  if (_impl->tracker) _impl->tracker->report(_modes[std::size_t(index)].name, _impl->record.vars());
+  if (_impl->tracker) _impl->tracker->report(_catalogue->at(index).name, _impl->record.vars());
 }
 
 void Game::_leaderboard() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
   if (!welcome) return;
   setGlobalVar("welcome-index", welcome->index());
-  int index = entryIndex(welcome->chosenLevel());
+  int index = _catalogue->indexOf(welcome->chosenLevel());
   if (index < 0) return;
   _currentModeID = index;
-  gameServices().showLeaderboard(_modes[std::size_t(index)].leaderbordId);
+  gameServices().showLeaderboard(_catalogue->at(index).leaderbordId);
   // Beside the local board, the world's, when one is set.
   auto* local = dynamic_cast<services::LocalGameServices*>(&gameServices());
   if (!worldBoard() || !local || !local->leaderboardView()) return;
-  std::string mode = _modes[std::size_t(index)].name;
+  std::string mode = _catalogue->at(index).name;
   local->leaderboardView()->addWorldButton(lang().getLang("world-page"),
                                            [this, mode] { openWorldPage(mode); });
 }
@@ -762,7 +726,7 @@ void Game::_returnToWelcome() {
 
 int Game::storedWelcomeIndex() const {
   // A record from another catalogue, or edited by hand, may name a page that is not there.
-  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_modes.size()));
+  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_catalogue->size()));
 }
 
 void Game::_helpClosed() {
@@ -773,7 +737,7 @@ void Game::_gameover(int score) {
   if (!_play) return;
   startMenuMusic();
   if (score != 0) {
-    const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+    const ModeEntry& entry = _catalogue->at(_currentModeID);
     long long oldTotal = counter("totalPoints");
     int worldScore = _play->world().score();
     long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
@@ -790,7 +754,7 @@ void Game::_gameover(int score) {
 
 void Game::exitWorld() {
   if (!_play) return;
-  const ModeEntry& entry = _modes[std::size_t(_currentModeID)];
+  const ModeEntry& entry = _catalogue->at(_currentModeID);
   int score = _play->world().score();
   services::GameServices& games = gameServices();
 
@@ -855,8 +819,8 @@ bool Game::menuKey(MenuKey key) {
     if (key == MenuKey::Left) welcome->previousPage();
     if (key == MenuKey::Right) welcome->nextPage();
     if (key == MenuKey::Confirm) {
-      if (welcome->index() < 0 || welcome->index() >= int(_modes.size())) return false;
-      ui::Button* launch = welcome->launchButton(_modes[std::size_t(welcome->index())].name);
+      if (welcome->index() < 0 || welcome->index() >= _catalogue->size()) return false;
+      ui::Button* launch = welcome->launchButton(_catalogue->at(welcome->index()).name);
       if (!launch) return false;
       launch->trigger();
     }
@@ -889,7 +853,7 @@ void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
   services::GameServices& games = gameServices();
   setGlobalVar("activePlayerName", games.playerDisplayName());
   setGlobalVar("activePlayerId", games.playerId());
-  for (const ModeEntry& entry : _modes) {
+  for (const ModeEntry& entry : _catalogue->modes()) {
     long long best = counter("score-" + entry.qualifiedName);
     games.submitScore(entry.leaderbordId, best);
     if (entry.achievements.size() == 4) unlockScoreAchievements(games, entry, best);

@@ -14,6 +14,7 @@
 #include "engine/AssetManager.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "game/Catalogue.hpp"
 #include "platform/Audio.hpp"
 #include "world/Input.hpp"
 #include "world/ModeConfig.hpp"
@@ -57,22 +58,6 @@ class Play;
 class Record;
 struct Settings;
 
-// One game mode of the catalogue, in page order.
-struct ModeEntry {
-  std::string name;
-  std::string qualifiedName;
-  std::string gradientTextureName;
-  std::string iconTextureName;
-  // The rules and tables of the mode's world.
-  std::function<world::ModeConfig()> classReference;
-  std::string music;                      // played looped while the mode is played
-  std::string background;                 // the floor is the texture "background-" followed by this
-  std::vector<std::string> achievements;  // played, 1,000, 10,000, 50,000 points; may be empty
-  std::string leaderbordId;               // empty: the mode has no leaderboard
-  bool storeHighscore = true;
-  std::string help;
-};
-
 // What the game root needs from the outside world; the host fills it from the command line.
 struct GameContext {
   std::filesystem::path installDir;          // holds assets/
@@ -113,8 +98,6 @@ class Game : public engine::Sprite {
 
   // The folders of pictures and sounds a desktop's game loads at start, in their order.
   static std::vector<std::filesystem::path> assetFolders(const std::filesystem::path& installDir);
-  // The names of the catalogue's modes, in page order.
-  static constexpr std::array<std::string_view, 2> modeNames = {"Duzevivaz", "Vovevazaruv"};
 
   zandrel::lang::Lang& lang();
   ui::ScreenNavigator& navigator();
@@ -134,7 +117,7 @@ class Game : public engine::Sprite {
   // What shows the running game's events over its world (a death, a blast, pickups, gifts).
   view::Flourishes* flourishes() const { return _flourishes; }
   int modeID() const { return _currentModeID; }
-  const std::vector<ModeEntry>& modes() const { return _modes; }
+  const Catalogue& catalogue() const { return *_catalogue; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
   bool desktop() const { return _context.desktop; }
   // Asks whether to quit the program (desktop); its "quit" answer ends the app's frame loop.
@@ -227,9 +210,7 @@ class Game : public engine::Sprite {
   void _onGamesInitialized(const nlohmann::json& event);
   void _onGamesSignInFail(const nlohmann::json& event);
   void _onGamesSignInSuccess(const nlohmann::json& event);
-  void buildCatalogue();
   void registerScreens();
-  int entryIndex(const std::string& name) const;
   // The stored Welcome page, within the pages there are: the modes, then the options page.
   int storedWelcomeIndex() const;
   void removeWorldAndSticks();
@@ -263,7 +244,7 @@ class Game : public engine::Sprite {
   std::uint64_t _gameSeed = 0;
   std::optional<std::uint64_t> _nextSeed;
   ui::Alert* _quitQuestion = nullptr;  // borrowed: the alert lives above the stage
-  std::vector<ModeEntry> _modes;
+  std::unique_ptr<Catalogue> _catalogue;
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };

@@ -119,7 +119,7 @@ TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);
   ASSERT_NE(game().play(), nullptr);
-  EXPECT_EQ(game().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
+  EXPECT_EQ(game().catalogue().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
   EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);
@@ -168,8 +168,8 @@ TEST_F(DesktopPlay, OnAComputerTheWordsNameTheKeysAndEscapeOnTheMenuAsksBeforeQu
   desktop = true;
   boot("fr");
   const auto& lang = game().lang();
-  EXPECT_EQ(game().modes()[0].help, lang.getLang("Duzevivaz-help-desktop"));
-  EXPECT_NE(game().modes()[0].help, lang.getLang("Duzevivaz-help"));
+  EXPECT_EQ(game().catalogue().modes()[0].help, lang.getLang("Duzevivaz-help-desktop"));
+  EXPECT_NE(game().catalogue().modes()[0].help, lang.getLang("Duzevivaz-help"));
 
   auto& welcome = screen<zandrel::ombrisk::screens::Welcome>();
   ASSERT_NE(welcome.quitButton(), nullptr);
@@ -211,7 +211,7 @@ TEST_F(DesktopPlay, OnAComputerTheWordsNameTheKeysAndEscapeOnTheMenuAsksBeforeQu
 
 TEST_F(DesktopPlay, APhoneKeepsItsWordsAndLeavesTheBackKeyOnTheMenuToTheSystem) {
   boot();
-  EXPECT_EQ(game().modes()[0].help, game().lang().getLang("Duzevivaz-help"));
+  EXPECT_EQ(game().catalogue().modes()[0].help, game().lang().getLang("Duzevivaz-help"));
   EXPECT_EQ(screen<zandrel::ombrisk::screens::Welcome>().quitButton(), nullptr);
   EXPECT_FALSE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));
   EXPECT_TRUE(openAlerts().empty());

@@ -198,7 +198,7 @@ void Autoplay::onWelcome() {
   if (_screenSeconds < welcomeDelay || int(_results.size()) >= _options.games) return;
   auto* welcome = dynamic_cast<screens::Welcome*>(_host.game()->navigator().activeScreen());
   if (!welcome) return;
-  const auto& modes = _host.game()->modes();
+  const auto& modes = _host.game()->catalogue().modes();
   const std::string& name = modeToPlay();
   auto entry =
       std::find_if(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.name == name; });

@@ -44,7 +44,9 @@ void Recorder::afterHostFrame() {
 void Recorder::worldStarted(Game& game, Play& play) {
   int index = game.modeID();
   begin(&play,
-        index >= 0 && index < int(game.modes().size()) ? game.modes()[std::size_t(index)].name : "",
+        index >= 0 && index < int(game.catalogue().modes().size())
+            ? game.catalogue().modes()[std::size_t(index)].name
+            : "",
         game.gameSeed());
   _game = &game;
   _tally.start(game);

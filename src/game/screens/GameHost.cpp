@@ -14,7 +14,7 @@ const engine::Texture* GameHost::texture(const std::string& name) const {
 }
 
 const std::vector<ModeEntry>& GameHost::modes() const {
-  return _game.modes();
+  return _game.catalogue().modes();
 }
 
 std::optional<nlohmann::json> GameHost::getGlobalVar(const std::string& key) const {

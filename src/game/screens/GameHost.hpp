@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Game.hpp"
 #include "game/screens/ScreenHost.hpp"
 
 namespace zandrel::ombrisk::screens {

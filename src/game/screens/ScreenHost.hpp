@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Geometry.hpp"
-#include "game/Game.hpp"
+#include "game/Catalogue.hpp"
 
 namespace engine {
 class Juggler;

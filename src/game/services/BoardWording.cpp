@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "game/Game.hpp"
+#include "game/Catalogue.hpp"
 #include "game/Settings.hpp"
 #include "game/lang/Lang.hpp"
 

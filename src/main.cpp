@@ -19,6 +19,7 @@
 
 #include "engine/AssetManager.hpp"
 #include "engine/PictureDecoder.hpp"
+#include "game/Dialogs.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
 #include "game/Play.hpp"
@@ -505,7 +506,7 @@ int play(int argc, char** argv) {
     if (screenshotKey) {
       tellShots = screenshotKey->onShot.connect(
           [&host](const std::filesystem::path& file, const std::string&) {
-            if (zandrel::ombrisk::Game* game = host.game()) game->tellScreenshot(file);
+            if (zandrel::ombrisk::Game* game = host.game()) game->dialogs().tellScreenshot(file);
           });
     }
     if (recording) {

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/FontLibrary.hpp"
+#include "game/Dialogs.hpp"
 #include "game/OmbriskTheme.hpp"
 #include "game/Play.hpp"
 #include "game/PlayerUidStore.hpp"
@@ -43,7 +44,6 @@
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
 #include "ui/Joystick.hpp"
-#include "ui/Notice.hpp"
 #include "ui/ScreenNavigator.hpp"
 
 namespace zandrel::ombrisk {
@@ -108,11 +108,7 @@ struct Game::Impl {
   long long waitingScore = 0;
   services::WorldPage* worldPage = nullptr;  // the open page, alive while `worldPageLife` is
   std::weak_ptr<void> worldPageLife;
-  // Shown once loading is complete, so that it stands above the menu and wears the theme's skins.
-  std::string pendingAlert;
-  // The same for a notice, and whether the player has been told that a save failed.
-  std::string pendingNotice;
-  bool saveFailureTold = false;
+  bool saveFailureTold = false;  // the player has been told that a save failed
   bool welcomeShown = false;
   // In a browser: whether the game's pictures and sounds have come and are loaded, and the mode
   // and Welcome page of a game asked for before (-1: none waits).
@@ -146,6 +142,7 @@ Game::Game(GameContext context, engine::Engine& engine)
 
   // The look of the game's controls, handed to the screens, alerts and views that make them.
   _impl->theme = std::make_unique<OmbriskTheme>(assetsManager());
+  _dialogs = std::make_unique<Dialogs>(_engineStage, theme(), _impl->lang, _context.app);
 
   // The screens, each handed this game as its host.
   _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
@@ -282,34 +279,16 @@ void Game::save(bool upload) {
     _impl->saveFailureTold = true;
     std::string text = lang().getLang("save_failed");
     if (text.empty()) text = "Your progress could not be saved.";
-    if (_impl->welcomeShown) {
-      notify(text, failureSeconds);
-    } else {
-      _impl->pendingNotice = text;
-    }
+    _dialogs->notifyOnceShown(text, Dialogs::failureSeconds);
   }
   if (upload && _impl->tracker) _impl->tracker->uploadRecord(_impl->record.vars());
 }
 
-void Game::notify(const std::string& text, double seconds) {
-  ui::Notice::show(_engineStage, theme(), text, seconds);
-}
-
-void Game::tellScreenshot(const std::filesystem::path& file) {
-  if (file.empty()) {
-    std::string text = lang().getLang("screenshot_failed");
-    notify(text.empty() ? "The screenshot could not be saved." : text);
-    return;
-  }
-  std::string text = lang().getLang("screenshot_saved");
-  notify((text.empty() ? "Screenshot saved:" : text) + " " + file.filename().string());
-}
-
 void Game::load() {
   if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
-  _impl->pendingAlert = lang().getLang("error-save");
+  std::string text = lang().getLang("error-save");
   // A language file without the text still tells the player, in English.
-  if (_impl->pendingAlert.empty()) _impl->pendingAlert = "Save file was damaged.";
+  _dialogs->alertOnceShown(text.empty() ? "Save file was damaged." : text);
 }
 
 // ---- music
@@ -388,9 +367,7 @@ void Game::_onProgress(double ratio) {
   _impl->welcomeShown = true;
   _returnToWelcome();
   startMenuMusic();
-  if (!_impl->pendingAlert.empty()) showAlert(std::exchange(_impl->pendingAlert, {}), nullptr);
-  if (!_impl->pendingNotice.empty())
-    notify(std::exchange(_impl->pendingNotice, {}), failureSeconds);
+  _dialogs->menuShown();
   int index = storedWelcomeIndex();
   if (index != 0) {
     if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen()))
@@ -520,7 +497,7 @@ void Game::showHelpIfDue() {
   const ModeEntry& entry = _catalogue->at(_currentModeID);
   if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
   _play->setPaused(true);
-  showAlert(entry.help, [this] { _helpClosed(); });
+  _dialogs->alert(entry.help, [this] { _helpClosed(); });
 }
 
 services::WorldBoard* Game::worldBoard() const {
@@ -584,29 +561,6 @@ void Game::submitToWorld(const std::string& mode, long long score,
     platform::log("world board: entered at rank " + std::to_string(answer.rank));
     save(false);
   });
-}
-
-void Game::askToQuit() {
-  if (_quitQuestion) {
-    ui::Alert* open = _quitQuestion;
-    _quitQuestion = nullptr;
-    open->close();
-    return;
-  }
-  const std::string quit = lang().getLang("quit");
-  _quitQuestion = ui::Alert::show(_engineStage, theme(), lang().getLang("quit_question"),
-                                  {quit, lang().getLang("stay")});
-  hold(_quitQuestion->onClose.connect([this, quit](const std::string& label) {
-    _quitQuestion = nullptr;
-    if (label == quit && _context.app) _context.app->quit();
-  }));
-}
-
-void Game::showAlert(const std::string& message, std::function<void()> onClosed) {
-  hold(ui::Alert::show(_engineStage, theme(), message, {"OK"})
-           ->onClose.connect([onClosed](const std::string&) {
-             if (onClosed) onClosed();
-           }));
 }
 
 void Game::_launch() {

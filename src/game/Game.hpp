@@ -53,6 +53,7 @@ class WorldBoard;
 class WorldPage;
 class Tracker;
 }  // namespace services
+class Dialogs;
 class Game;
 class Play;
 class Record;
@@ -110,6 +111,8 @@ class Game : public engine::Sprite {
   engine::Juggler& juggler();
   // The look of the game's controls, alerts and views; it lives as long as the game.
   const ui::Theme* theme() const;
+  // The alerts, notices and questions over every screen.
+  Dialogs& dialogs() { return *_dialogs; }
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   // The game in play, or nullptr.
@@ -120,10 +123,6 @@ class Game : public engine::Sprite {
   const Catalogue& catalogue() const { return *_catalogue; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
   bool desktop() const { return _context.desktop; }
-  // Asks whether to quit the program (desktop); its "quit" answer ends the app's frame loop.
-  // Asked again while the question is open, it closes the question.
-  void askToQuit();
-  bool quitAsked() const { return _quitQuestion != nullptr; }
   // The menu music while it plays.
   std::optional<platform::SoundChannel>& music() { return _music; }
   void startMenuMusic();
@@ -145,14 +144,6 @@ class Game : public engine::Sprite {
   // before); the game goes on either way.
   void save(bool upload = true);
   void load();
-
-  // Tells the player something that needs no answer: a line over everything near the bottom of
-  // the stage, gone after `seconds`; a new one replaces it.
-  static constexpr double noticeSeconds = 3.0;
-  static constexpr double failureSeconds = 6.0;  // a failed save
-  void notify(const std::string& text, double seconds = noticeSeconds);
-  // F12: the screenshot's file name, in the player's language; an empty path: it failed.
-  void tellScreenshot(const std::filesystem::path& file);
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).
@@ -219,7 +210,6 @@ class Game : public engine::Sprite {
   void stepWorld(double seconds, world::Input input);
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
-  void showAlert(const std::string& message, std::function<void()> onClosed);
   void submitToWorld(const std::string& mode, long long score, const std::filesystem::path& file);
   void openWorldPage(const std::string& mode);
   void watchWorldEntry(const std::string& id);
@@ -243,7 +233,7 @@ class Game : public engine::Sprite {
   double _lastWorldUpdateMs = -1;
   std::uint64_t _gameSeed = 0;
   std::optional<std::uint64_t> _nextSeed;
-  ui::Alert* _quitQuestion = nullptr;  // borrowed: the alert lives above the stage
+  std::unique_ptr<Dialogs> _dialogs;
   std::unique_ptr<Catalogue> _catalogue;
   struct Impl;
   std::unique_ptr<Impl> _impl;

@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/FrameClip.hpp"
 #include "engine/Stage.hpp"
+#include "game/Dialogs.hpp"
 #include "game/Game.hpp"
 #include "game/Play.hpp"
 #include "game/Zandrellogo.hpp"
@@ -238,7 +239,7 @@ bool Ombrisk::_handleBackButton(const platform::KeyEvent& event) {
   if (game && !game->hasWorld() && event.isBack() && game->desktop() &&
       game->navigator().activeScreenID() == screens::Welcome::ID) {
     // A computer has no home button: Escape on the menu asks whether to leave.
-    if (!event.repeat) game->askToQuit();
+    if (!event.repeat) game->dialogs().askToQuit();
     return true;
   }
   if (!game || !game->hasWorld()) return false;

@@ -185,7 +185,7 @@ TEST_F(DesktopPlay, OnAComputerTheWordsNameTheKeysAndEscapeOnTheMenuAsksBeforeQu
   ASSERT_EQ(openAlerts().size(), 1u);
   openAlerts()[0]->press("Rester");
   frames(1);
-  EXPECT_FALSE(game().quitAsked());
+  EXPECT_FALSE(game().dialogs().quitAsked());
   EXPECT_EQ(activeID(), "Welcome");
 
   // In a game the pause prompt names Escape.

@@ -10,6 +10,7 @@
 
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
+#include "game/Dialogs.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
 #include "game/Play.hpp"

@@ -57,7 +57,7 @@ TEST_F(Notices, ASaveThatFailsIsToldOnceInThePlayersLanguage) {
     loseTheStorage();
     game().save(false);
     EXPECT_EQ(noticeText(), w.saveFailed);
-    game().notify("something else");
+    game().dialogs().notify("something else");
     game().save(false);
     game().save(true);
     EXPECT_EQ(noticeText(), "something else") << "told once a run";
@@ -70,7 +70,7 @@ TEST_F(Notices, ASaveThatFailsAtStartUpIsToldOnceLoadingIsDone) {
   boot("fr");
   ASSERT_EQ(activeID(), "Welcome");
   EXPECT_EQ(noticeText(), "Votre progression n'a pas pu être enregistrée.");
-  game().notify("something else");
+  game().dialogs().notify("something else");
   game().save(false);
   EXPECT_EQ(noticeText(), "something else") << "told once a run";
 }
@@ -79,9 +79,9 @@ TEST_F(Notices, AScreenshotIsToldWithItsFileName) {
   for (const Wording& w : wordings) {
     SCOPED_TRACE(w.language);
     boot(w.language);
-    game().tellScreenshot("/home/player/Pictures/ombrisk-2027.png");
+    game().dialogs().tellScreenshot("/home/player/Pictures/ombrisk-2027.png");
     EXPECT_EQ(noticeText(), w.screenshotSaved);
-    game().tellScreenshot({});
+    game().dialogs().tellScreenshot({});
     EXPECT_EQ(noticeText(), w.screenshotFailed);
   }
 }

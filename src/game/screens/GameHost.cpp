@@ -1,5 +1,6 @@
 #include "game/screens/GameHost.hpp"
 
+#include "game/Dialogs.hpp"
 #include "game/Play.hpp"
 #include "game/lang/Lang.hpp"
 
@@ -92,7 +93,7 @@ bool GameHost::desktop() const {
 }
 
 void GameHost::askToQuit() {
-  _game.askToQuit();
+  _game.dialogs().askToQuit();
 }
 
 }  // namespace zandrel::ombrisk::screens

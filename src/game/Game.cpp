@@ -15,9 +15,8 @@
 #include "game/Dialogs.hpp"
 #include "game/OmbriskTheme.hpp"
 #include "game/Play.hpp"
-#include "game/PlayerUidStore.hpp"
 #include "game/Record.hpp"
-#include "game/SaveFile.hpp"
+#include "game/RecordKeeper.hpp"
 #include "game/Settings.hpp"
 #include "game/lang/Lang.hpp"
 #include "game/screens/Debrief.hpp"
@@ -34,11 +33,8 @@
 #include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
-#include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/OutsideData.hpp"
-#include "platform/Random.hpp"
-#include "platform/Storage.hpp"
 #include "platform/Timers.hpp"
 #include "platform/Web.hpp"
 #include "ui/Alert.hpp"
@@ -89,16 +85,10 @@ void unlockScoreAchievements(services::GameServices& games, const ModeEntry& ent
 }  // namespace
 
 struct Game::Impl {
-  explicit Impl(const GameContext& context)
-      : settings(loadSettings(context)),
-        storage(context.storageDir),
-        saveFile(storage, settings.saveKey()) {}
+  explicit Impl(const GameContext& context) : settings(loadSettings(context)) {}
 
   Settings settings;
   lang::Lang lang;
-  platform::Storage storage;
-  SaveFile saveFile;
-  Record record;
   std::unique_ptr<ui::Theme> theme;
   std::unique_ptr<services::GameServices> services;
   std::unique_ptr<services::Tracker> tracker;
@@ -108,7 +98,6 @@ struct Game::Impl {
   long long waitingScore = 0;
   services::WorldPage* worldPage = nullptr;  // the open page, alive while `worldPageLife` is
   std::weak_ptr<void> worldPageLife;
-  bool saveFailureTold = false;  // the player has been told that a save failed
   bool welcomeShown = false;
   // In a browser: whether the game's pictures and sounds have come and are loaded, and the mode
   // and Welcome page of a game asked for before (-1: none waits).
@@ -143,6 +132,11 @@ Game::Game(GameContext context, engine::Engine& engine)
   // The look of the game's controls, handed to the screens, alerts and views that make them.
   _impl->theme = std::make_unique<OmbriskTheme>(assetsManager());
   _dialogs = std::make_unique<Dialogs>(_engineStage, theme(), _impl->lang, _context.app);
+  _keeper = std::make_unique<RecordKeeper>(_context.storageDir, _impl->settings.saveKey(),
+                                           _impl->lang, *_dialogs);
+  _keeper->setUploader([this](const nlohmann::json& vars) {
+    if (_impl->tracker) _impl->tracker->uploadRecord(vars);
+  });
 
   // The screens, each handed this game as its host.
   _navigator = addChild(std::make_unique<ui::ScreenNavigator>());
@@ -167,14 +161,7 @@ Game::Game(GameContext context, engine::Engine& engine)
 
   // The record (unscrambled with the settings' key): read, completed, written back without
   // upload.
-  load();
-  _impl->record.fillDefaults();
-  _impl->record.set("os", platform::Device::platformName());
-  std::vector<Record::HighscoreEntry> highscores;
-  for (const ModeEntry& entry : _catalogue->modes())
-    highscores.push_back({entry.name, entry.qualifiedName, entry.storeHighscore});
-  _impl->record.moveLegacyHighscores(highscores);
-  save(false);
+  _keeper->open(*_catalogue);
 
   // Assets, loaded a few files per frame. In a browser only the menu's have come yet: the
   // rest is loaded as it comes, and the sounds still on their way are awaited.
@@ -194,9 +181,7 @@ Game::Game(GameContext context, engine::Engine& engine)
                               if (!life.expired()) _onProgress(ratio);
                             });
 
-  // The player id, drawn apart from the games' own sources, which only the simulation sees.
-  platform::SystemRandom idSource;
-  _impl->record.ensurePlayerId(PlayerUidStore(_impl->storage).playerUid(), idSource);
+  _keeper->ensurePlayerId();
 
   // The loading screen, then the usage report of this start (none offline).
   _navigator->showScreen(screens::Loading::ID);
@@ -206,7 +191,7 @@ Game::Game(GameContext context, engine::Engine& engine)
                                                                _impl->settings.httpTimeoutMs);
   _impl->tracker = std::make_unique<services::Tracker>(
       _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
-  _impl->tracker->report("initGame", _impl->record.vars());
+  _impl->tracker->report("initGame", _keeper->record().vars());
 }
 
 Game::~Game() {
@@ -254,47 +239,10 @@ services::GameServices& Game::gameServices() {
 const Settings& Game::settings() const {
   return _impl->settings;
 }
-Record& Game::record() {
-  return _impl->record;
-}
-
-std::optional<nlohmann::json> Game::getGlobalVar(const std::string& key) const {
-  return _impl->record.get(key);
-}
-void Game::setGlobalVar(const std::string& key, nlohmann::json value) {
-  _impl->record.set(key, std::move(value));
-}
-bool Game::option(const std::string& key) const {
-  return _impl->record.option(key);
-}
-long long Game::counter(const std::string& key) const {
-  return _impl->record.counter(key);
-}
-
-// ---- the save file
-
-void Game::save(bool upload) {
-  if (!_impl->saveFile.save(_impl->record) && !_impl->saveFailureTold) {
-    // Once a run: the game goes on, and every later save tries again.
-    _impl->saveFailureTold = true;
-    std::string text = lang().getLang("save_failed");
-    if (text.empty()) text = "Your progress could not be saved.";
-    _dialogs->notifyOnceShown(text, Dialogs::failureSeconds);
-  }
-  if (upload && _impl->tracker) _impl->tracker->uploadRecord(_impl->record.vars());
-}
-
-void Game::load() {
-  if (_impl->saveFile.load(_impl->record) != SaveFile::Read::Damaged) return;
-  std::string text = lang().getLang("error-save");
-  // A language file without the text still tells the player, in English.
-  _dialogs->alertOnceShown(text.empty() ? "Save file was damaged." : text);
-}
-
 // ---- music
 
 void Game::startMenuMusic() {
-  if (_music || !option("music")) return;
+  if (_music || !_keeper->option("music")) return;
   _music = assetsManager().playSound(menuMusic, endlessRepeats, 1);
 }
 
@@ -429,24 +377,25 @@ void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
   const engine::Rect view =
       viewport ? *viewport
                : engine::Rect{0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};
-  auto shown = std::make_unique<view::WorldView>(_play->world(), assetsManager(), view,
-                                                 entry.background, view::shipLevel(totalPoints()));
+  auto shown =
+      std::make_unique<view::WorldView>(_play->world(), assetsManager(), view, entry.background,
+                                        view::shipLevel(_keeper->totalPoints()));
   shown->setScale(float(worldScale));
   _view = addChildAt(std::move(shown), 0);
   _play->setView(_view);
   // The shake is on unless the player turned it off.
-  const std::optional<nlohmann::json> shake = getGlobalVar("shake");
+  const std::optional<nlohmann::json> shake = _keeper->getGlobalVar("shake");
   _flourishes = addChildAt(std::make_unique<view::Flourishes>(
                                *_view, [this](std::string_view key) { return lang().getLang(key); },
                                !(shake && shake->is_boolean() && !shake->get<bool>()),
-                               view::shipColor(view::shipLevel(totalPoints()))),
+                               view::shipColor(view::shipLevel(_keeper->totalPoints()))),
                            1);
   _play->setFlourishes(_flourishes);
 
   auto left = std::make_unique<ui::Joystick>(theme());
   auto right = std::make_unique<ui::Joystick>(theme());
   placeSticks(*left, *right);
-  if (option("floating")) {
+  if (_keeper->option("floating")) {
     // Each stick takes the touches of its half of the screen, the bars beyond the stage too.
     const float half = (viewport ? viewport->width : engine::Stage::defaultWidth) / 2;
     constexpr float far = 1e6f;
@@ -472,11 +421,6 @@ void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
   showHelpIfDue();
 }
 
-double Game::totalPoints() const {
-  auto value = getGlobalVar("totalPoints");
-  return value && value->is_number() ? value->get<double>() : 0;
-}
-
 void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
   float W = viewport ? viewport->width : engine::Stage::defaultWidth;
   float H = viewport ? viewport->height : engine::Stage::defaultHeight;
@@ -484,7 +428,7 @@ void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
   auto lowerRight = [&](ui::Joystick& stick) {
     stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);
   };
-  if (option("invert")) {
+  if (_keeper->option("invert")) {
     lowerRight(left);
     lowerLeft(right);
   } else {
@@ -495,7 +439,8 @@ void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
 
 void Game::showHelpIfDue() {
   const ModeEntry& entry = _catalogue->at(_currentModeID);
-  if (Record::isSet(getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty()) return;
+  if (Record::isSet(_keeper->getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty())
+    return;
   _play->setPaused(true);
   _dialogs->alert(entry.help, [this] { _helpClosed(); });
 }
@@ -507,8 +452,8 @@ services::WorldBoard* Game::worldBoard() const {
 void Game::recordingKept(const std::string& mode, long long score,
                          const std::filesystem::path& file) {
   services::WorldBoard* board = worldBoard();
-  if (!board || score <= 0 || score <= counter("worldBest-" + mode)) return;
-  std::optional<nlohmann::json> share = getGlobalVar("shareScores");
+  if (!board || score <= 0 || score <= _keeper->counter("worldBest-" + mode)) return;
+  std::optional<nlohmann::json> share = _keeper->getGlobalVar("shareScores");
   if (share && share->is_boolean()) {
     if (share->get<bool>()) submitToWorld(mode, score, file);
     return;
@@ -524,8 +469,8 @@ void Game::recordingKept(const std::string& mode, long long score,
                       {lang().getLang("world-share-yes"), lang().getLang("world-share-no")});
   hold(ask->onChosen.connect([this, mode](std::size_t button) {
     _impl->askingToShare = false;
-    setGlobalVar("shareScores", button == 0);
-    save(false);
+    _keeper->setGlobalVar("shareScores", button == 0);
+    _keeper->save(false);
     if (button == 0)
       submitToWorld(mode, _impl->waitingScore, std::exchange(_impl->waitingToShare, {}));
   }));
@@ -540,10 +485,10 @@ void Game::submitToWorld(const std::string& mode, long long score,
     platform::log("world board: " + error);
     return;
   }
-  std::string player = Record::isSet(getGlobalVar("playerUID"))
-                           ? std::to_string(counter("playerUID"))
+  std::string player = Record::isSet(_keeper->getGlobalVar("playerUID"))
+                           ? std::to_string(_keeper->counter("playerUID"))
                            : std::string("0");
-  std::optional<nlohmann::json> name = getGlobalVar("activePlayerName");
+  std::optional<nlohmann::json> name = _keeper->getGlobalVar("activePlayerName");
   std::string shown = name && name->is_string() ? name->get<std::string>() : "Player";
   // The board is the game's own: its completions come from this game's frames, or from its
   // last wait in the destructor, never after.
@@ -554,12 +499,12 @@ void Game::submitToWorld(const std::string& mode, long long score,
       return;
     }
     // The best entered on the board, which a later game must beat to go up, and its entry.
-    if (score > counter("worldBest-" + mode)) {
-      setGlobalVar("worldBest-" + mode, score);
-      setGlobalVar("worldEntry-" + mode, answer.id);
+    if (score > _keeper->counter("worldBest-" + mode)) {
+      _keeper->setGlobalVar("worldBest-" + mode, score);
+      _keeper->setGlobalVar("worldEntry-" + mode, answer.id);
     }
     platform::log("world board: entered at rank " + std::to_string(answer.rank));
-    save(false);
+    _keeper->save(false);
   });
 }
 
@@ -587,19 +532,19 @@ void Game::_launch() {
 
 void Game::startMode(int index, int page) {
   stopMenuMusic();
-  setGlobalVar("welcome-index", page);
+  _keeper->setGlobalVar("welcome-index", page);
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
   const ModeEntry& entry = _catalogue->at(index);
   playWorld(entry, _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
-  _impl->record.increment("modes");
-  if (_impl->tracker) _impl->tracker->report(_catalogue->at(index).name, _impl->record.vars());
+  _keeper->record().increment("modes");
+  if (_impl->tracker) _impl->tracker->report(_catalogue->at(index).name, _keeper->record().vars());
 }
 
 void Game::_leaderboard() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
   if (!welcome) return;
-  setGlobalVar("welcome-index", welcome->index());
+  _keeper->setGlobalVar("welcome-index", welcome->index());
   int index = _catalogue->indexOf(welcome->chosenLevel());
   if (index < 0) return;
   _currentModeID = index;
@@ -631,7 +576,7 @@ void Game::openWorldPage(const std::string& mode) {
   if (app()) page->takeBackKey(*app());
   _impl->worldPageLife = page->lifetime();
   _impl->worldPage = _engineStage.addChild(std::move(page));
-  std::optional<nlohmann::json> own = getGlobalVar("worldEntry-" + mode);
+  std::optional<nlohmann::json> own = _keeper->getGlobalVar("worldEntry-" + mode);
   std::string ownId = own && own->is_string() ? own->get<std::string>() : std::string();
   // The board's completions come from this game's frames; the page may have closed meanwhile.
   board->board(mode, 20, "", [this, mode, ownId](bool ok, const auto& entries) {
@@ -680,7 +625,8 @@ void Game::_returnToWelcome() {
 
 int Game::storedWelcomeIndex() const {
   // A record from another catalogue, or edited by hand, may name a page that is not there.
-  return int(std::clamp<long long>(counter("welcome-index"), 0, (long long)_catalogue->size()));
+  return int(
+      std::clamp<long long>(_keeper->counter("welcome-index"), 0, (long long)_catalogue->size()));
 }
 
 void Game::_helpClosed() {
@@ -692,16 +638,17 @@ void Game::_gameover(int score) {
   startMenuMusic();
   if (score != 0) {
     const ModeEntry& entry = _catalogue->at(_currentModeID);
-    long long oldTotal = counter("totalPoints");
+    long long oldTotal = _keeper->counter("totalPoints");
     int worldScore = _play->world().score();
-    long long best = entry.storeHighscore ? counter("score-" + entry.qualifiedName) : 2147483647;
+    long long best =
+        entry.storeHighscore ? _keeper->counter("score-" + entry.qualifiedName) : 2147483647;
     exitWorld();
     auto* debrief = static_cast<screens::Debrief*>(_navigator->showScreen(screens::Debrief::ID));
     debrief->showScore(_currentModeID, int(std::clamp<long long>(oldTotal, INT_MIN, INT_MAX)),
                        worldScore, int(std::clamp<long long>(best, INT_MIN, INT_MAX)));
     return;
   }
-  save();
+  _keeper->save();
   removeWorldAndSticks();
   _returnToWelcome();
 }
@@ -718,20 +665,13 @@ void Game::exitWorld() {
   }
   for (std::string_view kind : Settings::killCounters) {
     auto id = _impl->settings.killAchievements.find(kind);
-    if (id != _impl->settings.killAchievements.end() && _impl->record.greaterThan(kind, 10000)) {
+    if (id != _impl->settings.killAchievements.end() &&
+        _keeper->record().greaterThan(kind, 10000)) {
       games.unlockAchievement(id->second);
     }
   }
-  setGlobalVar("totalTime", double(counter("totalTime")) + _play->world().totalTime());
   if (!entry.leaderbordId.empty()) games.submitScore(entry.leaderbordId, score);
-
-  std::string highscoreKey = "score-" + entry.qualifiedName;
-  auto highscore = getGlobalVar(highscoreKey);
-  if (entry.storeHighscore && (!Record::isSet(highscore) || counter(highscoreKey) < score)) {
-    setGlobalVar(highscoreKey, score);
-  }
-  _impl->record.add("totalPoints", score);
-  save();
+  _keeper->addGame(entry, score, _play->world().totalTime());
   removeWorldAndSticks();
 }
 
@@ -805,10 +745,10 @@ void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
   platform::log("_onGamesSignInSuccess " + platform::dumpJson(event));
   _gameServicesEnabled = true;
   services::GameServices& games = gameServices();
-  setGlobalVar("activePlayerName", games.playerDisplayName());
-  setGlobalVar("activePlayerId", games.playerId());
+  _keeper->setGlobalVar("activePlayerName", games.playerDisplayName());
+  _keeper->setGlobalVar("activePlayerId", games.playerId());
   for (const ModeEntry& entry : _catalogue->modes()) {
-    long long best = counter("score-" + entry.qualifiedName);
+    long long best = _keeper->counter("score-" + entry.qualifiedName);
     games.submitScore(entry.leaderbordId, best);
     if (entry.achievements.size() == 4) unlockScoreAchievements(games, entry, best);
   }

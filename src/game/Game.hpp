@@ -15,6 +15,8 @@
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
 #include "game/Catalogue.hpp"
+#include "game/Dialogs.hpp"
+#include "game/RecordKeeper.hpp"
 #include "platform/Audio.hpp"
 #include "world/Input.hpp"
 #include "world/ModeConfig.hpp"
@@ -53,10 +55,8 @@ class WorldBoard;
 class WorldPage;
 class Tracker;
 }  // namespace services
-class Dialogs;
 class Game;
 class Play;
-class Record;
 struct Settings;
 
 // What the game root needs from the outside world; the host fills it from the command line.
@@ -113,6 +113,9 @@ class Game : public engine::Sprite {
   const ui::Theme* theme() const;
   // The alerts, notices and questions over every screen.
   Dialogs& dialogs() { return *_dialogs; }
+  // The player's record and its save file.
+  RecordKeeper& keeper() { return *_keeper; }
+  const RecordKeeper& keeper() const { return *_keeper; }
   ui::Joystick* joystickL() const { return _joystickL; }
   ui::Joystick* joystickR() const { return _joystickR; }
   // The game in play, or nullptr.
@@ -129,21 +132,6 @@ class Game : public engine::Sprite {
   void stopMenuMusic();
   services::GameServices& gameServices();
   const Settings& settings() const;
-
-  // The record. A missing key reads as nullopt; null, booleans, numbers and texts as stored.
-  std::optional<nlohmann::json> getGlobalVar(const std::string& key) const;
-  void setGlobalVar(const std::string& key, nlohmann::json value);
-  Record& record();
-  // An option is on only when it holds true.
-  bool option(const std::string& key) const;
-  // A counter: an integer, with missing or null (or anything that is not a number) as 0.
-  long long counter(const std::string& key) const;
-
-  // Saves the whole record; with upload, posts it to the game's web site too. The first save of
-  // a run that cannot be written tells the player so in a notice (after loading, when it fails
-  // before); the game goes on either way.
-  void save(bool upload = true);
-  void load();
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).
@@ -205,8 +193,6 @@ class Game : public engine::Sprite {
   // The stored Welcome page, within the pages there are: the modes, then the options page.
   int storedWelcomeIndex() const;
   void removeWorldAndSticks();
-  // The lifetime total of points in the record, 0 when there is none; it picks the ship's look.
-  double totalPoints() const;
   void stepWorld(double seconds, world::Input input);
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
@@ -234,6 +220,7 @@ class Game : public engine::Sprite {
   std::uint64_t _gameSeed = 0;
   std::optional<std::uint64_t> _nextSeed;
   std::unique_ptr<Dialogs> _dialogs;
+  std::unique_ptr<RecordKeeper> _keeper;
   std::unique_ptr<Catalogue> _catalogue;
   struct Impl;
   std::unique_ptr<Impl> _impl;

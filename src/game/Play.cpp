@@ -38,7 +38,8 @@ Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, const std::
   // A wave of spawns is heard as one cue of its kind, not as a wall of copies.
   for (std::size_t s = 0; s < std::size_t(world::Sound::Impact); ++s)
     _game.assetsManager().setVoices(soundNames[s], 1);
-  if (_game.option("music")) _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
+  if (_game.keeper().option("music"))
+    _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
   if (screens::Playing* playing = hud(_game)) {
     if (_world.config().playerLives == 0) playing->setLifesDisplayed(false);
     playing->setLifes(_world.ship().lives);
@@ -70,7 +71,7 @@ void Play::step(double seconds, const world::Input& input) {
 void Play::apply(const world::Events& events) {
   if (_view) _view->apply(events);
   if (_flourishes) _flourishes->apply(events, _world);
-  Record& record = _game.record();
+  Record& record = _game.keeper().record();
   for (std::size_t k = 0; k < world::kindCount; ++k) {
     if (events.kills[k] > 0 && killCounters[k]) record.add(killCounters[k], events.kills[k]);
   }
@@ -81,7 +82,7 @@ void Play::apply(const world::Events& events) {
     platform::log("BOMB ADDED");
   }
 
-  const bool sounds = _game.option("sounds");
+  const bool sounds = _game.keeper().option("sounds");
   if (sounds) {
     for (world::Sound sound : events.sounds) {
       if (sound != world::Sound::None)

@@ -62,7 +62,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_state() {
     }
     state["screen"] = game->navigator().activeScreenID();
     state["music"] = game->assetsManager().musicPlaying();
-    state["record"] = game->record().vars();
+    state["record"] = game->keeper().record().vars();
     if (zandrel::ombrisk::Play* play = game->play()) {
       const world::World& world = play->world();
       state["score"] = world.score();
@@ -102,8 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_back() {
 extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_set_floating(int on) {
   zandrel::ombrisk::Game* game = attachedGame();
   if (!game) return;
-  game->setGlobalVar("floating", on != 0);
-  game->save(false);
+  game->keeper().setGlobalVar("floating", on != 0);
+  game->keeper().save(false);
 }
 
 // The pause dialog's quit: the game ends without a result.

@@ -15,7 +15,7 @@ class DesktopPlay : public GameFixture {
  protected:
   void startGame() {
     boot();
-    game().setGlobalVar("score-crescendo", 5);  // no first-play help
+    game().keeper().setGlobalVar("score-crescendo", 5);  // no first-play help
     screen<zandrel::ombrisk::screens::Welcome>().launchButton("Duzevivaz")->trigger();
     frames(2);
     ASSERT_NE(game().play(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(DesktopPlay, OnAComputerTheWordsNameTheKeysAndEscapeOnTheMenuAsksBeforeQu
   EXPECT_EQ(activeID(), "Welcome");
 
   // In a game the pause prompt names Escape.
-  game().setGlobalVar("score-crescendo", 5);
+  game().keeper().setGlobalVar("score-crescendo", 5);
   welcome.launchButton("Duzevivaz")->trigger();
   frames(2);
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_ESCAPE)));

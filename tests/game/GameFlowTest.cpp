@@ -75,14 +75,14 @@ TEST_F(GameFlow, FirstStartSavesTheFirstRecordAndASecondStartKeepsIt) {
                              {"totalPoints", 0},      {"os", "linux"},  {"score-crescendo", 0},
                              {"score-vovevazaruv", 0}};
   EXPECT_EQ(savedRecord(), expected);
-  ASSERT_TRUE(game().getGlobalVar("playerUID"));
-  long long uid = *game().getGlobalVar("playerUID");
+  ASSERT_TRUE(game().keeper().getGlobalVar("playerUID"));
+  long long uid = *game().keeper().getGlobalVar("playerUID");
   EXPECT_GE(uid, 0);
   EXPECT_LT(uid, 2147483647);
 
   boot();
   EXPECT_EQ(savedRecord(), expected);
-  game().save(false);
+  game().keeper().save(false);
   EXPECT_TRUE(savedRecord()["playerUID"].is_number_integer());
 }
 
@@ -165,7 +165,7 @@ TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
   worlds(0, 100);
   boot();
   for (bool invert : {false, true}) {
-    game().setGlobalVar("invert", invert);
+    game().keeper().setGlobalVar("invert", invert);
     launch("Duzevivaz");
     frames(1);
     ui::Joystick* left = game().joystickL();
@@ -193,7 +193,7 @@ TEST_F(GameFlow, FloatingSticksTakeTheirHalfOfTheScreenAndADesktopHidesThemUntil
   for (bool floating : {false, true}) {
     desktop = floating;
     boot();
-    game().setGlobalVar("floating", floating);
+    game().keeper().setGlobalVar("floating", floating);
     launch("Duzevivaz");
     frames(1);
     pressOK();
@@ -217,7 +217,7 @@ TEST_F(GameFlow, ADeathBurstsFlashesAndShakesTheWorldAloneUnlessTheShakeIsOff) {
   worlds(0, 100);
   for (bool shake : {true, false}) {
     boot();
-    if (!shake) game().setGlobalVar("shake", false);
+    if (!shake) game().keeper().setGlobalVar("shake", false);
     launch("Duzevivaz");
     frames(1);
     pressOK();
@@ -255,9 +255,9 @@ TEST_F(GameFlow, AGameWithAScoreStoresItsResultsAndTheDebriefLeadsBackToItsPage)
     worlds(c.points, 5.5);
     fresh();
     boot();
-    game().setGlobalVar("score-crescendo", c.highscore);
-    game().setGlobalVar("totalPoints", 100);
-    game().setGlobalVar("totalTime", 12.7);
+    game().keeper().setGlobalVar("score-crescendo", c.highscore);
+    game().keeper().setGlobalVar("totalPoints", 100);
+    game().keeper().setGlobalVar("totalTime", 12.7);
     launch("Duzevivaz", 1);
     playOut();
     ASSERT_EQ(activeID(), "Debrief");
@@ -383,8 +383,8 @@ TEST_F(GameFlow, EndOfGameAchievementsFollowTheScoreAndTheKillCounters) {
     worlds(c.points, 1);
     fresh();
     boot();
-    game().setGlobalVar("score-crescendo", 5);  // no help message
-    game().setGlobalVar("statys", c.statys);
+    game().keeper().setGlobalVar("score-crescendo", 5);  // no help message
+    game().keeper().setGlobalVar("statys", c.statys);
     services->calls.clear();
     launch("Duzevivaz");
     playOut();
@@ -401,8 +401,8 @@ TEST_F(GameFlow, SignInSubmitsTheStoredHighscoresAndUnlocksByThem) {
     // A record with highscores of 12,000 and 0, as a previous run left it.
     worlds(0, 1);
     boot();
-    game().setGlobalVar("score-crescendo", 12000);
-    game().save(false);
+    game().keeper().setGlobalVar("score-crescendo", 12000);
+    game().keeper().save(false);
   }
   boot();
   frames(2);
@@ -413,7 +413,7 @@ TEST_F(GameFlow, SignInSubmitsTheStoredHighscoresAndUnlocksByThem) {
   EXPECT_EQ(services->only("unlock"),
             (std::vector<std::string>{"unlock achievement-crescendo-1000",
                                       "unlock achievement-crescendo-10000"}));
-  EXPECT_EQ(game().getGlobalVar("activePlayerName"), "Zoë");
+  EXPECT_EQ(game().keeper().getGlobalVar("activePlayerName"), "Zoë");
 }
 
 TEST_F(GameFlow, AFailedSignInHidesTheLeaderboardButtonsAndEachReturnAsksAgain) {
@@ -424,7 +424,7 @@ TEST_F(GameFlow, AFailedSignInHidesTheLeaderboardButtonsAndEachReturnAsksAgain) 
   EXPECT_FALSE(game().gameServicesEnabled());
   EXPECT_EQ(screen<Welcome>().leaderboardButton("Duzevivaz"), nullptr);
   std::size_t asked = services->only("signIn").size();
-  game().setGlobalVar("score-crescendo", 5);
+  game().keeper().setGlobalVar("score-crescendo", 5);
   launch("Duzevivaz");
   playOut();
   EXPECT_EQ(services->only("signIn").size(), asked + 1);
@@ -433,8 +433,8 @@ TEST_F(GameFlow, AFailedSignInHidesTheLeaderboardButtonsAndEachReturnAsksAgain) 
 TEST_F(GameFlow, TheStoredPageOpensWhenLoadingEnds) {
   worlds(0, 1);
   boot();
-  game().setGlobalVar("welcome-index", 2);
-  game().save(false);
+  game().keeper().setGlobalVar("welcome-index", 2);
+  game().keeper().save(false);
   boot();
   EXPECT_EQ(screen<Welcome>().index(), 2);
 }
@@ -450,8 +450,8 @@ TEST_F(GameFlow, AStoredPageThatIsNotThereOpensTheNearestPageThatIs) {
     SCOPED_TRACE(c.stored.dump());
     worlds(0, 1);
     boot();
-    game().setGlobalVar("welcome-index", c.stored);
-    game().save(false);
+    game().keeper().setGlobalVar("welcome-index", c.stored);
+    game().keeper().save(false);
     boot();
     EXPECT_EQ(screen<Welcome>().index(), c.page);
     // A game quit from there comes back to the same page.
@@ -469,7 +469,7 @@ TEST_F(GameFlow, AnErrorInsideAWorldUpdateIsLoggedAndTheNextFrameRunsIt) {
     if (++*updates == 1) throw std::runtime_error("the world broke");
   };
   boot();
-  game().setGlobalVar("score-crescendo", 5);
+  game().keeper().setGlobalVar("score-crescendo", 5);
   std::vector<std::string> lines;
   auto previous = platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
   launch("Duzevivaz");
@@ -492,8 +492,8 @@ TEST_F(GameFlow, ThePadsRumbleOnlyWhileTheSoundsAreOn) {
       play.world().addBomb(play.world().ship().x, play.world().ship().y);
     };
     boot();
-    game().setGlobalVar("score-crescendo", 5);
-    game().setGlobalVar("sounds", sounds);
+    game().keeper().setGlobalVar("score-crescendo", 5);
+    game().keeper().setGlobalVar("sounds", sounds);
     const int before = app.rumblesAsked();
     launch("Duzevivaz");
     frames(3);
@@ -513,12 +513,12 @@ TEST_F(GameFlow, CountersAndTotalsAtTheirLargestStayThere) {
   worlds(500, 1);
   boot();
   constexpr long long largest = std::numeric_limits<long long>::max();
-  game().setGlobalVar("score-crescendo", 5);
-  game().setGlobalVar("statys", largest);
-  game().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
-  game().setGlobalVar("totalPoints", 1e300);
-  game().record().increment("statys");
-  game().record().increment("deaths");
+  game().keeper().setGlobalVar("score-crescendo", 5);
+  game().keeper().setGlobalVar("statys", largest);
+  game().keeper().setGlobalVar("deaths", std::numeric_limits<unsigned long long>::max());
+  game().keeper().setGlobalVar("totalPoints", 1e300);
+  game().keeper().record().increment("statys");
+  game().keeper().record().increment("deaths");
   launch("Duzevivaz");
   playOut();
   nlohmann::json saved = savedRecord();

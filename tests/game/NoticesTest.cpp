@@ -55,11 +55,11 @@ TEST_F(Notices, ASaveThatFailsIsToldOnceInThePlayersLanguage) {
     boot(w.language);
     EXPECT_EQ(noticeText(), "") << "the saves so far went well";
     loseTheStorage();
-    game().save(false);
+    game().keeper().save(false);
     EXPECT_EQ(noticeText(), w.saveFailed);
     game().dialogs().notify("something else");
-    game().save(false);
-    game().save(true);
+    game().keeper().save(false);
+    game().keeper().save(true);
     EXPECT_EQ(noticeText(), "something else") << "told once a run";
   }
 }
@@ -71,7 +71,7 @@ TEST_F(Notices, ASaveThatFailsAtStartUpIsToldOnceLoadingIsDone) {
   ASSERT_EQ(activeID(), "Welcome");
   EXPECT_EQ(noticeText(), "Votre progression n'a pas pu être enregistrée.");
   game().dialogs().notify("something else");
-  game().save(false);
+  game().keeper().save(false);
   EXPECT_EQ(noticeText(), "something else") << "told once a run";
 }
 

@@ -21,8 +21,8 @@ TEST_F(SignInAchievements, AStoredHighscoreUnlocksEachThresholdItReaches) {
     SCOPED_TRACE(c.best);
     fresh();
     boot();
-    game().setGlobalVar("score-crescendo", c.best);
-    game().save(false);
+    game().keeper().setGlobalVar("score-crescendo", c.best);
+    game().keeper().save(false);
     boot();
     frames(2);
     ASSERT_TRUE(game().gameServicesEnabled());

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         switch (phase) {
           case Phase::Loading:
             if (!welcome) return;
-            game->setGlobalVar("score-crescendo", 1);  // no first-play help
+            game->keeper().setGlobalVar("score-crescendo", 1);  // no first-play help
             welcome->launchButton("Duzevivaz")->trigger();
             phase = Phase::Playing;
             return;

@@ -231,7 +231,7 @@ void Autoplay::beginGame(Play& play) {
   Game* game = _host.game();
   for (std::string_view kind : Settings::killCounters) {
     std::string counter(kind);
-    _countersAtStart[counter] = game->counter(counter);
+    _countersAtStart[counter] = game->keeper().counter(counter);
   }
   // The root listens first and tears the world down; the world's memory lasts until the frame ends.
   _gameOver = play.onGameOver().connect([this, &play](int score) { endGame(play, score); });
@@ -247,7 +247,7 @@ void Autoplay::endGame(Play& play, int score) {
   Game* game = _host.game();
   for (std::string_view kind : Settings::killCounters) {
     std::string counter(kind);
-    _current.kills[counter] = game->counter(counter) - _countersAtStart[counter];
+    _current.kills[counter] = game->keeper().counter(counter) - _countersAtStart[counter];
   }
   if (score == 0) _current.score = 0;
   _results.push_back(_current);

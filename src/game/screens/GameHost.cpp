@@ -19,11 +19,11 @@ const std::vector<ModeEntry>& GameHost::modes() const {
 }
 
 std::optional<nlohmann::json> GameHost::getGlobalVar(const std::string& key) const {
-  return _game.getGlobalVar(key);
+  return _game.keeper().getGlobalVar(key);
 }
 
 void GameHost::setGlobalVar(const std::string& key, nlohmann::json value) {
-  _game.setGlobalVar(key, std::move(value));
+  _game.keeper().setGlobalVar(key, std::move(value));
 }
 
 bool GameHost::worldBoardEnabled() const {
@@ -31,7 +31,7 @@ bool GameHost::worldBoardEnabled() const {
 }
 
 void GameHost::saveWithoutUpload() {
-  _game.save(false);
+  _game.keeper().save(false);
 }
 
 bool GameHost::gameServicesEnabled() const {

@@ -50,8 +50,6 @@ const char* const startFolders[] = {"assets/textures/ui",     "assets/textures/t
                                     "assets/textures/traps",  "assets/sfx",
                                     "assets/musics"};
 
-constexpr const char* menuMusic = "loop2";
-constexpr int endlessRepeats = 2147483647;
 constexpr float stickAlpha = 0.25f;
 constexpr double worldScale = 0.8;
 
@@ -134,6 +132,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   _dialogs = std::make_unique<Dialogs>(_engineStage, theme(), _impl->lang, _context.app);
   _keeper = std::make_unique<RecordKeeper>(_context.storageDir, _impl->settings.saveKey(),
                                            _impl->lang, *_dialogs);
+  _music = std::make_unique<MusicDirector>(assetsManager(), *_keeper);
   _keeper->setUploader([this](const nlohmann::json& vars) {
     if (_impl->tracker) _impl->tracker->uploadRecord(vars);
   });
@@ -239,19 +238,6 @@ services::GameServices& Game::gameServices() {
 const Settings& Game::settings() const {
   return _impl->settings;
 }
-// ---- music
-
-void Game::startMenuMusic() {
-  if (_music || !_keeper->option("music")) return;
-  _music = assetsManager().playSound(menuMusic, endlessRepeats, 1);
-}
-
-void Game::stopMenuMusic() {
-  if (!_music) return;
-  assetsManager().stop(*_music);
-  _music.reset();
-}
-
 // ---- frames and loading
 
 void Game::_update(double seconds) {
@@ -314,7 +300,7 @@ void Game::_onProgress(double ratio) {
   if (ratio < 1 || _impl->welcomeShown) return;
   _impl->welcomeShown = true;
   _returnToWelcome();
-  startMenuMusic();
+  _music->startMenuMusic();
   _dialogs->menuShown();
   int index = storedWelcomeIndex();
   if (index != 0) {
@@ -531,7 +517,7 @@ void Game::_launch() {
 }
 
 void Game::startMode(int index, int page) {
-  stopMenuMusic();
+  _music->stopMenuMusic();
   _keeper->setGlobalVar("welcome-index", page);
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
@@ -618,7 +604,7 @@ void Game::watchWorldEntry(const std::string& id) {
 
 void Game::_returnToWelcome() {
   if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
-  startMenuMusic();
+  _music->startMenuMusic();
   auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
   welcome->setIndex(storedWelcomeIndex());
 }
@@ -635,7 +621,7 @@ void Game::_helpClosed() {
 
 void Game::_gameover(int score) {
   if (!_play) return;
-  startMenuMusic();
+  _music->startMenuMusic();
   if (score != 0) {
     const ModeEntry& entry = _catalogue->at(_currentModeID);
     long long oldTotal = _keeper->counter("totalPoints");

@@ -16,6 +16,7 @@
 #include "engine/Sprite.hpp"
 #include "game/Catalogue.hpp"
 #include "game/Dialogs.hpp"
+#include "game/MusicDirector.hpp"
 #include "game/RecordKeeper.hpp"
 #include "platform/Audio.hpp"
 #include "world/Input.hpp"
@@ -126,10 +127,8 @@ class Game : public engine::Sprite {
   const Catalogue& catalogue() const { return *_catalogue; }
   bool gameServicesEnabled() const { return _gameServicesEnabled; }
   bool desktop() const { return _context.desktop; }
-  // The menu music while it plays.
-  std::optional<platform::SoundChannel>& music() { return _music; }
-  void startMenuMusic();
-  void stopMenuMusic();
+  // The menu's music and each game's.
+  MusicDirector& music() { return *_music; }
   services::GameServices& gameServices();
   const Settings& settings() const;
 
@@ -212,7 +211,7 @@ class Game : public engine::Sprite {
   view::Flourishes* _flourishes = nullptr;
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
-  std::optional<platform::SoundChannel> _music;
+  std::unique_ptr<MusicDirector> _music;
   bool _gameServicesEnabled = false;
   bool _gameServiceInitialized = false;
   int _currentModeID = -1;

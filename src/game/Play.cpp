@@ -1,7 +1,5 @@
 #include "game/Play.hpp"
 
-#include <climits>
-
 #include "game/Game.hpp"
 #include "game/Record.hpp"
 #include "game/screens/Playing.hpp"
@@ -14,8 +12,6 @@
 namespace zandrel::ombrisk {
 
 namespace {
-
-constexpr float musicVolume = 0.7f;
 
 // By world::Sound.
 constexpr const char* soundNames[] = {
@@ -38,8 +34,7 @@ Play::Play(Game& game, world::ModeConfig config, std::uint64_t seed, const std::
   // A wave of spawns is heard as one cue of its kind, not as a wall of copies.
   for (std::size_t s = 0; s < std::size_t(world::Sound::Impact); ++s)
     _game.assetsManager().setVoices(soundNames[s], 1);
-  if (_game.keeper().option("music"))
-    _music = _game.assetsManager().playSound(music, INT_MAX, musicVolume);
+  _music = _game.music().playGameMusic(music);
   if (screens::Playing* playing = hud(_game)) {
     if (_world.config().playerLives == 0) playing->setLifesDisplayed(false);
     playing->setLifes(_world.ship().lives);
@@ -52,8 +47,7 @@ Play::~Play() {
 }
 
 void Play::stopMusic() {
-  if (_music.valid()) _game.assetsManager().stop(_music);
-  _music = {};
+  _game.music().stop(_music);
 }
 
 void Play::step(double seconds, const world::Input& input) {

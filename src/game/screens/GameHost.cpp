@@ -55,15 +55,15 @@ const ui::Theme* GameHost::theme() const {
 }
 
 bool GameHost::menuMusicPlaying() const {
-  return _game.music().has_value();
+  return _game.music().menuMusicPlaying();
 }
 
 void GameHost::startMenuMusic() {
-  _game.startMenuMusic();
+  _game.music().startMenuMusic();
 }
 
 void GameHost::stopMenuMusic() {
-  _game.stopMenuMusic();
+  _game.music().stopMenuMusic();
 }
 
 void GameHost::flow(Flow next) {

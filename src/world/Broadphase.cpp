@@ -62,49 +62,41 @@ void HitGrid::build(const std::vector<double>& xs, const std::vector<double>& ys
   _cols = double(_columns);
   _rows = double(rows);
   const std::size_t cells = _columns * rows;
-  _marked.assign(cells, 0);
-  _start.assign(cells + 1, 0);
-  _covers.resize(xs.size());
+  if (_head.size() != cells) {
+    _head.assign(cells, none);
+  } else {
+    for (std::uint32_t cell : _touched) _head[cell] = none;
+  }
+  _touched.clear();
+  _entries.clear();
   // The cell of a centre is floor((v - origin) * inverse), as test() works it out; it never
   // decreases as v grows, so the centres within a shot's reach lie in the cells from that of the
-  // reach's low end to that of its high end.
-  for (std::size_t k = 0; k < xs.size(); ++k) {
-    Cover& cover = _covers[k];
-    cover = {1, 0, 1, 0};
+  // reach's low end to that of its high end. The shots go in from the last, each at the front of
+  // its cells' lists, so that every list runs in list order.
+  for (std::size_t k = xs.size(); k-- > 0;) {
     if (!std::isfinite(xs[k]) || !std::isfinite(ys[k])) continue;
     const double fx0 = (xs[k] - reachX - _x0) * _inverse, fx1 = (xs[k] + reachX - _x0) * _inverse;
     const double fy0 = (ys[k] - reachY - _y0) * _inverse, fy1 = (ys[k] + reachY - _y0) * _inverse;
     if (fx0 < 0 || fx1 >= _cols || fy0 < 0 || fy1 >= _rows) _outside.push_back(std::uint32_t(k));
     if (fx1 < 0 || fx0 >= _cols || fy1 < 0 || fy0 >= _rows) continue;
-    cover.c0 = std::uint32_t(std::max(fx0, 0.0));
-    cover.c1 = std::uint32_t(std::min(fx1, _cols - 1));
-    cover.r0 = std::uint32_t(std::max(fy0, 0.0));
-    cover.r1 = std::uint32_t(std::min(fy1, _rows - 1));
-    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
-      std::uint32_t* row = &_start[r * _columns + 1];
-      for (std::size_t c = cover.c0; c <= cover.c1; ++c) ++row[c];
+    const std::size_t c0 = std::size_t(std::max(fx0, 0.0)),
+                      c1 = std::size_t(std::min(fx1, _cols - 1));
+    const std::size_t r0 = std::size_t(std::max(fy0, 0.0)),
+                      r1 = std::size_t(std::min(fy1, _rows - 1));
+    for (std::size_t r = r0; r <= r1; ++r) {
+      for (std::size_t c = c0; c <= c1; ++c) {
+        std::uint32_t& head = _head[r * _columns + c];
+        if (head == none) _touched.push_back(std::uint32_t(r * _columns + c));
+        _entries.push_back({std::uint32_t(k), head});
+        head = std::uint32_t(_entries.size() - 1);
+      }
     }
   }
-  for (std::size_t c = 0; c < cells; ++c) {
-    _marked[c] = _start[c + 1] != 0;
-    _start[c + 1] += _start[c];
-  }
-  _cellShots.resize(_start[cells]);
-  _fill.assign(_start.begin(), _start.end() - 1);
-  for (std::size_t k = 0; k < xs.size(); ++k) {
-    const Cover& cover = _covers[k];
-    if (cover.c0 > cover.c1) continue;
-    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
-      std::uint32_t* row = &_fill[r * _columns];
-      for (std::size_t c = cover.c0; c <= cover.c1; ++c) _cellShots[row[c]++] = std::uint32_t(k);
-    }
-  }
+  std::reverse(_outside.begin(), _outside.end());
 }
 
-void HitGrid::_testBox(const PlacedBox& box, const std::uint32_t* shots, std::size_t count,
-                       std::uint32_t index) {
-  for (std::size_t n = 0; n < count; ++n) {
-    const std::uint32_t k = shots[n];
+void HitGrid::_testOutside(const PlacedBox& box, std::uint32_t index) {
+  for (std::uint32_t k : _outside) {
     if (inPlacedBox(box, _xs[k], _ys[k])) _pairs.push_back({k, index});
   }
 }

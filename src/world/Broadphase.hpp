@@ -39,22 +39,23 @@ class HitGrid {
   static constexpr double margin = 64;
 
  private:
-  void _testBox(const PlacedBox& box, const std::uint32_t* shots, std::size_t count,
-                std::uint32_t index);
+  void _testOutside(const PlacedBox& box, std::uint32_t index);
 
   bool _built = false;
   double _x0 = 0, _y0 = 0, _inverse = 1 / cellSize;
   double _cols = 0, _rows = 0;  // as doubles, for the tests of the centres
   std::size_t _columns = 0;
   std::vector<double> _xs, _ys;
-  std::vector<std::uint8_t> _marked;  // per cell: some shot is listed
-  std::vector<std::uint32_t> _start;  // per cell, into _cellShots; one more at the end
-  std::vector<std::uint32_t> _cellShots;
-  std::vector<std::uint32_t> _outside;  // shots that may lie in boxes centred outside the cells
-  struct Cover {
-    std::uint32_t c0, c1, r0, r1;  // the cells the shot is listed in (none: c0 > c1)
+  // Each cell's shots as a list, ascending: the cell's first entry, or none, and per entry its
+  // shot and the next entry. Only the cells listed in _touched are not empty.
+  static constexpr std::uint32_t none = std::uint32_t(-1);
+  struct Entry {
+    std::uint32_t shot, next;
   };
-  std::vector<Cover> _covers;
+  std::vector<std::uint32_t> _head;
+  std::vector<Entry> _entries;
+  std::vector<std::uint32_t> _touched;
+  std::vector<std::uint32_t> _outside;  // shots that may lie in boxes centred outside the cells
   std::vector<std::uint32_t> _fill;
   struct Pair {
     std::uint32_t shot, enemy;
@@ -103,12 +104,15 @@ class ShotGrid {
 inline void HitGrid::test(float x, float y, const Box& box, std::uint32_t index) {
   const double fx = (double(x) - _x0) * _inverse, fy = (double(y) - _y0) * _inverse;
   if (fx >= 0 && fx < _cols && fy >= 0 && fy < _rows) {
-    const std::size_t cell = std::size_t(fy) * _columns + std::size_t(fx);
-    if (!_marked[cell]) return;
-    _testBox(placeBox(x, y, box), _cellShots.data() + _start[cell], _start[cell + 1] - _start[cell],
-             index);
+    std::uint32_t e = _head[std::size_t(fy) * _columns + std::size_t(fx)];
+    if (e == none) return;
+    const PlacedBox b = placeBox(x, y, box);
+    for (; e != none; e = _entries[e].next) {
+      const std::uint32_t k = _entries[e].shot;
+      if (inPlacedBox(b, _xs[k], _ys[k])) _pairs.push_back({k, index});
+    }
   } else if (!_outside.empty()) {
-    _testBox(placeBox(x, y, box), _outside.data(), _outside.size(), index);
+    _testOutside(placeBox(x, y, box), index);
   }
 }
 

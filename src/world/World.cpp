@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -85,9 +86,20 @@ const Events& World::step(double seconds, const Input& input) {
 
 void World::_tick(double seconds) {
   EnemyPool& e = _enemies;
+  constexpr std::uint8_t fades = EnemyPool::Fading | EnemyPool::FadingIn;
   for (std::size_t i = 0; i < e.size(); ++i) {
+    // Most of a crowd fades neither in nor out: eight flags at a time are passed over.
+    if (i % 8 == 0) {
+      while (i + 8 <= e.size()) {
+        std::uint64_t eight;
+        std::memcpy(&eight, e.flags.data() + i, sizeof eight);
+        if (eight & (0x0101010101010101ull * fades)) break;
+        i += 8;
+      }
+      if (i >= e.size()) break;
+    }
     std::uint8_t& f = e.flags[i];
-    if (!(f & (EnemyPool::Fading | EnemyPool::FadingIn))) continue;
+    if (!(f & fades)) continue;
     if (f & EnemyPool::Fading) {
       // The picture fades from where it was when the (last) kill came.
       e.fadeElapsed[i] += seconds;
@@ -258,11 +270,15 @@ template <class Threat>
 void stepEnemy(Crowd& c, std::size_t i, const Surroundings& s, Threat&& threat) {
   const double t = s.seconds;
   const bool awake = (c.flags[i] & EnemyPool::CanHurt) != 0;
+  // Linearys are most of a late crowd.
+  if (c.kind[i] == Kind::Lineary) {
+    if (!awake) return;
+    if (linearyHeadingOut(c, i, s)) c.rotation[i] = normalizeAngle(float(c.rotation[i] + pi));
+    c.move(i, c.rotation[i], 150 * t);
+    return;
+  }
   switch (c.kind[i]) {
     case Kind::Lineary:
-      if (!awake) return;
-      if (linearyHeadingOut(c, i, s)) c.rotation[i] = normalizeAngle(float(c.rotation[i] + pi));
-      c.move(i, c.rotation[i], 150 * t);
       return;
     case Kind::Staty:
       // Circles clockwise, half a radian per second.
@@ -381,9 +397,7 @@ bool World::_enemyPass(double seconds) {
       continue;
     }
     stepEnemy(crowd, i, around, threat);
-    // A step changes no flag but a Rapidy's phase. Which side of the ship an enemy stands on
-    // follows no pattern in a crowd: the four sides of the touch test are taken together,
-    // without a branch for each.
+    // A step changes no flag but a Rapidy's phase.
     if (test && (before & EnemyPool::CanHurt)) {
       const PlacedBox b = placeBox(crowd.x[i], crowd.y[i], rulesOf(crowd.kind[i]).box);
       if (inPlacedBox(b, px, py)) {

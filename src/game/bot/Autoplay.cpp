@@ -300,15 +300,25 @@ void Autoplay::steer(const world::World& world) {
   const world::EnemyPool& enemies = world.enemies();
   std::size_t target = world::Slots::none;
   double targetDistance = std::numeric_limits<double>::max();
+  // Only a danger within dangerRadius and a killable enemy nearer than the target so far need
+  // their distance. The square of the offset rules the others out without it: a square this far
+  // above the bound's square leaves a distance above the bound, whatever the roundings.
+  constexpr double slack = 1 + 1e-9;
+  constexpr double dangerSquare = dangerRadius * dangerRadius * slack;
+  double targetSquare = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     Vec offset = ship - Vec{enemies.x[i], enemies.y[i]};
+    const double square = offset.x * offset.x + offset.y * offset.y;
+    const bool killable = enemies.canBeKilled(i);
+    if (square >= dangerSquare && !(killable && square < targetSquare)) continue;
     double distance = length(offset);
     if (distance < dangerRadius) {
       double weight = (dangerRadius - distance) / dangerRadius * (enemies.canHurt(i) ? 3.0 : 1.0);
       away = away + unit(offset) * weight;
     }
-    if (enemies.canBeKilled(i) && distance < targetDistance) {
+    if (killable && distance < targetDistance) {
       targetDistance = distance;
+      targetSquare = distance * distance * slack;
       target = i;
     }
   }

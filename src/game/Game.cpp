@@ -27,7 +27,6 @@
 #include "game/services/GameServices.hpp"
 #include "game/services/LeaderboardView.hpp"
 #include "game/services/LocalGameServices.hpp"
-#include "game/services/Tracker.hpp"
 #include "game/services/WorldBoard.hpp"
 #include "game/services/WorldPage.hpp"
 #include "game/view/Flourishes.hpp"
@@ -71,15 +70,6 @@ Settings loadSettings(const GameContext& context) {
   if (!settings) throw std::runtime_error(error);
   return *settings;
 }
-// A mode's score achievements (the second to the fourth of its four), earned at 1,000, 10,000
-// and 50,000 points.
-void unlockScoreAchievements(services::GameServices& games, const ModeEntry& entry,
-                             long long score) {
-  if (score >= 1000) games.unlockAchievement(entry.achievements[1]);
-  if (score >= 10000) games.unlockAchievement(entry.achievements[2]);
-  if (score >= 50000) games.unlockAchievement(entry.achievements[3]);
-}
-
 }  // namespace
 
 struct Game::Impl {
@@ -88,8 +78,6 @@ struct Game::Impl {
   Settings settings;
   lang::Lang lang;
   std::unique_ptr<ui::Theme> theme;
-  std::unique_ptr<services::GameServices> services;
-  std::unique_ptr<services::Tracker> tracker;
   std::unique_ptr<services::WorldBoard> worldBoard;  // none without a service, or offline
   bool askingToShare = false;                        // the question is open
   std::filesystem::path waitingToShare;              // the game it was asked for
@@ -134,7 +122,7 @@ Game::Game(GameContext context, engine::Engine& engine)
                                            _impl->lang, *_dialogs);
   _music = std::make_unique<MusicDirector>(assetsManager(), *_keeper);
   _keeper->setUploader([this](const nlohmann::json& vars) {
-    if (_impl->tracker) _impl->tracker->uploadRecord(vars);
+    if (_hub) _hub->uploadRecord(vars);
   });
 
   // The screens, each handed this game as its host.
@@ -144,19 +132,11 @@ Game::Game(GameContext context, engine::Engine& engine)
   _catalogue = std::make_unique<Catalogue>(_impl->lang, _impl->settings, desktop());
 
   // Game services: handlers first, then the service starts.
-  _impl->services =
+  _hub = std::make_unique<ServicesHub>(
       _context.gameServices
           ? _context.gameServices()
-          : services::makeGameServices(_context.storageDir, _context.app, &engine.stage(), theme());
-  hold(_impl->services->onInitialized.connect(
-      [this](const nlohmann::json& event) { _onGamesInitialized(event); }));
-  hold(_impl->services->onSignInFailed.connect(
-      [this](const nlohmann::json& event) { _onGamesSignInFail(event); }));
-  hold(_impl->services->onSignInSucceeded.connect(
-      [this](const nlohmann::json& event) { _onGamesSignInSuccess(event); }));
-  _impl->services->setWording(
-      services::makeBoardWording(lang(), _catalogue->modes(), _impl->settings));
-  _impl->services->initialize(_impl->settings.gameServicesClientId);
+          : services::makeGameServices(_context.storageDir, _context.app, &engine.stage(), theme()),
+      _impl->settings, _impl->lang, *_catalogue, *_keeper);
 
   // The record (unscrambled with the settings' key): read, completed, written back without
   // upload.
@@ -188,9 +168,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   if (!_impl->settings.leaderboardService.empty())
     _impl->worldBoard = std::make_unique<services::WorldBoard>(_impl->settings.leaderboardService,
                                                                _impl->settings.httpTimeoutMs);
-  _impl->tracker = std::make_unique<services::Tracker>(
-      _impl->settings, services::Tracker::deviceIdentity(_context.languageCode));
-  _impl->tracker->report("initGame", _keeper->record().vars());
+  _hub->startReports(_context.languageCode);
 }
 
 Game::~Game() {
@@ -198,7 +176,7 @@ Game::~Game() {
   _play.reset();
   _endedPlay.reset();
   // The upload of the last game's record may still be under way: give it a moment to leave.
-  if (_impl && _impl->tracker) _impl->tracker->finish(2000);
+  if (_hub) _hub->finish();
   // So may the last game's submission, which the service replays before it answers.
   if (_impl && _impl->worldBoard) _impl->worldBoard->finish(5000);
 }
@@ -232,9 +210,6 @@ const ui::Theme* Game::theme() const {
 engine::AssetManager& Game::assetsManager() {
   return *_context.assets;
 }
-services::GameServices& Game::gameServices() {
-  return *_impl->services;
-}
 const Settings& Game::settings() const {
   return _impl->settings;
 }
@@ -244,8 +219,7 @@ void Game::_update(double seconds) {
 #ifdef __EMSCRIPTEN__
   loadArrivedAssets();
 #endif
-  _impl->services->update();
-  if (_impl->tracker) _impl->tracker->update();
+  _hub->update();
   if (_impl->worldBoard) _impl->worldBoard->update();
   _lastWorldUpdateMs = -1;
   _endedPlay.reset();
@@ -524,7 +498,7 @@ void Game::startMode(int index, int page) {
   const ModeEntry& entry = _catalogue->at(index);
   playWorld(entry, _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
   _keeper->record().increment("modes");
-  if (_impl->tracker) _impl->tracker->report(_catalogue->at(index).name, _keeper->record().vars());
+  _hub->report(_catalogue->at(index).name);
 }
 
 void Game::_leaderboard() {
@@ -534,9 +508,9 @@ void Game::_leaderboard() {
   int index = _catalogue->indexOf(welcome->chosenLevel());
   if (index < 0) return;
   _currentModeID = index;
-  gameServices().showLeaderboard(_catalogue->at(index).leaderbordId);
+  _hub->gameServices().showLeaderboard(_catalogue->at(index).leaderbordId);
   // Beside the local board, the world's, when one is set.
-  auto* local = dynamic_cast<services::LocalGameServices*>(&gameServices());
+  auto* local = dynamic_cast<services::LocalGameServices*>(&_hub->gameServices());
   if (!worldBoard() || !local || !local->leaderboardView()) return;
   std::string mode = _catalogue->at(index).name;
   local->leaderboardView()->addWorldButton(lang().getLang("world-page"),
@@ -597,13 +571,13 @@ void Game::watchWorldEntry(const std::string& id) {
       platform::log("world board: cannot keep the recording in " + file.string());
       return;
     }
-    if (auto* local = dynamic_cast<services::LocalGameServices*>(&gameServices()))
+    if (auto* local = dynamic_cast<services::LocalGameServices*>(&_hub->gameServices()))
       local->watch(file);
   });
 }
 
 void Game::_returnToWelcome() {
-  if (_gameServiceInitialized && !gameServices().isSignedIn()) gameServices().signIn();
+  _hub->signInAgain();
   _music->startMenuMusic();
   auto* welcome = static_cast<screens::Welcome*>(_navigator->showScreen(screens::Welcome::ID));
   welcome->setIndex(storedWelcomeIndex());
@@ -643,20 +617,7 @@ void Game::exitWorld() {
   if (!_play) return;
   const ModeEntry& entry = _catalogue->at(_currentModeID);
   int score = _play->world().score();
-  services::GameServices& games = gameServices();
-
-  if (entry.achievements.size() == 4) {
-    games.unlockAchievement(entry.achievements[0]);
-    unlockScoreAchievements(games, entry, score);
-  }
-  for (std::string_view kind : Settings::killCounters) {
-    auto id = _impl->settings.killAchievements.find(kind);
-    if (id != _impl->settings.killAchievements.end() &&
-        _keeper->record().greaterThan(kind, 10000)) {
-      games.unlockAchievement(id->second);
-    }
-  }
-  if (!entry.leaderbordId.empty()) games.submitScore(entry.leaderbordId, score);
+  _hub->gameEnded(entry, score);
   _keeper->addGame(entry, score, _play->world().totalTime());
   removeWorldAndSticks();
 }
@@ -712,32 +673,6 @@ bool Game::menuKey(MenuKey key) {
     return true;
   }
   return false;
-}
-
-// ---- game services
-
-void Game::_onGamesInitialized(const nlohmann::json& event) {
-  platform::log("_onGamesInitialized " + platform::dumpJson(event));
-  gameServices().signIn();
-  _gameServiceInitialized = true;
-}
-
-void Game::_onGamesSignInFail(const nlohmann::json& event) {
-  platform::log("_onGamesSignInFail " + platform::dumpJson(event));
-  _gameServicesEnabled = false;
-}
-
-void Game::_onGamesSignInSuccess(const nlohmann::json& event) {
-  platform::log("_onGamesSignInSuccess " + platform::dumpJson(event));
-  _gameServicesEnabled = true;
-  services::GameServices& games = gameServices();
-  _keeper->setGlobalVar("activePlayerName", games.playerDisplayName());
-  _keeper->setGlobalVar("activePlayerId", games.playerId());
-  for (const ModeEntry& entry : _catalogue->modes()) {
-    long long best = _keeper->counter("score-" + entry.qualifiedName);
-    games.submitScore(entry.leaderbordId, best);
-    if (entry.achievements.size() == 4) unlockScoreAchievements(games, entry, best);
-  }
 }
 
 }  // namespace zandrel::ombrisk

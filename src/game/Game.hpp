@@ -18,6 +18,7 @@
 #include "game/Dialogs.hpp"
 #include "game/MusicDirector.hpp"
 #include "game/RecordKeeper.hpp"
+#include "game/ServicesHub.hpp"
 #include "platform/Audio.hpp"
 #include "world/Input.hpp"
 #include "world/ModeConfig.hpp"
@@ -125,11 +126,11 @@ class Game : public engine::Sprite {
   view::Flourishes* flourishes() const { return _flourishes; }
   int modeID() const { return _currentModeID; }
   const Catalogue& catalogue() const { return *_catalogue; }
-  bool gameServicesEnabled() const { return _gameServicesEnabled; }
   bool desktop() const { return _context.desktop; }
   // The menu's music and each game's.
   MusicDirector& music() { return *_music; }
-  services::GameServices& gameServices();
+  // The game services, usage reports and record uploads.
+  ServicesHub& hub() { return *_hub; }
   const Settings& settings() const;
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
@@ -185,9 +186,6 @@ class Game : public engine::Sprite {
   // In a browser, the packs that came since the last frame are loaded, and a game asked for
   // before its pictures had come starts once they are in.
   void loadArrivedAssets();
-  void _onGamesInitialized(const nlohmann::json& event);
-  void _onGamesSignInFail(const nlohmann::json& event);
-  void _onGamesSignInSuccess(const nlohmann::json& event);
   void registerScreens();
   // The stored Welcome page, within the pages there are: the modes, then the options page.
   int storedWelcomeIndex() const;
@@ -212,8 +210,7 @@ class Game : public engine::Sprite {
   ui::Joystick* _joystickL = nullptr;
   ui::Joystick* _joystickR = nullptr;
   std::unique_ptr<MusicDirector> _music;
-  bool _gameServicesEnabled = false;
-  bool _gameServiceInitialized = false;
+  std::unique_ptr<ServicesHub> _hub;
   int _currentModeID = -1;
   double _lastWorldUpdateMs = -1;
   std::uint64_t _gameSeed = 0;

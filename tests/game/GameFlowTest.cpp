@@ -406,7 +406,7 @@ TEST_F(GameFlow, SignInSubmitsTheStoredHighscoresAndUnlocksByThem) {
   }
   boot();
   frames(2);
-  EXPECT_TRUE(game().gameServicesEnabled());
+  EXPECT_TRUE(game().hub().gameServicesEnabled());
   EXPECT_EQ(services->only("submit"),
             (std::vector<std::string>{"submit leaderboard-crescendo 12000",
                                       "submit leaderboard-vovevazaruv 0"}));
@@ -421,7 +421,7 @@ TEST_F(GameFlow, AFailedSignInHidesTheLeaderboardButtonsAndEachReturnAsksAgain) 
   worlds(0, 1);
   boot();
   frames(2);
-  EXPECT_FALSE(game().gameServicesEnabled());
+  EXPECT_FALSE(game().hub().gameServicesEnabled());
   EXPECT_EQ(screen<Welcome>().leaderboardButton("Duzevivaz"), nullptr);
   std::size_t asked = services->only("signIn").size();
   game().keeper().setGlobalVar("score-crescendo", 5);

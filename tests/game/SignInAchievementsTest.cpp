@@ -25,7 +25,7 @@ TEST_F(SignInAchievements, AStoredHighscoreUnlocksEachThresholdItReaches) {
     game().keeper().save(false);
     boot();
     frames(2);
-    ASSERT_TRUE(game().gameServicesEnabled());
+    ASSERT_TRUE(game().hub().gameServicesEnabled());
     EXPECT_EQ(services->only("unlock"), c.unlocks);
   }
 }

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                ? dynamic_cast<zandrel::ombrisk::screens::Welcome*>(game->navigator().activeScreen())
                : nullptr;
   };
-  auto services = [&host] { return &host.game()->gameServices(); };
+  auto services = [&host] { return &host.game()->hub().gameServices(); };
 
   zandrel::ombrisk::services::WorldPage* worldPage = nullptr;
   const std::vector<Step> tour = {

@@ -35,7 +35,7 @@ void GameHost::saveWithoutUpload() {
 }
 
 bool GameHost::gameServicesEnabled() const {
-  return _game.gameServicesEnabled();
+  return _game.hub().gameServicesEnabled();
 }
 
 std::optional<engine::Rect> GameHost::viewport() const {

@@ -494,7 +494,7 @@ int play(int argc, char** argv) {
       recorder->onWritten = [&host](const zandrel::ombrisk::replay::Recording& kept,
                                     const std::filesystem::path& file) {
         if (zandrel::ombrisk::Game* game = host.game())
-          game->recordingKept(kept.mode, kept.results.score, file);
+          game->worldScores().recordingKept(kept.mode, kept.results.score, file);
       };
     }
     zandrel::ombrisk::attachWebHooks(&host);

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -25,10 +24,6 @@
 #include "game/screens/Playing.hpp"
 #include "game/screens/Welcome.hpp"
 #include "game/services/GameServices.hpp"
-#include "game/services/LeaderboardView.hpp"
-#include "game/services/LocalGameServices.hpp"
-#include "game/services/WorldBoard.hpp"
-#include "game/services/WorldPage.hpp"
 #include "game/view/Flourishes.hpp"
 #include "game/view/WorldView.hpp"
 #include "platform/App.hpp"
@@ -78,12 +73,6 @@ struct Game::Impl {
   Settings settings;
   lang::Lang lang;
   std::unique_ptr<ui::Theme> theme;
-  std::unique_ptr<services::WorldBoard> worldBoard;  // none without a service, or offline
-  bool askingToShare = false;                        // the question is open
-  std::filesystem::path waitingToShare;              // the game it was asked for
-  long long waitingScore = 0;
-  services::WorldPage* worldPage = nullptr;  // the open page, alive while `worldPageLife` is
-  std::weak_ptr<void> worldPageLife;
   bool welcomeShown = false;
   // In a browser: whether the game's pictures and sounds have come and are loaded, and the mode
   // and Welcome page of a game asked for before (-1: none waits).
@@ -137,6 +126,8 @@ Game::Game(GameContext context, engine::Engine& engine)
           ? _context.gameServices()
           : services::makeGameServices(_context.storageDir, _context.app, &engine.stage(), theme()),
       _impl->settings, _impl->lang, *_catalogue, *_keeper);
+  _worldScores = std::make_unique<WorldScores>(_engineStage, theme(), _impl->lang, *_keeper, *_hub,
+                                               _context.app, _context.storageDir);
 
   // The record (unscrambled with the settings' key): read, completed, written back without
   // upload.
@@ -166,8 +157,7 @@ Game::Game(GameContext context, engine::Engine& engine)
   _navigator->showScreen(screens::Loading::ID);
   if (_context.offline) return;
   if (!_impl->settings.leaderboardService.empty())
-    _impl->worldBoard = std::make_unique<services::WorldBoard>(_impl->settings.leaderboardService,
-                                                               _impl->settings.httpTimeoutMs);
+    _worldScores->open(_impl->settings.leaderboardService, _impl->settings.httpTimeoutMs);
   _hub->startReports(_context.languageCode);
 }
 
@@ -177,8 +167,8 @@ Game::~Game() {
   _endedPlay.reset();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_hub) _hub->finish();
-  // So may the last game's submission, which the service replays before it answers.
-  if (_impl && _impl->worldBoard) _impl->worldBoard->finish(5000);
+  // So may the last game's submission.
+  _worldScores.reset();
 }
 
 void Game::registerScreens() {
@@ -220,7 +210,7 @@ void Game::_update(double seconds) {
   loadArrivedAssets();
 #endif
   _hub->update();
-  if (_impl->worldBoard) _impl->worldBoard->update();
+  _worldScores->update();
   _lastWorldUpdateMs = -1;
   _endedPlay.reset();
   try {
@@ -405,69 +395,6 @@ void Game::showHelpIfDue() {
   _dialogs->alert(entry.help, [this] { _helpClosed(); });
 }
 
-services::WorldBoard* Game::worldBoard() const {
-  return _impl->worldBoard.get();
-}
-
-void Game::recordingKept(const std::string& mode, long long score,
-                         const std::filesystem::path& file) {
-  services::WorldBoard* board = worldBoard();
-  if (!board || score <= 0 || score <= _keeper->counter("worldBest-" + mode)) return;
-  std::optional<nlohmann::json> share = _keeper->getGlobalVar("shareScores");
-  if (share && share->is_boolean()) {
-    if (share->get<bool>()) submitToWorld(mode, score, file);
-    return;
-  }
-  // Asked once: the answer stays in the record. A game that ends while the question is open
-  // waits for the same answer.
-  _impl->waitingToShare = file;
-  _impl->waitingScore = score;
-  if (_impl->askingToShare) return;
-  _impl->askingToShare = true;
-  ui::Alert* ask =
-      ui::Alert::show(_engineStage, theme(), lang().getLang("world-share-ask"),
-                      {lang().getLang("world-share-yes"), lang().getLang("world-share-no")});
-  hold(ask->onChosen.connect([this, mode](std::size_t button) {
-    _impl->askingToShare = false;
-    _keeper->setGlobalVar("shareScores", button == 0);
-    _keeper->save(false);
-    if (button == 0)
-      submitToWorld(mode, _impl->waitingScore, std::exchange(_impl->waitingToShare, {}));
-  }));
-}
-
-void Game::submitToWorld(const std::string& mode, long long score,
-                         const std::filesystem::path& file) {
-  std::string error;
-  std::optional<std::string> bytes =
-      platform::readBounded(file, services::WorldBoard::largestRecording, error);
-  if (!bytes) {
-    platform::log("world board: " + error);
-    return;
-  }
-  std::string player = Record::isSet(_keeper->getGlobalVar("playerUID"))
-                           ? std::to_string(_keeper->counter("playerUID"))
-                           : std::string("0");
-  std::optional<nlohmann::json> name = _keeper->getGlobalVar("activePlayerName");
-  std::string shown = name && name->is_string() ? name->get<std::string>() : "Player";
-  // The board is the game's own: its completions come from this game's frames, or from its
-  // last wait in the destructor, never after.
-  _impl->worldBoard->submit(*bytes, player, shown, [this, mode, score](const auto& answer) {
-    if (!answer.verified) {
-      platform::log("world board: the game was not entered (" + std::to_string(answer.status) +
-                    ": " + answer.reason + ")");
-      return;
-    }
-    // The best entered on the board, which a later game must beat to go up, and its entry.
-    if (score > _keeper->counter("worldBest-" + mode)) {
-      _keeper->setGlobalVar("worldBest-" + mode, score);
-      _keeper->setGlobalVar("worldEntry-" + mode, answer.id);
-    }
-    platform::log("world board: entered at rank " + std::to_string(answer.rank));
-    _keeper->save(false);
-  });
-}
-
 void Game::_launch() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
   if (!welcome || _play) return;
@@ -510,70 +437,7 @@ void Game::_leaderboard() {
   _currentModeID = index;
   _hub->gameServices().showLeaderboard(_catalogue->at(index).leaderbordId);
   // Beside the local board, the world's, when one is set.
-  auto* local = dynamic_cast<services::LocalGameServices*>(&_hub->gameServices());
-  if (!worldBoard() || !local || !local->leaderboardView()) return;
-  std::string mode = _catalogue->at(index).name;
-  local->leaderboardView()->addWorldButton(lang().getLang("world-page"),
-                                           [this, mode] { openWorldPage(mode); });
-}
-
-services::WorldPage* Game::worldPage() const {
-  return _impl->worldPageLife.expired() || !_impl->worldPage || _impl->worldPage->closed()
-             ? nullptr
-             : _impl->worldPage;
-}
-
-void Game::openWorldPage(const std::string& mode) {
-  services::WorldBoard* board = worldBoard();
-  if (!board) return;
-  services::WorldPage::Wording wording{
-      lang().getLang("world-page") + ": " + mode, lang().getLang("world-loading"),
-      lang().getLang("world-unavailable"), lang().getLang("world-own-rank"),
-      lang().getLang("world-watch")};
-  auto page = std::make_unique<services::WorldPage>(theme(), wording, _engineStage.stageWidth(),
-                                                    _engineStage.stageHeight());
-  page->onWatch = [this](const std::string& id) { watchWorldEntry(id); };
-  if (app()) page->takeBackKey(*app());
-  _impl->worldPageLife = page->lifetime();
-  _impl->worldPage = _engineStage.addChild(std::move(page));
-  std::optional<nlohmann::json> own = _keeper->getGlobalVar("worldEntry-" + mode);
-  std::string ownId = own && own->is_string() ? own->get<std::string>() : std::string();
-  // The board's completions come from this game's frames; the page may have closed meanwhile.
-  board->board(mode, 20, "", [this, mode, ownId](bool ok, const auto& entries) {
-    if (!worldPage()) return;
-    if (!ok) return worldPage()->setUnavailable();
-    if (ownId.empty()) return worldPage()->setEntries(entries, std::nullopt);
-    _impl->worldBoard->board(mode, 1, ownId, [this, entries](bool found, const auto& mine) {
-      if (!worldPage()) return;
-      std::optional<services::WorldBoard::Entry> entry;
-      if (found && !mine.empty()) entry = mine.front();
-      worldPage()->setEntries(entries, entry);
-    });
-  });
-}
-
-void Game::watchWorldEntry(const std::string& id) {
-  if (!worldBoard()) return;
-  _impl->worldBoard->recording(id, [this, id](bool ok, const std::string& bytes) {
-    if (!ok || id.size() < 16) {
-      platform::log("world board: the recording of " + id + " did not come");
-      return;
-    }
-    // Kept beside the player's own recordings, under the entry's name, for the watch window.
-    std::error_code ec;
-    std::filesystem::path folder = _context.storageDir / "world";
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::path file = folder / (id.substr(0, 16) + ".ombrisk-replay");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      platform::log("world board: cannot keep the recording in " + file.string());
-      return;
-    }
-    if (auto* local = dynamic_cast<services::LocalGameServices*>(&_hub->gameServices()))
-      local->watch(file);
-  });
+  _worldScores->offerPage(_catalogue->at(index).name);
 }
 
 void Game::_returnToWelcome() {

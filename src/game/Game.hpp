@@ -19,6 +19,7 @@
 #include "game/MusicDirector.hpp"
 #include "game/RecordKeeper.hpp"
 #include "game/ServicesHub.hpp"
+#include "game/WorldScores.hpp"
 #include "platform/Audio.hpp"
 #include "world/Input.hpp"
 #include "world/ModeConfig.hpp"
@@ -35,7 +36,6 @@ class Stage;
 }  // namespace engine
 
 namespace ui {
-class Alert;
 class ScreenNavigator;
 class Joystick;
 class Theme;
@@ -51,12 +51,6 @@ namespace view {
 class Flourishes;
 class WorldView;
 }  // namespace view
-namespace services {
-class GameServices;
-class WorldBoard;
-class WorldPage;
-class Tracker;
-}  // namespace services
 class Game;
 class Play;
 struct Settings;
@@ -131,6 +125,8 @@ class Game : public engine::Sprite {
   MusicDirector& music() { return *_music; }
   // The game services, usage reports and record uploads.
   ServicesHub& hub() { return *_hub; }
+  // The world board: sharing the player's games, its page, watching its entries.
+  WorldScores& worldScores() { return *_worldScores; }
   const Settings& settings() const;
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
@@ -141,16 +137,6 @@ class Game : public engine::Sprite {
   // A frame spent in the background: only the world's clock runs, and a pending respawn (or the
   // end of the game after the last life) still comes.
   void backgroundFrame(double seconds);
-
-  // A finished game's recording has been kept in `file`: when the world board is set and the game
-  // beats the best the player has entered there, it goes up in the background, once the player
-  // has agreed to share scores (asked once, at the first such game; kept in the record as
-  // "shareScores" and changeable in the options).
-  void recordingKept(const std::string& mode, long long score, const std::filesystem::path& file);
-  // The world board, or nullptr when no service is set or the run is offline.
-  services::WorldBoard* worldBoard() const;
-  // The world board's page of the open leaderboard view, or nullptr.
-  services::WorldPage* worldPage() const;
 
   void playWorld(const ModeEntry& entry, world::ModeConfig config);
   void exitWorld();
@@ -193,9 +179,6 @@ class Game : public engine::Sprite {
   void stepWorld(double seconds, world::Input input);
   void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
-  void submitToWorld(const std::string& mode, long long score, const std::filesystem::path& file);
-  void openWorldPage(const std::string& mode);
-  void watchWorldEntry(const std::string& id);
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game
@@ -211,6 +194,7 @@ class Game : public engine::Sprite {
   ui::Joystick* _joystickR = nullptr;
   std::unique_ptr<MusicDirector> _music;
   std::unique_ptr<ServicesHub> _hub;
+  std::unique_ptr<WorldScores> _worldScores;
   int _currentModeID = -1;
   double _lastWorldUpdateMs = -1;
   std::uint64_t _gameSeed = 0;

@@ -27,7 +27,7 @@ void GameHost::setGlobalVar(const std::string& key, nlohmann::json value) {
 }
 
 bool GameHost::worldBoardEnabled() const {
-  return _game.worldBoard() != nullptr;
+  return _game.worldScores().board() != nullptr;
 }
 
 void GameHost::saveWithoutUpload() {

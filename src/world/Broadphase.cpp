@@ -117,8 +117,7 @@ void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& y
   _xs = xs;
   _ys = ys;
   _cols = _rows = 0;
-  _shots.clear();
-  _start.assign(1, 0);
+  _head.clear();
   // A shot that is not at a finite place is never within reach: it is left out.
   double x0 = std::numeric_limits<double>::max(), y0 = x0;
   double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
@@ -147,35 +146,27 @@ void ShotGrid::build(const std::vector<double>& xs, const std::vector<double>& y
   _cols = std::clamp(int(width * _inverse) + 1, 1, maxCellsPerAxis + 1);
   _rows = std::clamp(int(height * _inverse) + 1, 1, maxCellsPerAxis + 1);
   const std::size_t cells = std::size_t(_cols) * std::size_t(_rows);
-  _start.assign(cells + 1, 0);
-  _covers.resize(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    Cover& cover = _covers[i];
-    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
-      cover = {1, 0, 1, 0};
-      continue;
-    }
-    auto cells = [&](double v, double origin, int count, std::uint16_t& lo, std::uint16_t& hi) {
-      lo = std::uint16_t(
+  _head.assign(cells, none);
+  _entries.clear();
+  // From the last shot on, each at the front of its cells' lists, so that every list runs in
+  // list order.
+  for (std::size_t i = xs.size(); i-- > 0;) {
+    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+    auto cells = [&](double v, double origin, int count, std::size_t& lo, std::size_t& hi) {
+      lo = std::size_t(
           std::clamp(cellFor(v - reach - margin, origin, _inverse, count), 0, count - 1));
-      hi = std::uint16_t(
+      hi = std::size_t(
           std::clamp(cellFor(v + reach + margin, origin, _inverse, count), 0, count - 1));
     };
-    cells(xs[i], _x0, _cols, cover.c0, cover.c1);
-    cells(ys[i], _y0, _rows, cover.r0, cover.r1);
-    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
-      std::uint32_t* row = &_start[r * std::size_t(_cols) + 1];
-      for (std::size_t c = cover.c0; c <= cover.c1; ++c) ++row[c];
-    }
-  }
-  for (std::size_t c = 0; c < cells; ++c) _start[c + 1] += _start[c];
-  _shots.resize(_start[cells]);
-  _fill.assign(_start.begin(), _start.end() - 1);
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const Cover& cover = _covers[i];
-    for (std::size_t r = cover.r0; r <= cover.r1; ++r) {
-      std::uint32_t* row = &_fill[r * std::size_t(_cols)];
-      for (std::size_t c = cover.c0; c <= cover.c1; ++c) _shots[row[c]++] = std::uint32_t(i);
+    std::size_t c0, c1, r0, r1;
+    cells(xs[i], _x0, _cols, c0, c1);
+    cells(ys[i], _y0, _rows, r0, r1);
+    for (std::size_t r = r0; r <= r1; ++r) {
+      std::uint32_t* row = &_head[r * std::size_t(_cols)];
+      for (std::size_t c = c0; c <= c1; ++c) {
+        _entries.push_back({std::uint32_t(i), row[c]});
+        row[c] = std::uint32_t(_entries.size() - 1);
+      }
     }
   }
 }
@@ -205,8 +196,8 @@ int ShotGrid::firstWithin(double x, double y) const {
   const int c = cellFor(x, _x0, _inverse, _cols), r = cellFor(y, _y0, _inverse, _rows);
   if (c < 0 || r < 0 || c >= _cols || r >= _rows) return -1;
   const std::size_t cell = std::size_t(r) * std::size_t(_cols) + std::size_t(c);
-  for (std::uint32_t k = _start[cell], end = _start[cell + 1]; k < end; ++k) {
-    if (inReach(_shots[k])) return int(_shots[k]);
+  for (std::uint32_t e = _head[cell]; e != none; e = _entries[e].next) {
+    if (inReach(_entries[e].shot)) return int(_entries[e].shot);
   }
   return -1;
 }

@@ -34,7 +34,7 @@ class HitGrid {
   const std::uint32_t* end(std::size_t k) const { return _byShot.data() + _shotStart[k + 1]; }
 
   // Points per cell side.
-  static constexpr double cellSize = 16;
+  static constexpr double cellSize = 24;
   // How far beyond the arena the cells reach.
   static constexpr double margin = 64;
 
@@ -92,13 +92,15 @@ class ShotGrid {
   double _x0 = 0, _y0 = 0, _inverse = 1 / side;  // the grid's corner, and 1 / its cell side
   int _cols = 0, _rows = 0;
   std::vector<double> _xs, _ys;
-  std::vector<std::uint32_t> _start;  // per cell, into _shots; one more at the end
-  std::vector<std::uint32_t> _shots;  // list indices, cell by cell, ascending in each cell
-  struct Cover {
-    std::uint16_t c0, c1, r0, r1;  // the cells a shot's reach covers
+  // Per cell, the first entry of its list of shots or none; per entry, its shot (a list index)
+  // and the next entry. Each list runs in list order. A shot that is not at a finite place is
+  // in no list.
+  static constexpr std::uint32_t none = std::uint32_t(-1);
+  struct Entry {
+    std::uint32_t shot, next;
   };
-  std::vector<Cover> _covers;  // per shot; a shot that is not at a finite place covers none
-  std::vector<std::uint32_t> _fill;
+  std::vector<std::uint32_t> _head;
+  std::vector<Entry> _entries;
 };
 
 inline void HitGrid::test(float x, float y, const Box& box, std::uint32_t index) {

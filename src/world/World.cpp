@@ -242,6 +242,8 @@ struct Surroundings {
   double seconds;
   float shipX, shipY;
   int width, height;
+  // The sides as a float position is compared with them.
+  float widthF = float(width), heightF = float(height);
 };
 
 double headingToShip(const Crowd& c, std::size_t i, const Surroundings& s) {
@@ -254,7 +256,7 @@ bool linearyHeadingOut(Crowd& c, std::size_t i, const Surroundings& s) {
   // The heading is stored as a float: a component this small is an axis-aligned zero.
   constexpr double tiny = 1e-6;
   const float x = c.x[i], y = c.y[i];
-  const int w = s.width, h = s.height;
+  const float w = s.widthF, h = s.heightF;
   // Inside the arena nothing turns it: the heading is looked at only on or beyond a border.
   if (x > 0 && x < w && y > 0 && y < h) return false;
   // Its last move went along its heading, unless it has not moved yet.
@@ -326,7 +328,7 @@ void stepEnemy(Crowd& c, std::size_t i, const Surroundings& s, Threat&& threat) 
       return;
     case Kind::Bouncy:
       if (!awake) return;
-      if (c.x[i] <= 0 || c.x[i] >= s.width || c.y[i] <= 0 || c.y[i] >= s.height) {
+      if (c.x[i] <= 0 || c.x[i] >= s.widthF || c.y[i] <= 0 || c.y[i] >= s.heightF) {
         c.rotation[i] = normalizeAngle(float(c.rotation[i] + pi / 2));
         c.speed[i] += 50;
       }
@@ -379,6 +381,14 @@ bool World::_enemyPass(double seconds) {
   const std::size_t count = e.size();
   Crowd crowd(e);
   const Surroundings around{seconds, _ship.x, _ship.y, _config.width, _config.height};
+  static const double touchReach = [] {
+    double r = 0;
+    for (std::size_t k = 0; k < kindCount; ++k) {
+      const Box& b = rulesOf(Kind(k)).box;
+      r = std::max({r, -double(b.x), double(b.x) + b.width});
+    }
+    return r + 1;
+  }();
   auto threat = [this](float x, float y, float& heading) {
     const int k = _firstShotWithin(x, y);
     if (k >= 0) heading = _shots.rotation[std::size_t(k)];
@@ -398,7 +408,9 @@ bool World::_enemyPass(double seconds) {
     }
     stepEnemy(crowd, i, around, threat);
     // A step changes no flag but a Rapidy's phase.
-    if (test && (before & EnemyPool::CanHurt)) {
+    // A box is at most 59 points wide: an enemy farther than that from the ship along x cannot
+    // hold it.
+    if (test && (before & EnemyPool::CanHurt) && std::abs(double(crowd.x[i]) - px) < touchReach) {
       const PlacedBox b = placeBox(crowd.x[i], crowd.y[i], rulesOf(crowd.kind[i]).box);
       if (inPlacedBox(b, px, py)) {
         stop = i;

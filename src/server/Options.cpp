@@ -57,7 +57,8 @@ bool listen(const std::string& text, std::string& host, int& port) {
 std::string Options::usage() {
   return "usage: ombrisk-server [--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT]\n"
          "       [--tls-cert FILE --tls-key FILE] [--workers N] [--verify-queue N]\n"
-         "       [--http-threads N] [--verifier PROGRAM] [--cors-origin ORIGIN]...\n"
+         "       [--http-threads N] [--db-connections N] [--verifier PROGRAM] [--cors-origin "
+         "ORIGIN]...\n"
          "       [--trusted-proxy ADDRESS]...\n"
          "       [--rate-address R/B] [--rate-reads R/B] [--rate-player R/B]\n"
          "       [--max-game-time SECONDS] [--verify-timeout SECONDS] [--request-timeout "
@@ -107,6 +108,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
       ok = integer(v, o.verifyQueue, 1, 100000);
     } else if (a == "--http-threads") {
       ok = integer(v, o.httpThreads, 2, 4096);
+    } else if (a == "--db-connections") {
+      ok = integer(v, o.dbConnections, 1, 1024);
     } else if (a == "--verifier") {
       o.verifier = v;
     } else if (a == "--cors-origin") {
@@ -148,6 +151,7 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
   }
   if (o.workers == 0) o.workers = int(std::max(1u, std::thread::hardware_concurrency()));
   if (o.verifyQueue == 0) o.verifyQueue = 4 * o.workers;
+  if (o.dbConnections == 0) o.dbConnections = std::min(64, o.httpThreads);
   return o;
 }
 

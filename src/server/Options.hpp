@@ -40,6 +40,7 @@ struct Options {
   int workers = 0;      // replays at once; 0: one per core
   int verifyQueue = 0;  // submissions waiting for a worker; 0: four per worker
   int httpThreads = 256;
+  int dbConnections = 0;  // database connections at once; 0: as many as HTTP threads, at most 64
   // What replays a recording: "world" (or empty), the world in this process; "ombrisk", the game
   // binary beside this one, headless; any other path, that program with the game's arguments.
   std::string verifier;

@@ -1,5 +1,6 @@
 #include "server/PostgresStore.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -70,7 +71,11 @@ const std::pair<const char*, const char*> statements[] = {
     {"since", "SELECT mode, score, seq, ord FROM scores WHERE ord > $1 ORDER BY ord LIMIT $2"},
     {"top",
      "SELECT " ENTRY_COLUMNS " FROM scores WHERE mode = $1 ORDER BY score DESC, seq LIMIT $2"},
-    {"at", "SELECT score, seq FROM scores WHERE id = $1 AND mode = $2"},
+    // The entry a window is centred on and, in the same round trip and state of the database,
+    // the entries committed since the index last looked (a mode of NULL marks the entry).
+    {"at_since",
+     "SELECT NULL::text, score, seq, NULL::bigint FROM scores WHERE id = $1 AND mode = $2 "
+     "UNION ALL (SELECT mode, score, seq, ord FROM scores WHERE ord > $3 ORDER BY ord LIMIT $4)"},
     {"rows", "SELECT " ENTRY_COLUMNS " FROM scores WHERE seq = ANY($1::bigint[])"},
     {"recording", "SELECT bytes FROM recordings WHERE id = $1"},
 };
@@ -218,17 +223,31 @@ void PostgresStore::putSave(const std::string& player, const std::string& record
   });
 }
 
+namespace {
+
+constexpr int catchUpChunk = 50000;
+
+// Rows of "since" (or the same columns of "at_since") into the index's form, in commit order.
+std::vector<RankIndex::Row> indexRows(const pqxx::result& result) {
+  std::vector<RankIndex::Row> rows;
+  rows.reserve(result.size());
+  for (const auto& r : result) {
+    if (r[0].is_null()) continue;
+    rows.push_back(
+        {r[0].as<std::string>(), r[1].as<long long>(), r[2].as<long long>(), r[3].as<long long>()});
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.order < b.order; });
+  return rows;
+}
+
+}  // namespace
+
 void PostgresStore::_catchUp(pqxx::transaction_base& t) {
-  constexpr int chunk = 50000;
   for (;;) {
-    auto result = t.exec_prepared("since", _ranks.caughtUp(), chunk);
-    std::vector<RankIndex::Row> rows;
-    rows.reserve(result.size());
-    for (const auto& r : result)
-      rows.push_back({r[0].as<std::string>(), r[1].as<long long>(), r[2].as<long long>(),
-                      r[3].as<long long>()});
-    _ranks.add(rows);
-    if (result.size() < std::size_t(chunk)) return;
+    auto result = t.exec_prepared("since", _ranks.caughtUp(), catchUpChunk);
+    _ranks.add(indexRows(result));
+    if (result.size() < std::size_t(catchUpChunk)) return;
   }
 }
 
@@ -285,10 +304,13 @@ std::vector<Ranked> PostgresStore::board(const std::string& mode, int limit,
       }
       return out;
     }
-    auto at = t.exec_prepared("at", around, mode);
-    if (at.empty()) return out;
-    long long score = at[0][0].as<long long>(), seq = at[0][1].as<long long>();
-    _catchUp(t);
+    auto at = t.exec_prepared("at_since", around, mode, _ranks.caughtUp(), catchUpChunk);
+    std::vector<RankIndex::Row> since = indexRows(at);
+    _ranks.add(since);
+    if (since.size() == std::size_t(catchUpChunk)) _catchUp(t);
+    auto entry = std::find_if(at.begin(), at.end(), [](const auto& r) { return r[0].is_null(); });
+    if (entry == at.end()) return out;
+    long long score = entry[1].as<long long>(), seq = entry[2].as<long long>();
     auto placed = _ranks.around(mode, score, seq, limit);
     if (placed.empty()) return out;
     std::string seqs = "{";

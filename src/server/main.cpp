@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Store> store;
   try {
-    store = Store::open(options->db, std::min(64, options->httpThreads));
+    store = Store::open(options->db, options->dbConnections);
   } catch (const StoreUnavailable& e) {
     std::fprintf(stderr, "ombrisk-server: %s\n", forLog(e.what()).c_str());
     return 1;

@@ -47,28 +47,53 @@ unserve() {
   wait "$SERVER_PID" 2>/dev/null || true
 }
 
+# The seed-24 bot game is recorded afresh whenever the game binary changes (the world may play
+# differently); each recording is timed three ways: ombrisk-verify (the service's own replay, on
+# one core), a submission through the service (HTTP, reading, replay, commit) and the game's
+# headless replay. The best of three runs each.
 verify() {
-  local long=$WORK/seed24.ombrisk-replay
-  if [[ ! -f "$long" ]]; then
+  local long=$WORK/seed24.ombrisk-replay stamp
+  stamp=$(md5sum <"$GAME" | cut -c1-32)
+  if [[ ! -f "$long" || "$(cat "$WORK/seed24.stamp" 2>/dev/null)" != "$stamp" ]]; then
     rm -rf "$WORK/seed24"
     "$GAME" --headless --autoplay Duzevivaz --seed 24 --games 1 --storage "$WORK/seed24" >/dev/null 2>&1
     cp "$(ls -S "$WORK"/seed24/replays/*.ombrisk-replay | head -1)" "$long"
+    echo "$stamp" >"$WORK/seed24.stamp"
   fi
-  local short=tests/replays/vovevazaruv-short.ombrisk-replay
-  for f in "$long" "$short"; do
+  local short=tests/replays/vovevazaruv-short.ombrisk-replay core=${SERVER_CPUS%%[-,]*}
+  echo "service on cores $SERVER_CPUS; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  best() { sort -n | head -1; }
+  # The wall time of a command, in seconds to the millisecond.
+  seconds() {
     local t0 t1
-    t0=$(date +%s.%N)
-    "$GAME" --headless --replay "$f" --report "$WORK/r.json" --storage "$WORK/replay-storage" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    echo "replay $(basename "$f") ($(stat -c %s "$f") bytes, $(python3 -c "import json;print(round(json.load(open('$WORK/r.json'))['recorded']['time']))") s of play): $(python3 -c "print(f'{($t1-$t0)*1000:.0f}')") ms for the game's headless replay"
-  done
-  rm -f "$WORK/verify.sqlite"*
-  serve --db "sqlite:$WORK/verify.sqlite" --workers 2
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    t1=$(date +%s%N)
+    python3 -c "print(f'{($t1 - $t0) / 1e9:.3f}')"
+  }
   for f in "$long" "$short"; do
-    curl -s -o /dev/null -w "submit $(basename "$f"): %{http_code} in %{time_total} s\n" \
-      --data-binary @"$f" "http://127.0.0.1:$PORT/api/scores?player=1&name=bench"
+    "$GAME" --headless --replay "$f" --report "$WORK/r.json" --storage "$WORK/replay-storage" >/dev/null 2>&1
+    local play
+    play=$(python3 -c "import json;print(round(json.load(open('$WORK/r.json'))['recorded']['time']))")
+    local own game
+    own=$(for _ in 1 2 3; do seconds taskset -c "$core" "$BUILD/ombrisk-verify" "$f"; done | best)
+    game=$(for _ in 1 2 3; do
+      seconds taskset -c "$core" "$GAME" --headless --replay "$f" --report "$WORK/r.json" \
+        --storage "$WORK/replay-storage"
+    done | best)
+    echo "$(basename "$f") ($(stat -c %s "$f") bytes, $play s of play): ombrisk-verify $own s, the game's headless replay $game s"
   done
-  unserve
+  for f in "$long" "$short"; do
+    local times=()
+    for _ in 1 2 3; do
+      rm -f "$WORK/verify.sqlite"*
+      serve --db "sqlite:$WORK/verify.sqlite" --workers 2
+      times+=("$(curl -s -o "$WORK/answer.json" -w "%{time_total}" --data-binary @"$f" \
+        "http://127.0.0.1:$PORT/api/scores?player=1&name=bench")")
+      unserve
+    done
+    echo "submit $(basename "$f"): $(cat "$WORK/answer.json"); best of 3: $(printf '%s\n' "${times[@]}" | best) s"
+  done
 }
 
 # The short recordings of the load test: the bot's games (seeds 1000-1199, ten each), each

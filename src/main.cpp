@@ -523,8 +523,9 @@ int play(int argc, char** argv) {
     std::unique_ptr<zandrel::ombrisk::bot::Autoplay> bot;
     if (!o.autoplay.empty()) {
       bot = std::make_unique<zandrel::ombrisk::bot::Autoplay>(
-          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots,
-                                                   o.chaos},
+          // A headless frame is short: its CPU time is sampled rather than read every frame.
+          zandrel::ombrisk::bot::Autoplay::Options{o.autoplay, o.games, o.seconds, o.shots, o.chaos,
+                                                   o.headless ? 16 : 1},
           host,
           [&app, &host](const std::string& path) {
             host.drawNow();

@@ -87,7 +87,8 @@ Autoplay::Autoplay(Options options, Ombrisk& host, Screenshot screenshot, Hooks 
     : _host(host),
       _options(std::move(options)),
       _screenshot(std::move(screenshot)),
-      _hooks(std::move(hooks)) {
+      _hooks(std::move(hooks)),
+      _cpu(_options.cpuSampleEvery) {
   if (_options.games < 1) _options.games = 1;
   std::string rest = _options.modeName;
   for (std::size_t comma; (comma = rest.find(',')) != std::string::npos;

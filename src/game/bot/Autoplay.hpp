@@ -39,6 +39,8 @@ class Autoplay {
     std::string shotsDir;  // empty: no screenshots
     // Soak runs: back-key presses, quits and trips to the background at random moments.
     bool chaos = false;
+    // The main thread's CPU time is measured in one frame of this many (every frame: 1).
+    int cpuSampleEvery = 1;
   };
   // What the bot does to the app from outside, as the system would.
   struct Hooks {

@@ -13,9 +13,28 @@ namespace zandrel::ombrisk::bot {
 // The main thread's CPU time per frame, by the size of the crowd in thousands of enemies: what
 // a phone's one busy core would have to do at each stage of a game. note() is called once a
 // frame, on the main thread, with the enemies in the world.
+//
+// Reading the thread's clock costs a call into the system, which is much of a headless frame;
+// such runs measure one frame in `every` (a uniform sample, which keeps the means).
 class CrowdCpu {
  public:
+  explicit CrowdCpu(int every = 1) : _every(std::max(every, 1)) {}
+
   void note(std::size_t enemies) {
+    if (_every > 1) {
+      // The clock is read at the ends of the frames that close a round of `every`: the next
+      // note measures that one frame.
+      const long long phase = _notes++ % _every;
+      if (phase != _every - 1 && phase != 0) return;
+      if (phase == _every - 1) {
+        _last = -1;
+        const double now = platform::Process::threadMilliseconds();
+        if (now < 0) return;
+        _last = now;
+        _lastDriver = platform::Process::driverMilliseconds();
+        return;
+      }
+    }
     const double now = platform::Process::threadMilliseconds();
     const double driver = platform::Process::driverMilliseconds();
     if (now < 0) return;
@@ -57,6 +76,7 @@ class CrowdCpu {
     double maxMs = 0;
   };
   std::vector<Figures> _figures;
+  long long _every = 1, _notes = 0;
   double _last = -1;
   double _lastDriver = 0;
 };

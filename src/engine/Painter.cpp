@@ -120,10 +120,7 @@ void Painter::begin(const Matrix& toScreen) {
   _culled = 0;
   _shaded = 0;
   readTarget();
-  for (std::size_t i = 0; i < _pending; ++i) {
-    _batches[i].vertices.clear();
-    _batches[i].indices.clear();
-  }
+  for (std::size_t i = 0; i < _pending; ++i) _batches[i].vertices.clear();
   _pending = 0;
   _clips.clear();
   _clippedOut = false;
@@ -134,7 +131,6 @@ Painter::Batch& Painter::open(const void* key, SDL_Texture* sdl, BlendMode blend
   if (_pending == _batches.size()) {
     _batches.emplace_back();
     _batches.back().vertices.reserve(4 * 256);
-    _batches.back().indices.reserve(6 * 256);
   }
   Batch& batch = _batches[_pending++];
   batch.key = key;
@@ -173,18 +169,8 @@ void Painter::drawQuad(const Matrix& m, float w, float h, const Texture* texture
            double(std::abs(s.a * s.d - s.b * s.c)) * double(w) * double(h));
 }
 
-void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture, float u0, float v0,
-                       float u1, float v1, unsigned rgb, float alpha, BlendMode blend,
-                       double area) {
-  const float x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
-  const float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
-  const float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
-  const float y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
-  if (offTarget(x0, y0, x1, y1)) {
-    ++_culled;
-    return;
-  }
-
+Painter::Batch& Painter::batchFor(const Texture* texture, BlendMode blend, float x0, float y0,
+                                  float x1, float y1) {
   Batch* batch = _pending ? &_batches[_pending - 1] : nullptr;
   if (texture) {
     const void* key = texture->sdl() ? static_cast<const void*>(texture->sdl()) : texture;
@@ -204,36 +190,324 @@ void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture,
           texture->isRegion() && batch ? joinable(key, blend, x0, y0, x1, y1) : nullptr;
       batch = earlier ? earlier : &open(key, texture->sdl(), blend, texture);
     }
+  } else if (!batch || batch->blend != blend || (batch->key && batch->whiteU < 0)) {
+    batch = &open(nullptr, nullptr, blend, nullptr);
+  }
+  return *batch;
+}
+
+void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture, float u0, float v0,
+                       float u1, float v1, unsigned rgb, float alpha, BlendMode blend,
+                       double area) {
+  const float x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+  const float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+  const float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+  const float y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+  if (offTarget(x0, y0, x1, y1)) {
+    ++_culled;
+    return;
+  }
+
+  Batch& batch = batchFor(texture, blend, x0, y0, x1, y1);
+  if (texture) {
     const Rect& r = texture->region();
     u0 = r.x + u0 * r.width;
     u1 = r.x + u1 * r.width;
     v0 = r.y + v0 * r.height;
     v1 = r.y + v1 * r.height;
-  } else if (batch && batch->blend == blend && (!batch->key || batch->whiteU >= 0)) {
-    if (batch->key) {
-      u0 = u1 = batch->whiteU;
-      v0 = v1 = batch->whiteV;
-    }
-  } else {
-    batch = &open(nullptr, nullptr, blend, nullptr);
+  } else if (batch.key) {
+    u0 = u1 = batch.whiteU;
+    v0 = v1 = batch.whiteV;
   }
-  batch->x0 = std::min(batch->x0, x0);
-  batch->y0 = std::min(batch->y0, y0);
-  batch->x1 = std::max(batch->x1, x1);
-  batch->y1 = std::max(batch->y1, y1);
+  batch.x0 = std::min(batch.x0, x0);
+  batch.y0 = std::min(batch.y0, y0);
+  batch.x1 = std::max(batch.x1, x1);
+  batch.y1 = std::max(batch.y1, y1);
 
-  const auto r = static_cast<std::uint8_t>((rgb >> 16) & 0xFF);
-  const auto g = static_cast<std::uint8_t>((rgb >> 8) & 0xFF);
-  const auto b = static_cast<std::uint8_t>(rgb & 0xFF);
-  const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-  const int base = static_cast<int>(batch->vertices.size());
-  batch->vertices.push_back({xs[0], ys[0], r, g, b, a, u0, v0});
-  batch->vertices.push_back({xs[1], ys[1], r, g, b, a, u1, v0});
-  batch->vertices.push_back({xs[2], ys[2], r, g, b, a, u1, v1});
-  batch->vertices.push_back({xs[3], ys[3], r, g, b, a, u0, v1});
-  for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
+  const std::size_t base = batch.vertices.size();
+  batch.vertices.resize(base + 4);
+  writeQuad(batch.vertices.data() + base, xs, ys, colour(rgb, alpha), u0, v0, u1, v1);
   ++_quads;
   _shaded += area;
+}
+
+Painter::Run::Run(Painter& painter, const Texture* texture, BlendMode blend)
+    : _painter(painter), _blend(blend) {
+  if (!painter._clippedOut) retarget(texture);
+}
+
+void Painter::Run::retarget(const Texture* texture) {
+  commit();
+  constexpr float far = 1e30f;
+  // Plain order: the run goes into the last batch or a new one, never back to an earlier one.
+  _batch = &_painter.batchFor(texture, _blend, -far, -far, far, far);
+  _at = _end = _batch->vertices.data() + _batch->vertices.size();
+  if (texture) {
+    const Rect& r = texture->region();
+    _u0 = r.x, _v0 = r.y, _uw = r.width, _vh = r.height;
+  } else {
+    _u0 = _batch->key ? _batch->whiteU : 0;
+    _v0 = _batch->key ? _batch->whiteV : 0;
+    _uw = _vh = 0;
+  }
+}
+
+void Painter::Run::reserve(std::size_t quads) {
+  if (!_batch) return;
+  std::vector<Vertex>& vertices = _batch->vertices;
+  const auto used = std::size_t(_at - vertices.data());
+  vertices.resize(used + 4 * quads);
+  _at = vertices.data() + used;
+  _end = vertices.data() + vertices.size();
+}
+
+void Painter::Run::commit() {
+  if (!_batch) return;
+  _batch->vertices.resize(std::size_t(_at - _batch->vertices.data()));
+  if (_quads > 0) {
+    _batch->x0 = std::min(_batch->x0, _x0);
+    _batch->y0 = std::min(_batch->y0, _y0);
+    _batch->x1 = std::max(_batch->x1, _x1);
+    _batch->y1 = std::max(_batch->y1, _y1);
+  }
+  _painter._quads += _quads;
+  _painter._culled += _culled;
+  _painter._shaded += _shaded;
+  _quads = _culled = 0;
+  _shaded = 0;
+  _x0 = _y0 = 1e30f;
+  _x1 = _y1 = -1e30f;
+  _batch = nullptr;
+  _at = _end = nullptr;
+}
+
+namespace {
+
+// The sine and cosine of each angle, in a form the compiler runs on several at once: the angle
+// brought into [-pi/4, pi/4] by its nearest quarter turn (the quarter in three parts, exact in
+// floats) and two short polynomials there. Within a unit or two of the last place of the C
+// library's, which moves a sprite's corners by a few millionths of a pixel.
+void sinCos(const float* angles, float* sines, float* cosines, std::size_t n) {
+  constexpr float twoOverPi = 0.636619772367581343f;
+  constexpr float quarter1 = 1.5703125f, quarter2 = 4.837512969970703125e-4f,
+                  quarter3 = 7.54978995489188216e-8f;
+  constexpr float round = 12582912.0f;  // 1.5 * 2^23: adding it rounds to a whole number
+  for (std::size_t i = 0; i < n; ++i) {
+    const float a = angles[i];
+    const float j = (a * twoOverPi + round) - round;
+    const int q = int(j);
+    const float r = ((a - j * quarter1) - j * quarter2) - j * quarter3;
+    const float r2 = r * r;
+    const float s =
+        r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
+    const float c =
+        1.0f - 0.5f * r2 +
+        r2 * r2 *
+            (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    const bool swap = (q & 1) != 0;
+    const float sine = swap ? c : s, cosine = swap ? s : c;
+    sines[i] = (q & 2) != 0 ? -sine : sine;
+    cosines[i] = ((q + 1) & 2) != 0 ? -cosine : cosine;
+  }
+  // Far from zero the quarter turns lose their exactness: those few go to the C library.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(std::abs(angles[i]) <= 8192.0f)) {
+      sines[i] = std::sin(angles[i]);
+      cosines[i] = std::cos(angles[i]);
+    }
+  }
+}
+
+}  // namespace
+
+void Painter::drawSprites(const Matrix& m, std::span<const Look> looks, const Sprites& sprites,
+                          unsigned rgb, float alpha, BlendMode blend) {
+  if (sprites.count == 0 || looks.empty() || _clippedOut || (!sprites.alpha && alpha <= 0)) return;
+  if (tightMeshes()) {
+    for (const Look& look : looks) {
+      if (look.texture && look.texture->mesh()) {
+        drawSpritesOneByOne(m, looks, sprites, rgb, alpha, blend);
+        return;
+      }
+    }
+  }
+  const Matrix t = _toScreen * m;
+  const double det = std::abs(double(t.a) * t.d - double(t.b) * t.c);
+  // Each look on its renderer texture: its texture coordinates there and its screen area.
+  struct Prepared {
+    const Texture* texture;
+    const void* key;
+    float x, y, w, h, u0, v0, u1, v1;
+    double area;
+  };
+  Prepared prepared[256];
+  const std::size_t lookCount = std::min<std::size_t>(looks.size(), 256);
+  for (std::size_t k = 0; k < lookCount; ++k) {
+    const Look& look = looks[k];
+    Prepared& p = prepared[k];
+    p = {look.texture,
+         nullptr,
+         look.x,
+         look.y,
+         look.width,
+         look.height,
+         0,
+         0,
+         1,
+         1,
+         det * double(look.width) * double(look.height)};
+    if (look.texture) {
+      const Rect& r = look.texture->region();
+      p.key = look.texture->sdl() ? static_cast<const void*>(look.texture->sdl()) : look.texture;
+      p.u0 = r.x, p.v0 = r.y, p.u1 = r.x + r.width, p.v1 = r.y + r.height;
+    }
+  }
+
+  // Off the target: beyond a pixel of margin round it, as offTarget() has it.
+  constexpr float far = 1e30f;
+  const float left = _cull ? -1 : -far, top = _cull ? -1 : -far;
+  const float right = _cull ? _targetW + 1 : far, bottom = _cull ? _targetH + 1 : far;
+  int drawnOf[256] = {};  // quads drawn of each look, for the pixels shaded
+  // No corner of any look lies farther than `reach` screen pixels from its sprite's centre (the
+  // matrix stretches no length by more than its Frobenius norm): a sprite whose centre lies
+  // that much beyond the target's edge is off it, which one test of its centre tells.
+  float farthest = 0;
+  for (std::size_t k = 0; k < lookCount; ++k) {
+    const Prepared& p = prepared[k];
+    for (const float cx : {p.x, p.x + p.w}) {
+      for (const float cy : {p.y, p.y + p.h}) farthest = std::max(farthest, std::hypot(cx, cy));
+    }
+  }
+  const float reach =
+      std::sqrt(t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d) * farthest * 1.01f + 2;
+
+  Run run(*this, prepared[0].texture, blend);
+  const void* currentKey = prepared[0].key;
+  const std::uint32_t same = colour(rgb, alpha);
+  constexpr std::size_t chunk = 256;
+  float sines[chunk], cosines[chunk], pa[chunk], pb[chunk], pc[chunk], pd[chunk], px[chunk],
+      py[chunk];
+  int close[chunk];
+  std::uint16_t near[chunk];
+  float turns[chunk];
+  for (std::size_t from = 0; from < sprites.count; from += chunk) {
+    const std::size_t n = std::min(chunk, sprites.count - from);
+    // Where each centre lands, and whether the sprite may reach the target at all.
+    const float* xs = sprites.x + from;
+    const float* ys = sprites.y + from;
+    for (std::size_t i = 0; i < n; ++i) {
+      px[i] = t.a * xs[i] + t.c * ys[i] + t.tx;
+      py[i] = t.b * xs[i] + t.d * ys[i] + t.ty;
+      close[i] = int(!(px[i] < left - reach) & !(px[i] > right + reach) & !(py[i] < top - reach) &
+                     !(py[i] > bottom + reach));
+    }
+    // The sprites shown that may reach it, in order (those that cannot are culled here), and
+    // their turns.
+    std::size_t nearCount = 0;
+    int offTarget = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const float own = sprites.alpha ? alpha * sprites.alpha[from + i] : alpha;
+      const std::size_t k = sprites.look ? sprites.look[from + i] : 0;
+      const int live = int(own > 0) & int(k < lookCount);
+      near[nearCount] = std::uint16_t(i);
+      turns[nearCount] = sprites.rotation ? sprites.rotation[from + i] : 0.0f;
+      nearCount += std::size_t(live & close[i]);
+      offTarget += live & (close[i] ^ 1);
+    }
+    run._culled += offTarget;
+    // The screen matrix of each: t after its turn.
+    sinCos(turns, sines, cosines, nearCount);
+    for (std::size_t j = 0; j < nearCount; ++j) {
+      const float cs = cosines[j], sn = sines[j];
+      pa[j] = t.a * cs + t.c * sn;
+      pb[j] = t.b * cs + t.d * sn;
+      pc[j] = t.c * cs - t.a * sn;
+      pd[j] = t.d * cs - t.b * sn;
+    }
+    // The run's state in locals while its quads are written: every quad is written, and the
+    // write goes on past it only when it reaches the target, so that no branch guesses which.
+    run.reserve(nearCount);
+    Vertex* out = run._at;
+    float x0 = run._x0, y0 = run._y0, x1 = run._x1, y1 = run._y1, whiteU = run._u0,
+          whiteV = run._v0;
+    int seen = 0, drawn = 0;
+    auto settle = [&] {
+      run._at = out;
+      run._x0 = std::max(x0, left), run._y0 = std::max(y0, top);
+      run._x1 = std::min(x1, right), run._y1 = std::min(y1, bottom);
+      run._quads += drawn;
+      run._culled += seen - drawn;
+      seen = drawn = 0;
+    };
+    for (std::size_t j = 0; j < nearCount; ++j) {
+      const std::size_t i = near[j];
+      const float own = sprites.alpha ? alpha * sprites.alpha[from + i] : alpha;
+      const std::size_t k = sprites.look ? sprites.look[from + i] : 0;
+      const Prepared& p = prepared[k];
+      if (p.key != currentKey) {
+        settle();
+        run.retarget(p.texture);
+        run.reserve(nearCount - j);
+        out = run._at;
+        x0 = run._x0, y0 = run._y0, x1 = run._x1, y1 = run._y1;
+        whiteU = run._u0, whiteV = run._v0;
+        currentKey = p.key;
+      }
+      const float ox = px[i] + pa[j] * p.x + pc[j] * p.y;
+      const float oy = py[i] + pb[j] * p.x + pd[j] * p.y;
+      const float ax = pa[j] * p.w, ay = pb[j] * p.w, dx = pc[j] * p.h, dy = pd[j] * p.h;
+      const float cornersX[4] = {ox, ox + ax, ox + ax + dx, ox + dx};
+      const float cornersY[4] = {oy, oy + ay, oy + ay + dy, oy + dy};
+      const float qx0 =
+          std::min(std::min(cornersX[0], cornersX[1]), std::min(cornersX[2], cornersX[3]));
+      const float qx1 =
+          std::max(std::max(cornersX[0], cornersX[1]), std::max(cornersX[2], cornersX[3]));
+      const float qy0 =
+          std::min(std::min(cornersY[0], cornersY[1]), std::min(cornersY[2], cornersY[3]));
+      const float qy1 =
+          std::max(std::max(cornersY[0], cornersY[1]), std::max(cornersY[2], cornersY[3]));
+      const bool on = !(qx1 < left) & !(qy1 < top) & !(qx0 > right) & !(qy0 > bottom);
+      if (p.key) {
+        writeQuad(out, cornersX, cornersY, sprites.alpha ? colour(rgb, own) : same, p.u0, p.v0,
+                  p.u1, p.v1);
+      } else {
+        writeQuad(out, cornersX, cornersY, sprites.alpha ? colour(rgb, own) : same, whiteU, whiteV,
+                  whiteU, whiteV);
+      }
+      out += 4 * std::size_t(on);
+      // The batch's rectangle takes in every quad, cut to the target: a little wider than the
+      // quads drawn, which only ever keeps a later quad from joining it out of order.
+      x0 = std::min(x0, qx0);
+      y0 = std::min(y0, qy0);
+      x1 = std::max(x1, qx1);
+      y1 = std::max(y1, qy1);
+      ++seen;
+      drawn += on;
+      drawnOf[k] += on;
+    }
+    settle();
+  }
+  for (std::size_t k = 0; k < lookCount; ++k) run._shaded += double(drawnOf[k]) * prepared[k].area;
+}
+
+void Painter::drawSpritesOneByOne(const Matrix& m, std::span<const Look> looks,
+                                  const Sprites& sprites, unsigned rgb, float alpha,
+                                  BlendMode blend) {
+  for (std::size_t i = 0; i < sprites.count; ++i) {
+    const float own = sprites.alpha ? alpha * sprites.alpha[i] : alpha;
+    const std::size_t k = sprites.look ? sprites.look[i] : 0;
+    if (own <= 0 || k >= looks.size()) continue;
+    const Look& look = looks[k];
+    const float rotation = sprites.rotation ? sprites.rotation[i] : 0;
+    float cs = 1, sn = 0;
+    if (rotation != 0) {
+      cs = std::cos(rotation);
+      sn = std::sin(rotation);
+    }
+    drawPicture(m * Matrix{cs, sn, -sn, cs, sprites.x[i], sprites.y[i]} *
+                    Matrix{1, 0, 0, 1, look.x, look.y},
+                look.width, look.height, look.texture, rgb, own, blend);
+  }
 }
 
 void Painter::drawPicture(const Matrix& m, float w, float h, const Texture* texture, unsigned rgb,
@@ -276,16 +550,18 @@ void Painter::flush() {
       } else {
         SDL_SetRenderDrawBlendMode(_renderer, mode);
       }
+      const std::size_t indices = batch.vertices.size() / 4 * 6;
+      for (auto q = int(_quadIndices.size() / 6); _quadIndices.size() < indices; ++q) {
+        for (int k : {0, 1, 2, 0, 2, 3}) _quadIndices.push_back(4 * q + k);
+      }
       const double before = platform::Process::threadMilliseconds();
-      SDL_RenderGeometry(_renderer, batch.sdl,
-                         reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
-                         static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                         static_cast<int>(batch.indices.size()));
+      SDL_RenderGeometry(
+          _renderer, batch.sdl, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
+          static_cast<int>(batch.vertices.size()), _quadIndices.data(), static_cast<int>(indices));
       platform::Process::addDriverMilliseconds(platform::Process::threadMilliseconds() - before);
     }
     ++_drawCalls;
     batch.vertices.clear();
-    batch.indices.clear();
   }
   _pending = 0;
 }

@@ -164,21 +164,27 @@ std::vector<std::vector<KillBursts::View>> KillBursts::burstsOf(world::Id owner,
 void KillBursts::render(engine::Painter& painter, const engine::Matrix& m, float alpha,
                         const world::EnemyPool& enemies) {
   layOut();
+  // Every particle's corners straight from its burst's screen matrix: one matrix a burst.
+  engine::Painter::Run run = painter.run(nullptr, engine::BlendMode::Add);
+  run.reserve(_particles.size());
   for (std::size_t i = 0; i < _bursts.size(); ++i) {
     const Burst& burst = _bursts[i];
     if (!running(i, enemies)) continue;
     const std::uint32_t e = enemies.find(burst.owner);
     const float ownerAlpha = alpha * enemies.alpha[e];
     if (ownerAlpha <= 0) continue;
-    const engine::Matrix base = m * placed(enemies.x[e], enemies.y[e], enemies.rotation[e]);
+    const engine::Matrix s =
+        painter.screen(m * placed(enemies.x[e], enemies.y[e], enemies.rotation[e]));
     const Particle* own = _particles.data() + burst.first;
     for (int k = 0; k < burst.count; ++k) {
       const Particle& p = own[k];
       const View v = view(burst, p);
       if (v.alpha <= 0) continue;
-      const engine::Matrix local{p.cosA, p.sinA, -p.sinA, p.cosA, v.x, v.y};
-      painter.drawQuad(base * local, particleWidth, particleHeight, burst.color,
-                       ownerAlpha * v.alpha, engine::BlendMode::Add);
+      const float ax = p.cosA * particleWidth, ay = p.sinA * particleWidth;
+      const float dx = -p.sinA * particleHeight, dy = p.cosA * particleHeight;
+      run.put(s.a * v.x + s.c * v.y + s.tx, s.b * v.x + s.d * v.y + s.ty, s.a * ax + s.c * ay,
+              s.b * ax + s.d * ay, s.a * dx + s.c * dy, s.b * dx + s.d * dy, burst.color,
+              ownerAlpha * v.alpha);
     }
   }
 }

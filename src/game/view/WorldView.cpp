@@ -94,6 +94,10 @@ void WorldView::moveCamera() {
   setPosition(float(targetX + (x() - targetX) * 0.8), float(targetY + (y() - targetY) * 0.8));
 }
 
+engine::Painter::Look WorldView::look(const Picture& p) {
+  return {p.texture, p.x, p.y, p.width, p.height};
+}
+
 void WorldView::draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& p,
                      float alpha, engine::BlendMode blend) const {
   if (alpha <= 0) return;
@@ -157,17 +161,25 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, f
   const float w = float(_world.config().width), h = float(_world.config().height);
   painter.pushClip(m, w, h);
   const world::EnemyPool& enemies = _world.enemies();
+  std::array<engine::Painter::Look, world::kindCount> looks;
+  for (std::size_t k = 0; k < world::kindCount; ++k) looks[k] = look(_enemies[k]);
+  // An enemy shows at its own alpha (its fade-in) times its picture's (its kill fade).
+  _alphas.resize(enemies.size());
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const float own = enemies.alpha[i];
-    if (own <= 0) continue;
-    draw(painter, m * placed(enemies.x[i], enemies.y[i], enemies.rotation[i]),
-         _enemies[std::size_t(enemies.kind[i])], alpha * own * enemies.imageAlpha[i]);
+    _alphas[i] = own <= 0 ? 0.f : alpha * own * enemies.imageAlpha[i];
   }
+  static_assert(sizeof(world::Kind) == 1);
+  painter.drawSprites(m, looks,
+                      {enemies.size(), enemies.x.data(), enemies.y.data(), enemies.rotation.data(),
+                       _alphas.data(), reinterpret_cast<const std::uint8_t*>(enemies.kind.data())},
+                      0xFFFFFF, 1, engine::BlendMode::Normal);
 
   const world::ShotPool& shots = _world.shots();
-  for (std::size_t i = 0; i < shots.size(); ++i) {
-    draw(painter, m * placed(shots.x[i], shots.y[i], shots.rotation[i]), _shot, alpha);
-  }
+  const engine::Painter::Look shot = look(_shot);
+  painter.drawSprites(m, {&shot, 1},
+                      {shots.size(), shots.x.data(), shots.y.data(), shots.rotation.data()},
+                      0xFFFFFF, alpha, engine::BlendMode::Normal);
 
   _bursts.render(painter, m, alpha, enemies);
   painter.popClip();

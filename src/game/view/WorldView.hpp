@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.hpp"
 #include "engine/Painter.hpp"
@@ -63,6 +64,7 @@ class WorldView : public engine::Sprite {
   Picture picture(engine::AssetManager& assets, const std::string& name, float x, float y) const;
   void draw(engine::Painter& painter, const engine::Matrix& thing, const Picture& picture,
             float alpha, engine::BlendMode blend = engine::BlendMode::Normal) const;
+  static engine::Painter::Look look(const Picture& picture);
   void moveCamera();
   static float& denserThan() {
     static float pixels = 0;
@@ -78,6 +80,7 @@ class WorldView : public engine::Sprite {
   engine::DisplayObject* _wall = nullptr;  // a child, drawn over what crosses it
   engine::Point _shake;
   double _clock = 0;
+  std::vector<float> _alphas;  // the enemies' alphas of the frame, kept with their room
 };
 
 }  // namespace zandrel::ombrisk::view

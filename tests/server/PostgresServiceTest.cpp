@@ -80,6 +80,31 @@ TEST_F(PostgresService, ThreeProcessesServeOneBoard) {
   EXPECT_EQ(pg.psql("SELECT event FROM track"), "initGame\n");
 }
 
+TEST_F(PostgresService, ABoardMadeBeforeEntriesKeptTheirCommitOrderIsRankedAsItStands) {
+  // The scores table as it was before it had an ord column, with three entries (two tied).
+  pg.psql(
+      "CREATE TABLE scores(seq BIGSERIAL PRIMARY KEY, id TEXT NOT NULL UNIQUE, mode TEXT NOT "
+      "NULL, score BIGINT NOT NULL, name TEXT NOT NULL, player TEXT NOT NULL, game_time "
+      "DOUBLE PRECISION NOT NULL, created BIGINT NOT NULL); INSERT INTO scores(id, mode, "
+      "score, name, player, game_time, created) SELECT lpad(x::text, 64, '0'), 'Duzevivaz', "
+      "s, 'old', '1', 60, 1799000000000 FROM (VALUES (1, 20000), (2, 9000), (3, 20000)) AS "
+      "v(x, s)");
+  auto server = start();
+  auto c = server->client();
+  // A new game between them.
+  auto r = c->Post("/api/scores?player=2&name=new", recordings::golden("duzevivaz-minutes"),
+                   "application/octet-stream");
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(json::parse(r->body)["rank"], 3);
+  json around = json::parse(
+      c->Get(("/api/leaderboards/Duzevivaz?around=" + std::string(63, '0') + "2").c_str())->body);
+  std::vector<std::pair<int, std::string>> got;
+  for (const auto& e : around) got.push_back({e["rank"], e["name"]});
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
+                     {1, "old"}, {1, "old"}, {3, "new"}, {4, "old"}}));
+  EXPECT_EQ(pg.psql("SELECT COUNT(*) FROM scores WHERE ord IS NULL"), "0\n");
+}
+
 TEST_F(PostgresService, ADatabaseRestartUnderLoadAnswers503ThenRecovers) {
   std::string accept = (dir.path() / "accept.sh").string();
   std::ofstream(accept) << "#!/bin/sh\nexit 0\n";

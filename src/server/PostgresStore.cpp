@@ -37,7 +37,13 @@ CREATE TABLE IF NOT EXISTS saves(
   player TEXT PRIMARY KEY,
   record TEXT NOT NULL,
   received BIGINT NOT NULL);
-ALTER TABLE scores ADD COLUMN IF NOT EXISTS ord BIGINT;
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.columns
+                 WHERE table_schema = current_schema() AND table_name = 'scores'
+                   AND column_name = 'ord') THEN
+    ALTER TABLE scores ADD COLUMN ord BIGINT;
+  END IF;
+END $$;
 CREATE INDEX IF NOT EXISTS scores_order ON scores(ord);
 CREATE TABLE IF NOT EXISTS board_clock(one INT PRIMARY KEY CHECK (one = 1), n BIGINT NOT NULL);
 INSERT INTO board_clock VALUES(1, 0) ON CONFLICT DO NOTHING;
@@ -48,7 +54,8 @@ UPDATE board_clock SET n = GREATEST(n, (SELECT COALESCE(MAX(ord), 0) FROM scores
 // `ord` is an entry's place in commit order: the clock's row is updated in the entry's own
 // transaction and stays locked until its commit, so an entry committed later always has a
 // greater `ord` (sequence numbers, taken as rows are made, do not keep that order). Entries made
-// without one (before the column was there) are given one at start-up.
+// without one (before the column was there) are given one at start-up. The column is added only
+// when missing, so that a process starting beside others takes no lock of the whole table.
 
 #define ENTRY_COLUMNS "seq, id, mode, score, name, player, game_time, created"
 

@@ -1,11 +1,9 @@
 #include "game/Game.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -33,7 +31,6 @@
 #include "platform/Web.hpp"
 #include "ui/Alert.hpp"
 #include "ui/Button.hpp"
-#include "ui/Joystick.hpp"
 #include "ui/ScreenNavigator.hpp"
 
 namespace zandrel::ombrisk {
@@ -43,17 +40,6 @@ const char* const startFolders[] = {"assets/textures/ui",     "assets/textures/t
                                     "assets/textures/tiles2", "assets/textures/objects",
                                     "assets/textures/traps",  "assets/sfx",
                                     "assets/musics"};
-
-constexpr float stickAlpha = 0.25f;
-constexpr double worldScale = 0.8;
-
-// A step of SplitMix64: well-spread seeds that follow from one another.
-std::uint64_t nextSeedAfter(std::uint64_t seed) {
-  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 Settings loadSettings(const GameContext& context) {
   if (context.settings) return *context.settings;
@@ -78,8 +64,6 @@ struct Game::Impl {
   // and Welcome page of a game asked for before (-1: none waits).
   bool playAssetsLoaded = false;
   int launchWaiting = -1, launchWaitingPage = 0;
-  // Bumped whenever a world ends, so that a late game over of an old world is ignored.
-  unsigned worldToken = 0;
 };
 
 std::vector<std::filesystem::path> Game::assetFolders(const std::filesystem::path& installDir) {
@@ -89,10 +73,7 @@ std::vector<std::filesystem::path> Game::assetFolders(const std::filesystem::pat
 }
 
 Game::Game(GameContext context, engine::Engine& engine)
-    : _context(std::move(context)),
-      _engineContext(engine.context()),
-      _engineStage(engine.stage()),
-      _nextSeed(_context.firstSeed) {
+    : _context(std::move(context)), _engineContext(engine.context()), _engineStage(engine.stage()) {
   _impl = std::make_unique<Impl>(_context);
 
   // Texts in the device language, read whole before anything looks one up.
@@ -110,6 +91,8 @@ Game::Game(GameContext context, engine::Engine& engine)
   _keeper = std::make_unique<RecordKeeper>(_context.storageDir, _impl->settings.saveKey(),
                                            _impl->lang, *_dialogs);
   _music = std::make_unique<MusicDirector>(assetsManager(), *_keeper);
+  _arena = std::make_unique<Arena>(*this, _context);
+  hold(_arena->onGameOver().connect([this](int score) { _gameover(score); }));
   _keeper->setUploader([this](const nlohmann::json& vars) {
     if (_hub) _hub->uploadRecord(vars);
   });
@@ -163,8 +146,7 @@ Game::Game(GameContext context, engine::Engine& engine)
 
 Game::~Game() {
   // A game still in play stops its music while the game's assets are still there.
-  _play.reset();
-  _endedPlay.reset();
+  _arena.reset();
   // The upload of the last game's record may still be under way: give it a moment to leave.
   if (_hub) _hub->finish();
   // So may the last game's submission.
@@ -211,50 +193,7 @@ void Game::_update(double seconds) {
 #endif
   _hub->update();
   _worldScores->update();
-  _lastWorldUpdateMs = -1;
-  _endedPlay.reset();
-  try {
-    if (_play) {
-      world::Input input = worldInput();
-      if (_context.beforeWorldUpdate) _context.beforeWorldUpdate(*this, *_play, input);
-      auto begin = std::chrono::steady_clock::now();
-      stepWorld(seconds, input);
-      _lastWorldUpdateMs =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-              .count();
-    }
-  } catch (const std::exception& error) {
-    platform::logError(error.what());
-  } catch (...) {
-    platform::logError("unknown error in the world update");
-  }
-}
-
-void Game::stepWorld(double seconds, world::Input input) {
-  // The play may end inside its step: it is then kept to the end of the frame.
-  Play& play = *_play;
-  play.step(seconds, input);
-}
-
-void Game::backgroundFrame(double seconds) {
-  _endedPlay.reset();
-  if (!_play) return;
-  world::Input input;
-  input.background = true;
-  input.paused = true;
-  stepWorld(seconds, input);
-}
-
-world::Input Game::worldInput() const {
-  world::Input input;
-  input.paused = _play && _play->paused();
-  auto read = [](const ui::Joystick* stick) {
-    if (!stick) return world::Stick{};
-    return world::Stick{double(stick->velocityX()), double(stick->velocityY())};
-  };
-  input.left = read(_joystickL);
-  input.right = read(_joystickR);
-  return input;
+  _arena->frame(seconds);
 }
 
 void Game::_onProgress(double ratio) {
@@ -301,12 +240,12 @@ void Game::loadArrivedAssets() {
 // ---- one game
 
 bool Game::worldPaused() const {
-  return _play && _play->paused();
+  return _arena->play() && _arena->play()->paused();
 }
 
 void Game::pauseWorld(bool paused) {
-  if (!_play) return;
-  _play->setPaused(paused);
+  if (!_arena->play()) return;
+  _arena->play()->setPaused(paused);
   if (_navigator->activeScreenID() != screens::Playing::ID) return;
   auto* playing = static_cast<screens::Playing*>(_navigator->activeScreen());
   if (paused) {
@@ -316,88 +255,17 @@ void Game::pauseWorld(bool paused) {
   }
 }
 
-void Game::playWorld(const ModeEntry& entry, world::ModeConfig config) {
-  // Every draw that changes this game comes from its own source, so its seed, its frame times
-  // and its stick values decide it whole.
-  _gameSeed =
-      _nextSeed ? *_nextSeed : std::random_device{}() * 0x100000000ull + std::random_device{}();
-  _nextSeed = nextSeedAfter(_gameSeed);
-  _endedPlay.reset();
-  _play = std::make_unique<Play>(*this, std::move(config), _gameSeed, entry.music);
-  const engine::Rect view =
-      viewport ? *viewport
-               : engine::Rect{0, 0, engine::Stage::defaultWidth, engine::Stage::defaultHeight};
-  auto shown =
-      std::make_unique<view::WorldView>(_play->world(), assetsManager(), view, entry.background,
-                                        view::shipLevel(_keeper->totalPoints()));
-  shown->setScale(float(worldScale));
-  _view = addChildAt(std::move(shown), 0);
-  _play->setView(_view);
-  // The shake is on unless the player turned it off.
-  const std::optional<nlohmann::json> shake = _keeper->getGlobalVar("shake");
-  _flourishes = addChildAt(std::make_unique<view::Flourishes>(
-                               *_view, [this](std::string_view key) { return lang().getLang(key); },
-                               !(shake && shake->is_boolean() && !shake->get<bool>()),
-                               view::shipColor(view::shipLevel(_keeper->totalPoints()))),
-                           1);
-  _play->setFlourishes(_flourishes);
-
-  auto left = std::make_unique<ui::Joystick>(theme());
-  auto right = std::make_unique<ui::Joystick>(theme());
-  placeSticks(*left, *right);
-  if (_keeper->option("floating")) {
-    // Each stick takes the touches of its half of the screen, the bars beyond the stage too.
-    const float half = (viewport ? viewport->width : engine::Stage::defaultWidth) / 2;
-    constexpr float far = 1e6f;
-    const engine::Rect leftHalf{-far, -far, half + far, 2 * far};
-    const engine::Rect rightHalf{half, -far, far, 2 * far};
-    const bool swapped = left->x() > half;
-    left->setFloating(true, swapped ? rightHalf : leftHalf);
-    right->setFloating(true, swapped ? leftHalf : rightHalf);
-  }
-  // On a computer the sticks show only while a finger drives them.
-  left->setShownOnlyWhileTouched(desktop());
-  right->setShownOnlyWhileTouched(desktop());
-  left->setAlpha(stickAlpha);
-  right->setAlpha(stickAlpha);
-  _joystickL = addChild(std::move(left));
-  _joystickR = addChild(std::move(right));
-
-  unsigned token = ++_impl->worldToken;
-  hold(_play->onGameOver().connect([this, token](int score) {
-    if (token == _impl->worldToken) _gameover(score);
-  }));
-  if (_context.worldStarted) _context.worldStarted(*this, *_play);
-  showHelpIfDue();
-}
-
-void Game::placeSticks(ui::Joystick& left, ui::Joystick& right) const {
-  float W = viewport ? viewport->width : engine::Stage::defaultWidth;
-  float H = viewport ? viewport->height : engine::Stage::defaultHeight;
-  auto lowerLeft = [&](ui::Joystick& stick) { stick.setPosition(150, H - stick.height() + 50); };
-  auto lowerRight = [&](ui::Joystick& stick) {
-    stick.setPosition(W - stick.width() + 50, H - stick.height() + 50);
-  };
-  if (_keeper->option("invert")) {
-    lowerRight(left);
-    lowerLeft(right);
-  } else {
-    lowerLeft(left);
-    lowerRight(right);
-  }
-}
-
 void Game::showHelpIfDue() {
   const ModeEntry& entry = _catalogue->at(_currentModeID);
   if (Record::isSet(_keeper->getGlobalVar("score-" + entry.qualifiedName)) || entry.help.empty())
     return;
-  _play->setPaused(true);
+  _arena->play()->setPaused(true);
   _dialogs->alert(entry.help, [this] { _helpClosed(); });
 }
 
 void Game::_launch() {
   auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen());
-  if (!welcome || _play) return;
+  if (!welcome || _arena->play()) return;
   int index = _catalogue->indexOf(welcome->chosenLevel());
   if (index < 0) {
     platform::log("no mode named " + welcome->chosenLevel());
@@ -423,7 +291,9 @@ void Game::startMode(int index, int page) {
   _currentModeID = index;
   _navigator->showScreen(screens::Playing::ID);
   const ModeEntry& entry = _catalogue->at(index);
-  playWorld(entry, _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
+  _arena->start(entry,
+                _context.worldFactory ? _context.worldFactory(entry) : entry.classReference());
+  showHelpIfDue();
   _keeper->record().increment("modes");
   _hub->report(_catalogue->at(index).name);
 }
@@ -454,16 +324,16 @@ int Game::storedWelcomeIndex() const {
 }
 
 void Game::_helpClosed() {
-  if (_play) _play->setPaused(false);
+  if (_arena->play()) _arena->play()->setPaused(false);
 }
 
 void Game::_gameover(int score) {
-  if (!_play) return;
+  if (!_arena->play()) return;
   _music->startMenuMusic();
   if (score != 0) {
     const ModeEntry& entry = _catalogue->at(_currentModeID);
     long long oldTotal = _keeper->counter("totalPoints");
-    int worldScore = _play->world().score();
+    int worldScore = _arena->play()->world().score();
     long long best =
         entry.storeHighscore ? _keeper->counter("score-" + entry.qualifiedName) : 2147483647;
     exitWorld();
@@ -473,41 +343,17 @@ void Game::_gameover(int score) {
     return;
   }
   _keeper->save();
-  removeWorldAndSticks();
+  _arena->end();
   _returnToWelcome();
 }
 
 void Game::exitWorld() {
-  if (!_play) return;
+  if (!_arena->play()) return;
   const ModeEntry& entry = _catalogue->at(_currentModeID);
-  int score = _play->world().score();
+  int score = _arena->play()->world().score();
   _hub->gameEnded(entry, score);
-  _keeper->addGame(entry, score, _play->world().totalTime());
-  removeWorldAndSticks();
-}
-
-void Game::removeWorldAndSticks() {
-  // The play may be inside its own step: it ends now and is freed at the end of the frame.
-  ++_impl->worldToken;
-  _endedPlay = std::move(_play);
-  std::unique_ptr<engine::DisplayObject> world = removeChild(_view, false);
-  std::unique_ptr<engine::DisplayObject> flourishes = removeChild(_flourishes, false);
-  std::unique_ptr<engine::DisplayObject> left = removeChild(_joystickL, false);
-  std::unique_ptr<engine::DisplayObject> right = removeChild(_joystickR, false);
-  if (_endedPlay) {
-    _endedPlay->setView(nullptr);
-    _endedPlay->setFlourishes(nullptr);
-    _endedPlay->stopMusic();
-  }
-  _view = nullptr;
-  _flourishes = nullptr;
-  _joystickL = nullptr;
-  _joystickR = nullptr;
-  for (auto* object : {&world, &flourishes, &left, &right}) {
-    if (!*object) continue;
-    (*object)->dispose();
-    engine::releaseLater(*this, std::move(*object));
-  }
+  _keeper->addGame(entry, score, _arena->play()->world().totalTime());
+  _arena->end();
 }
 
 // ---- menus from the keyboard and pads
@@ -519,7 +365,7 @@ bool Game::menuKey(MenuKey key) {
     std::vector<std::string> labels = alerts.back()->buttonLabels();
     return !labels.empty() && alerts.back()->press(labels.front());
   }
-  if (_play) return false;  // in play the arrows steer the ship
+  if (_arena->play()) return false;  // in play the arrows steer the ship
   if (auto* welcome = dynamic_cast<screens::Welcome*>(_navigator->activeScreen())) {
     if (key == MenuKey::Left) welcome->previousPage();
     if (key == MenuKey::Right) welcome->nextPage();

@@ -14,6 +14,7 @@
 #include "engine/AssetManager.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/Sprite.hpp"
+#include "game/Arena.hpp"
 #include "game/Catalogue.hpp"
 #include "game/Dialogs.hpp"
 #include "game/MusicDirector.hpp"
@@ -112,12 +113,11 @@ class Game : public engine::Sprite {
   // The player's record and its save file.
   RecordKeeper& keeper() { return *_keeper; }
   const RecordKeeper& keeper() const { return *_keeper; }
-  ui::Joystick* joystickL() const { return _joystickL; }
-  ui::Joystick* joystickR() const { return _joystickR; }
+  // Where the games are played: the game in play, its view, its sticks and seeds.
+  Arena& arena() { return *_arena; }
+  const Arena& arena() const { return *_arena; }
   // The game in play, or nullptr.
-  Play* play() const { return _play.get(); }
-  // What shows the running game's events over its world (a death, a blast, pickups, gifts).
-  view::Flourishes* flourishes() const { return _flourishes; }
+  Play* play() const { return _arena->play(); }
   int modeID() const { return _currentModeID; }
   const Catalogue& catalogue() const { return *_catalogue; }
   bool desktop() const { return _context.desktop; }
@@ -131,14 +131,9 @@ class Game : public engine::Sprite {
 
   // What the host needs of the running world: whether one runs, and pausing it (which opens the
   // pause dialog while the Playing screen is active, and closes it when resuming).
-  bool hasWorld() const { return _play != nullptr; }
+  bool hasWorld() const { return play() != nullptr; }
   bool worldPaused() const;
   void pauseWorld(bool paused);
-  // A frame spent in the background: only the world's clock runs, and a pending respawn (or the
-  // end of the game after the last life) still comes.
-  void backgroundFrame(double seconds);
-
-  void playWorld(const ModeEntry& entry, world::ModeConfig config);
   void exitWorld();
 
   // Set once by the host, on the first frame after the root exists.
@@ -156,14 +151,6 @@ class Game : public engine::Sprite {
   enum class MenuKey { Confirm, Left, Right };
   bool menuKey(MenuKey key);
 
-  // The seed of the running (or last) game's random source.
-  std::uint64_t gameSeed() const { return _gameSeed; }
-  // The input of the world's next step as the sticks and the pause give it.
-  world::Input worldInput() const;
-
-  // How long the world's update of the last frame took, or -1 when no world update ran.
-  double lastWorldUpdateMs() const { return _lastWorldUpdateMs; }
-
  private:
   void _update(double seconds);
   void _onProgress(double ratio);
@@ -175,35 +162,24 @@ class Game : public engine::Sprite {
   void registerScreens();
   // The stored Welcome page, within the pages there are: the modes, then the options page.
   int storedWelcomeIndex() const;
-  void removeWorldAndSticks();
-  void stepWorld(double seconds, world::Input input);
-  void placeSticks(ui::Joystick& left, ui::Joystick& right) const;
   void showHelpIfDue();
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game
   engine::Stage& _engineStage;      // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
-  std::unique_ptr<Play> _play;
-  // A play whose game has ended in this frame, kept until the frame is over: its game-over
-  // listeners may still read it.
-  std::unique_ptr<Play> _endedPlay;
-  view::WorldView* _view = nullptr;
-  view::Flourishes* _flourishes = nullptr;
-  ui::Joystick* _joystickL = nullptr;
-  ui::Joystick* _joystickR = nullptr;
-  std::unique_ptr<MusicDirector> _music;
-  std::unique_ptr<ServicesHub> _hub;
-  std::unique_ptr<WorldScores> _worldScores;
   int _currentModeID = -1;
-  double _lastWorldUpdateMs = -1;
-  std::uint64_t _gameSeed = 0;
-  std::optional<std::uint64_t> _nextSeed;
-  std::unique_ptr<Dialogs> _dialogs;
-  std::unique_ptr<RecordKeeper> _keeper;
-  std::unique_ptr<Catalogue> _catalogue;
+  // The settings, the language table and the theme, which the parts below borrow.
   struct Impl;
   std::unique_ptr<Impl> _impl;
+  // The parts, each made with those it borrows before it and gone before them.
+  std::unique_ptr<Dialogs> _dialogs;
+  std::unique_ptr<RecordKeeper> _keeper;
+  std::unique_ptr<MusicDirector> _music;
+  std::unique_ptr<Catalogue> _catalogue;
+  std::unique_ptr<ServicesHub> _hub;
+  std::unique_ptr<WorldScores> _worldScores;
+  std::unique_ptr<Arena> _arena;
 };
 
 }  // namespace zandrel::ombrisk

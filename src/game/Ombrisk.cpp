@@ -164,21 +164,21 @@ void Ombrisk::onNativeFrame(double seconds) {
     _feedSticks();
     _engine->advanceTime(seconds);
     // In the background the engine stands still; the world's clock runs on.
-    if (!_engine->isStarted() && _game) _game->backgroundFrame(seconds);
+    if (!_engine->isStarted() && _game) _game->arena().backgroundFrame(seconds);
     _onEnterFrame();
   }
 }
 
 void Ombrisk::_feedSticks() {
   Game* game = _game;
-  if (!game || !game->joystickL() || !game->joystickR()) {
+  if (!game || !game->arena().joystickL() || !game->arena().joystickR()) {
     _keysMoved = _keysAimed = false;
     return;
   }
   // Only a held key sets a stick, and its release centres it once: the bot and the fingers
   // drive the same sticks in between.
   platform::StickInput move = _app.moveInput();
-  if (move.active || _keysMoved) game->joystickL()->setExternalVelocity(move.x, move.y);
+  if (move.active || _keysMoved) game->arena().joystickL()->setExternalVelocity(move.x, move.y);
   _keysMoved = move.active;
 
   platform::StickInput aim = _app.aimInput();
@@ -198,7 +198,7 @@ void Ombrisk::_feedSticks() {
     if (std::abs(aim.x) < 1e-3f) aim.x = 1e-3f;
     if (std::abs(aim.y) < 1e-3f) aim.y = 1e-3f;
   }
-  if (aim.active || _keysAimed) game->joystickR()->setExternalVelocity(aim.x, aim.y);
+  if (aim.active || _keysAimed) game->arena().joystickR()->setExternalVelocity(aim.x, aim.y);
   _keysAimed = aim.active;
 }
 

@@ -44,7 +44,7 @@ TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
   // Straight up, as a key would hold it: it still fires.
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
   seconds(0.5);
-  EXPECT_NEAR(game().joystickL()->velocityX(), -1, 1e-3);
+  EXPECT_NEAR(game().arena().joystickL()->velocityX(), -1, 1e-3);
   EXPECT_LT(game().play()->world().ship().x, x0 - 100);        // 400 points a second to the left
   EXPECT_FALSE((game().play()->world().shots().size() == 0));  // the right stick fires
 
@@ -53,7 +53,7 @@ TEST_F(DesktopPlay, AGamepadMovesAimsAndPausesThroughTheSameSticksAsFingers) {
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
   frames(2);
-  EXPECT_EQ(game().joystickL()->velocityX(), 0);
+  EXPECT_EQ(game().arena().joystickL()->velocityX(), 0);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
   frames(2);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);

@@ -168,8 +168,8 @@ TEST_F(GameFlow, SticksSitInTheLowerCornersAndSwapWithInvert) {
     game().keeper().setGlobalVar("invert", invert);
     launch("Duzevivaz");
     frames(1);
-    ui::Joystick* left = game().joystickL();
-    ui::Joystick* right = game().joystickR();
+    ui::Joystick* left = game().arena().joystickL();
+    ui::Joystick* right = game().arena().joystickR();
     ASSERT_TRUE(left && right);
     float w = left->width(), h = left->height();
     engine::Point lowerLeft{150, 540 - h + 50}, lowerRight{960 - w + 50, 540 - h + 50};
@@ -197,7 +197,7 @@ TEST_F(GameFlow, FloatingSticksTakeTheirHalfOfTheScreenAndADesktopHidesThemUntil
     launch("Duzevivaz");
     frames(1);
     pressOK();
-    ui::Joystick* left = game().joystickL();
+    ui::Joystick* left = game().arena().joystickL();
     ASSERT_TRUE(left);
     EXPECT_EQ(left->floating(), floating);
     EXPECT_EQ(left->drawn(), !floating) << "a computer shows no stick until a finger drives it";
@@ -224,8 +224,8 @@ TEST_F(GameFlow, ADeathBurstsFlashesAndShakesTheWorldAloneUnlessTheShakeIsOff) {
     // A Staty laid on the ship, once it has faded in, destroys it.
     const world::Ship& ship = game().play()->world().ship();
     game().play()->world().addEnemy(world::Kind::Staty, ship.x, ship.y);
-    for (int i = 0; i < 300 && game().flourishes()->particles() == 0; ++i) frames(1);
-    auto* flourishes = game().flourishes();
+    for (int i = 0; i < 300 && game().arena().flourishes()->particles() == 0; ++i) frames(1);
+    auto* flourishes = game().arena().flourishes();
     ASSERT_EQ(flourishes->particles(),
               std::size_t(zandrel::ombrisk::view::Flourishes::shipParticles));
     EXPECT_GT(flourishes->flash(), 0);
@@ -233,11 +233,11 @@ TEST_F(GameFlow, ADeathBurstsFlashesAndShakesTheWorldAloneUnlessTheShakeIsOff) {
     const engine::Point offset = game().play()->view()->shake();
     EXPECT_EQ(std::hypot(offset.x, offset.y) > 0, shake) << "shake " << shake;
     // The HUD and the sticks stay where they are.
-    EXPECT_EQ(game().joystickL()->x(), 150);
+    EXPECT_EQ(game().arena().joystickL()->x(), 150);
     EXPECT_EQ(game().navigator().activeScreen()->x(), 0);
     EXPECT_EQ(game().navigator().activeScreen()->y(), 0);
     seconds(0.6);
-    EXPECT_EQ(game().flourishes()->flash(), 0);
+    EXPECT_EQ(game().arena().flourishes()->flash(), 0);
     EXPECT_EQ(game().play()->view()->shake().x, 0);
     game().play()->quit();
     frames(1);
@@ -320,8 +320,8 @@ TEST_F(GameFlow, TheMenusTheSticksAndTheDialogsWearTheGamesTheme) {
   EXPECT_EQ(screen<Welcome>().launchButton("Duzevivaz")->theme(), theme);
   launch("Duzevivaz");
   frames(1);
-  EXPECT_EQ(game().joystickL()->theme(), theme);
-  EXPECT_EQ(game().joystickR()->theme(), theme);
+  EXPECT_EQ(game().arena().joystickL()->theme(), theme);
+  EXPECT_EQ(game().arena().joystickR()->theme(), theme);
   ASSERT_EQ(openAlerts().size(), 1u);  // the first-play help
   EXPECT_EQ(openAlerts()[0]->theme(), theme);
   EXPECT_EQ(openAlerts()[0]->buttons()[0]->theme(), theme);

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
          // As the world tells a weapon given for points.
          world::Events told;
          told.gifts.push_back({world::PickupKind::Weapon, ship(game).x + 300, ship(game).y});
-         game.flourishes()->apply(told, game.play()->world());
+         game.arena().flourishes()->apply(told, game.play()->world());
        }},
       {"bomb",
        [&](Game& game) {
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
             return;
           case Phase::Waiting:
             // The Staty hurts once it has faded in.
-            if (game->flourishes() && game->flourishes()->particles() > 0) phase = Phase::Shooting;
+            if (game->arena().flourishes() && game->arena().flourishes()->particles() > 0)
+              phase = Phase::Shooting;
             return;
           case Phase::Shooting: {
             if (frame++ % moments[moment].every != 0) return;

@@ -110,7 +110,7 @@ void Autoplay::afterFrame(double seconds, double frameMilliseconds) {
 
   Game* game = _host.game();
   if (!game) return;  // the intro still plays
-  if (game->lastWorldUpdateMs() >= 0) sample(_updateMs, game->lastWorldUpdateMs());
+  if (game->arena().lastWorldUpdateMs() >= 0) sample(_updateMs, game->arena().lastWorldUpdateMs());
 
   const std::string& id = game->navigator().activeScreenID();
   if (id != _screenID) {
@@ -284,8 +284,8 @@ void Autoplay::onPlaying(Play& play) {
 
 void Autoplay::steer(const world::World& world) {
   Game* game = _host.game();
-  ui::Joystick* left = game->joystickL();
-  ui::Joystick* right = game->joystickR();
+  ui::Joystick* left = game->arena().joystickL();
+  ui::Joystick* right = game->arena().joystickR();
   if (!left || !right) return;
   if (--_thinkIn > 0) return;  // the sticks stay where they were put
   _thinkIn = thinkFrames;

@@ -47,7 +47,7 @@ void Recorder::worldStarted(Game& game, Play& play) {
         index >= 0 && index < int(game.catalogue().modes().size())
             ? game.catalogue().modes()[std::size_t(index)].name
             : "",
-        game.gameSeed());
+        game.arena().gameSeed());
   _game = &game;
   _tally.start(game);
   _gameOver = play.onGameOver().connect([this, &play](int score) { gameOver(&play, score); });

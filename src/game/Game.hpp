@@ -1,14 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/AssetManager.hpp"
@@ -19,9 +16,9 @@
 #include "game/Dialogs.hpp"
 #include "game/MusicDirector.hpp"
 #include "game/RecordKeeper.hpp"
+#include "game/ScreenFlow.hpp"
 #include "game/ServicesHub.hpp"
 #include "game/WorldScores.hpp"
-#include "platform/Audio.hpp"
 #include "world/Input.hpp"
 #include "world/ModeConfig.hpp"
 
@@ -38,7 +35,6 @@ class Stage;
 
 namespace ui {
 class ScreenNavigator;
-class Joystick;
 class Theme;
 }  // namespace ui
 
@@ -48,10 +44,9 @@ class Lang;
 
 namespace zandrel::ombrisk {
 
-namespace view {
-class Flourishes;
-class WorldView;
-}  // namespace view
+namespace services {
+class GameServices;
+}
 class Game;
 class Play;
 struct Settings;
@@ -84,9 +79,9 @@ struct GameContext {
   std::function<void(Game& game, Play& play, world::Input& input)> beforeWorldUpdate;
 };
 
-// The root of the display tree and the hub of the program: screens, record, catalogue, the
-// running world and its two sticks. Children from the bottom: the world, the navigator, the
-// left stick, the right stick.
+// The root of the program: it makes the game's parts, wires them to one another and to the
+// engine, and drives them once a frame. It is also the root of the display tree; its children
+// from the bottom: the world's view and its flourishes, the screens' navigator, the two sticks.
 class Game : public engine::Sprite {
  public:
   // Throws std::runtime_error when the settings file cannot be used.
@@ -97,82 +92,62 @@ class Game : public engine::Sprite {
   // The folders of pictures and sounds a desktop's game loads at start, in their order.
   static std::vector<std::filesystem::path> assetFolders(const std::filesystem::path& installDir);
 
+  // The parts.
+  const Catalogue& catalogue() const { return *_catalogue; }
+  // The player's record and its save file.
+  RecordKeeper& keeper() { return *_keeper; }
+  const RecordKeeper& keeper() const { return *_keeper; }
+  // How the game goes from screen to screen.
+  ScreenFlow& flow() { return *_flow; }
+  // Where the games are played: the game in play, its view, its sticks and seeds.
+  Arena& arena() { return *_arena; }
+  const Arena& arena() const { return *_arena; }
+  // The game services, usage reports and record uploads.
+  ServicesHub& hub() { return *_hub; }
+  // The world board: sharing the player's games, its page, watching its entries.
+  WorldScores& worldScores() { return *_worldScores; }
+  // The menu's music and each game's.
+  MusicDirector& music() { return *_music; }
+  // The alerts, notices and questions over every screen.
+  Dialogs& dialogs() { return *_dialogs; }
+
+  // What the parts share.
+  const Settings& settings() const;
   zandrel::lang::Lang& lang();
-  ui::ScreenNavigator& navigator();
   engine::AssetManager& assetsManager();
+  // The look of the game's controls, alerts and views; it lives as long as the game.
+  const ui::Theme* theme() const;
+  ui::ScreenNavigator& navigator();
   // The app the game runs in, or nullptr (a test's game with no app).
   platform::App* app() const { return _context.app; }
   // The stage of the engine the game runs in (the one it joins), where its alerts open.
   engine::Stage& engineStage() const { return _engineStage; }
   // The tweens of the engine the game runs in.
   engine::Juggler& juggler();
-  // The look of the game's controls, alerts and views; it lives as long as the game.
-  const ui::Theme* theme() const;
-  // The alerts, notices and questions over every screen.
-  Dialogs& dialogs() { return *_dialogs; }
-  // The player's record and its save file.
-  RecordKeeper& keeper() { return *_keeper; }
-  const RecordKeeper& keeper() const { return *_keeper; }
-  // Where the games are played: the game in play, its view, its sticks and seeds.
-  Arena& arena() { return *_arena; }
-  const Arena& arena() const { return *_arena; }
-  // The game in play, or nullptr.
-  Play* play() const { return _arena->play(); }
-  int modeID() const { return _currentModeID; }
-  const Catalogue& catalogue() const { return *_catalogue; }
   bool desktop() const { return _context.desktop; }
-  // The menu's music and each game's.
-  MusicDirector& music() { return *_music; }
-  // The game services, usage reports and record uploads.
-  ServicesHub& hub() { return *_hub; }
-  // The world board: sharing the player's games, its page, watching its entries.
-  WorldScores& worldScores() { return *_worldScores; }
-  const Settings& settings() const;
 
-  // What the host needs of the running world: whether one runs, and pausing it (which opens the
-  // pause dialog while the Playing screen is active, and closes it when resuming).
+  // What the host asks of the game in play: which one it is, whether one runs, and pausing it
+  // (which opens the pause dialog while the Playing screen is active, and closes it when
+  // resuming).
+  Play* play() const { return _arena->play(); }
   bool hasWorld() const { return play() != nullptr; }
   bool worldPaused() const;
   void pauseWorld(bool paused);
-  void exitWorld();
-
   // Set once by the host, on the first frame after the root exists.
   std::optional<engine::Rect> viewport;
 
-  // Flow handlers, public so that the bot and the tests can drive them the way events do.
-  void _launch();
-  void _leaderboard();
-  void _returnToWelcome();
-  void _gameover(int score);
-  void _helpClosed();
-  // Menus without a pointer (keyboard, gamepad): confirm presses the screen's main button (an
-  // open alert's first button, the page's launch button, the debrief's button); left and right
-  // turn the Welcome screen's pages. Returns whether the key did something.
-  enum class MenuKey { Confirm, Left, Right };
-  bool menuKey(MenuKey key);
-
  private:
   void _update(double seconds);
-  void _onProgress(double ratio);
-  // Starts the game of the mode at `index` in the catalogue, from the Welcome page `page`.
-  void startMode(int index, int page);
-  // In a browser, the packs that came since the last frame are loaded, and a game asked for
-  // before its pictures had come starts once they are in.
-  void loadArrivedAssets();
   void registerScreens();
-  // The stored Welcome page, within the pages there are: the modes, then the options page.
-  int storedWelcomeIndex() const;
-  void showHelpIfDue();
 
   GameContext _context;
   engine::Context& _engineContext;  // the engine's, which outlives the game
   engine::Stage& _engineStage;      // the engine's, which outlives the game
   ui::ScreenNavigator* _navigator = nullptr;
-  int _currentModeID = -1;
   // The settings, the language table and the theme, which the parts below borrow.
   struct Impl;
   std::unique_ptr<Impl> _impl;
-  // The parts, each made with those it borrows before it and gone before them.
+  // The parts, each made after those it borrows and gone before them.
   std::unique_ptr<Dialogs> _dialogs;
   std::unique_ptr<RecordKeeper> _keeper;
   std::unique_ptr<MusicDirector> _music;
@@ -180,6 +155,7 @@ class Game : public engine::Sprite {
   std::unique_ptr<ServicesHub> _hub;
   std::unique_ptr<WorldScores> _worldScores;
   std::unique_ptr<Arena> _arena;
+  std::unique_ptr<ScreenFlow> _flow;
 };
 
 }  // namespace zandrel::ombrisk

@@ -227,9 +227,9 @@ void Ombrisk::logon() {
 bool Ombrisk::_handleMenuKeys(const platform::KeyEvent& event) {
   Game* game = _game;
   if (!game || event.repeat) return false;
-  if (event.isConfirm()) return game->menuKey(Game::MenuKey::Confirm);
-  if (event.isLeft()) return game->menuKey(Game::MenuKey::Left);
-  if (event.isRight()) return game->menuKey(Game::MenuKey::Right);
+  if (event.isConfirm()) return game->flow().menuKey(ScreenFlow::MenuKey::Confirm);
+  if (event.isLeft()) return game->flow().menuKey(ScreenFlow::MenuKey::Left);
+  if (event.isRight()) return game->flow().menuKey(ScreenFlow::MenuKey::Right);
   return false;
 }
 

@@ -119,7 +119,7 @@ TEST_F(DesktopPlay, TheKeyboardAloneWalksTheMenusPlaysAndPauses) {
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);
   ASSERT_NE(game().play(), nullptr);
-  EXPECT_EQ(game().catalogue().modes()[std::size_t(game().modeID())].name, "Vovevazaruv");
+  EXPECT_EQ(game().catalogue().modes()[std::size_t(game().flow().modeID())].name, "Vovevazaruv");
   EXPECT_TRUE(game().play()->paused());
   EXPECT_TRUE(app.dispatchKey(key(SDL_SCANCODE_RETURN)));
   frames(2);

@@ -42,7 +42,7 @@ void Recorder::afterHostFrame() {
 }
 
 void Recorder::worldStarted(Game& game, Play& play) {
-  int index = game.modeID();
+  int index = game.flow().modeID();
   begin(&play,
         index >= 0 && index < int(game.catalogue().modes().size())
             ? game.catalogue().modes()[std::size_t(index)].name

@@ -69,13 +69,13 @@ void GameHost::stopMenuMusic() {
 void GameHost::flow(Flow next) {
   switch (next) {
     case Flow::Launch:
-      _game._launch();
+      _game.flow().launch();
       return;
     case Flow::Leaderboard:
-      _game._leaderboard();
+      _game.flow().leaderboard();
       return;
     case Flow::ReturnToWelcome:
-      _game._returnToWelcome();
+      _game.flow().returnToWelcome();
       return;
   }
 }

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Measures the score service on loopback (one run each; figures go into the README):
-#   verify   the seed-24 bot game (about 30 minutes of play) and a short game, replayed by the
-#            service's verifier and submitted through the service
-#   load     200 clients submitting short recordings for 60 s (scripts/server-bench.sh load W
-#            for W workers; OMBRISK_BENCH_QUEUE, OMBRISK_BENCH_SECONDS change the queue and time)
-#   boards   GET /api/leaderboards/... on a board of 1,000,000 entries, SQLite and PostgreSQL
-#            (OMBRISK_BENCH_CONNECTIONS clients at once, 64 by default)
+#   verify   the seed-24 bot game (about 30 minutes of play, recorded afresh when the game
+#            changed) and a short game: replayed by ombrisk-verify, submitted through the
+#            service, and replayed by the game itself
+#   load W   200 clients submitting distinct short recordings for 60 s to W workers (4 by
+#            default); OMBRISK_BENCH_QUEUE (400), OMBRISK_BENCH_SECONDS (60) and
+#            OMBRISK_BENCH_COPIES (80 copies of each of 2,000 bot games) change the run
+#   boards   GET /api/leaderboards/... (top 20 and around=) on a board of 1,000,000 entries,
+#            SQLite and PostgreSQL (OMBRISK_BENCH_CONNECTIONS clients at once, 64 by default)
 #   all      the three
-# Work files stay in ${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}.
+# The service runs on the cores OMBRISK_BENCH_SERVER_CPUS (0-5), wrk on OMBRISK_BENCH_CLIENT_CPUS
+# (6-9), PostgreSQL on OMBRISK_BENCH_DB_CPUS (10-13). Work files stay in
+# ${OMBRISK_BENCH_DIR:-/tmp/ombrisk-server-bench}; OMBRISK_SERVE_BUILD names the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OMBRISK_WITH_BENCH=1 ./scripts/install-deps.sh >/dev/null

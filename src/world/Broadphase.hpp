@@ -106,7 +106,8 @@ class ShotGrid {
 inline void HitGrid::test(float x, float y, const Box& box, std::uint32_t index) {
   const double fx = (double(x) - _x0) * _inverse, fy = (double(y) - _y0) * _inverse;
   if (fx >= 0 && fx < _cols && fy >= 0 && fy < _rows) {
-    std::uint32_t e = _head[std::size_t(fy) * _columns + std::size_t(fx)];
+    // At most 256 cells a side: the plain int conversion rounds them down.
+    std::uint32_t e = _head[std::size_t(int(fy)) * _columns + std::size_t(int(fx))];
     if (e == none) return;
     const PlacedBox b = placeBox(x, y, box);
     for (; e != none; e = _entries[e].next) {

@@ -30,11 +30,24 @@ bool Painter::beginLayer(float pixelsPerPoint) {
   const float density = std::sqrt(std::abs(_toScreen.a * _toScreen.d - _toScreen.b * _toScreen.c));
   if (density <= pixelsPerPoint * 1.05f) return false;
   const float k = pixelsPerPoint / density;
+  // The layer covers what can show: the target, or the renderer's clip (the stage's viewport
+  // between the bars) when it has one.
   SDL_Rect view{};
   SDL_RenderGetViewport(_renderer, &view);
-  if (view.w <= 0 || view.h <= 0) return false;
-  const int w = std::max(1, int(std::ceil(float(view.w) * k)));
-  const int h = std::max(1, int(std::ceil(float(view.h) * k)));
+  SDL_Rect shown{0, 0, view.w, view.h};
+  if (SDL_RenderIsClipEnabled(_renderer)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(_renderer, &clip);
+    if (!SDL_IntersectRect(&shown, &clip, &shown)) return false;
+  }
+  if (shown.w <= 0 || shown.h <= 0) return false;
+  const int w = std::max(1, int(std::ceil(float(shown.w) * k)));
+  const int h = std::max(1, int(std::ceil(float(shown.h) * k)));
+  if (_layer && _layerLost) {
+    SDL_DestroyTexture(_layer);
+    _layer = nullptr;
+  }
+  _layerLost = false;
   if (!_layer || _layerW != w || _layerH != h) {
     if (_layer) SDL_DestroyTexture(_layer);
     _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -49,9 +62,11 @@ bool Painter::beginLayer(float pixelsPerPoint) {
   SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
   SDL_RenderClear(_renderer);
   _outsideLayer = _toScreen;
-  _toScreen = Matrix{k, 0, 0, k, 0, 0} * _toScreen;
-  _layerViewW = float(view.w);
-  _layerViewH = float(view.h);
+  _toScreen = Matrix{k, 0, 0, k, -k * float(shown.x), -k * float(shown.y)} * _toScreen;
+  // The whole layer goes back over the place it stands for (a little past it where its pixels
+  // were rounded up; the clip cuts that off).
+  _layerOver = {float(shown.x), float(shown.y), float(w) / k, float(h) / k};
+  _layerShown = double(shown.w) * double(shown.h);
   _inLayer = true;
   readTarget();
   return true;
@@ -65,10 +80,14 @@ void Painter::endLayer() {
   _toScreen = _outsideLayer;
   readTarget();
   SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_BLEND);
-  const SDL_FRect over{0, 0, _layerViewW, _layerViewH};
+  const SDL_FRect over{_layerOver.x, _layerOver.y, _layerOver.width, _layerOver.height};
   SDL_RenderCopyF(_renderer, _layer, nullptr, &over);
   ++_drawCalls;
-  _shaded += double(_layerViewW) * double(_layerViewH);
+  _shaded += _layerShown;
+}
+
+void Painter::renderReset() {
+  _layerLost = true;
 }
 
 void Painter::roundForSoftware(Batch& batch) const {
@@ -228,7 +247,25 @@ void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture,
   batch.vertices.resize(base + 4);
   writeQuad(batch.vertices.data() + base, xs, ys, colour(rgb, alpha), u0, v0, u1, v1);
   ++_quads;
-  _shaded += area;
+  _shaded += area * shownShare(x0, y0, x1, y1);
+}
+
+double Painter::shownShare(float x0, float y0, float x1, float y1) const {
+  // The share of the quad's bounding box inside the clip in force, or the target: exact for an
+  // upright quad, and near enough for a turned one.
+  float left = 0, top = 0, right = _targetW, bottom = _targetH;
+  if (!_cull) left = top = -1e30f, right = bottom = 1e30f;  // a painter that only counts
+  if (!_clips.empty() && _clips.back().on) {
+    const PixelRect& r = _clips.back().rect;
+    left = std::max(left, float(r.x)), top = std::max(top, float(r.y));
+    right = std::min(right, float(r.x + r.w)), bottom = std::min(bottom, float(r.y + r.h));
+  }
+  if (x0 >= left && y0 >= top && x1 <= right && y1 <= bottom) return 1;
+  const double w = double(x1 - x0), h = double(y1 - y0);
+  if (w <= 0 || h <= 0) return 0;
+  const double inW = std::max(0.0, double(std::min(x1, right)) - double(std::max(x0, left)));
+  const double inH = std::max(0.0, double(std::min(y1, bottom)) - double(std::max(y0, top)));
+  return inW * inH / (w * h);
 }
 
 Painter::Run::Run(Painter& painter, const Texture* texture, BlendMode blend)

@@ -166,6 +166,9 @@ class Painter {
   // clip is in force, a layer is open already, or the renderer cannot draw into pictures.
   bool beginLayer(float pixelsPerPoint);
   void endLayer();
+  // The renderer lost its textures (a device reset, a lost WebGL context): the layer's picture
+  // is made again at the next beginLayer().
+  void renderReset();
 
   // Fills the whole render target with one colour (0xRRGGBB).
   void clear(unsigned rgb);
@@ -193,8 +196,9 @@ class Painter {
   // Quads of the frame left out because they lie wholly off the render target.
   int culled() const { return _culled; }
   // The screen pixels the frame's triangles cover, summed over every quad and mesh rectangle
-  // sent (left out: those culled or clipped out whole); a pixel under three pictures counts
-  // three times. What the GPU shades, short of the parts a clip cuts off.
+  // sent, within the render target and the clip in force (a quad partly outside counts the
+  // share of its bounding box inside); a pixel under three pictures counts three times. What
+  // the GPU shades.
   double shadedPixels() const { return _shaded; }
 
  private:
@@ -276,6 +280,7 @@ class Painter {
   // The render target's rectangle in screen pixels, read at the start of a frame, and whether a
   // quad lies wholly outside it (one pixel of margin, so nothing that reaches it is left out).
   void readTarget();
+  double shownShare(float x0, float y0, float x1, float y1) const;
   bool offTarget(float x0, float y0, float x1, float y1) const {
     return _cull && (x1 < -1 || y1 < -1 || x0 > _targetW + 1 || y0 > _targetH + 1);
   }
@@ -289,7 +294,9 @@ class Painter {
   bool _inLayer = false;
   Matrix _outsideLayer;
   SDL_Texture* _targetOutside = nullptr;
-  float _layerViewW = 0, _layerViewH = 0;
+  Rect _layerOver;          // where the layer goes on the target
+  double _layerShown = 0;   // the target's pixels it covers there
+  bool _layerLost = false;  // the renderer lost its textures since the layer was made
   Matrix _toScreen;
   std::vector<Batch> _batches;    // kept with their storage from frame to frame
   std::size_t _pending = 0;       // batches in use

@@ -122,3 +122,48 @@ TEST(PainterLayer, ADenseTargetDrawsTheSceneAtFewerPixelsAndStretchesItBack) {
   EXPECT_FALSE(painter.beginLayer(1));
   painter.end();
 }
+
+TEST(PainterCount, OnlyThePixelsInsideTheTargetAndTheClipCount) {
+  Canvas canvas(100, 100);
+  engine::Painter painter(canvas.renderer.get());
+  painter.begin(engine::Matrix{1, 0, 0, 1, 0, 0});
+  // Half of it off the target's right edge.
+  painter.drawQuad(engine::Matrix{1, 0, 0, 1, 50, 0}, 100, 100, 0xFFFFFF, 1,
+                   engine::BlendMode::Normal);
+  EXPECT_NEAR(painter.shadedPixels(), 5000, 1);
+  // A 50x50 quad of which a 10x10 clip lets 6x10 show.
+  ASSERT_TRUE(painter.pushClip(engine::Matrix{1, 0, 0, 1, 0, 0}, 10, 10));
+  painter.drawQuad(engine::Matrix{1, 0, 0, 1, 4, 0}, 50, 50, 0xFFFFFF, 1,
+                   engine::BlendMode::Normal);
+  painter.popClip();
+  painter.end();
+  EXPECT_NEAR(painter.shadedPixels(), 5000 + 60, 1);
+}
+
+TEST(PainterLayer, CoversOnlyTheRenderersClipAndIsMadeAgainAfterAReset) {
+  Canvas canvas(200, 100);
+  engine::Painter painter(canvas.renderer.get());
+  // The stage between two bars: only the middle 100 pixels show.
+  const SDL_Rect stage{50, 0, 100, 100};
+  for (int frame = 0; frame < 2; ++frame) {
+    SDL_RenderSetClipRect(canvas.renderer.get(), &stage);
+    painter.begin(engine::Matrix{4, 0, 0, 4, 0, 0});
+    painter.clear(0x000000);
+    ASSERT_TRUE(painter.beginLayer(1));
+    // One quad in the bar (culled: nothing of it can show), one across the stage's left edge.
+    painter.drawQuad(engine::Matrix{1, 0, 0, 1, 1, 1}, 5, 5, 0x00FF00, 1,
+                     engine::BlendMode::Normal);
+    painter.drawQuad(engine::Matrix{1, 0, 0, 1, 10, 5}, 10, 10, 0xFF8000, 1,
+                     engine::BlendMode::Normal);
+    EXPECT_EQ(painter.culled(), 1);
+    EXPECT_NEAR(painter.shadedPixels(), 7.5 * 10, 1);  // the part right of the bar
+    painter.endLayer();
+    painter.end();
+    SDL_RenderSetClipRect(canvas.renderer.get(), nullptr);
+    EXPECT_NEAR(painter.shadedPixels(), 75 + 100 * 100, 1);
+    EXPECT_EQ(canvas.rgb(70, 40), 0xFF8000u) << "frame " << frame;
+    EXPECT_EQ(canvas.rgb(30, 40), 0x000000u);  // the bar stays as it was
+    EXPECT_EQ(canvas.rgb(10, 10), 0x000000u);
+    painter.renderReset();  // the next frame makes its layer again, and draws the same
+  }
+}

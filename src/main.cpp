@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/AssetManager.hpp"
+#include "engine/Engine.hpp"
 #include "engine/PictureDecoder.hpp"
 #include "game/Dialogs.hpp"
 #include "game/Game.hpp"
@@ -314,8 +315,9 @@ int play(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The page mounts its IndexedDB there and fills it before the program starts.
   if (options->storage.empty()) options->storage = "/storage";
-  // A dense screen shades the world at the stage's own resolution.
-  zandrel::ombrisk::view::WorldView::setStageResolutionAbove(1);
+  // A dense screen shades the world at the stage's own resolution, and the crowd's deepest
+  // piles leave out what cannot show.
+  zandrel::ombrisk::view::WorldView::setDrawing({1, 1, 4, 16, true});
 #endif
   const Options& o = *options;
   // From here on TERM, INT, HUP and QUIT end the game as its pause dialog's quit does.
@@ -489,6 +491,10 @@ int play(int argc, char** argv) {
     host.setIntroSkippable(
         std::filesystem::exists(*storage / zandrel::ombrisk::SaveFile::defaultName, seen));
     host.addedToStage();
+    // The painter's own picture of the world goes with the renderer's textures too.
+    platform::Connection remakeLayer = app.onRenderReset.connect([&host] {
+      if (engine::Engine* engine = host.engine()) engine->painter().renderReset();
+    });
     // Each kept game is offered to the world board (which sends only what the player allows).
     if (recorder) {
       recorder->onWritten = [&host](const zandrel::ombrisk::replay::Recording& kept,

@@ -42,9 +42,17 @@ WorldView::WorldView(const world::World& world, engine::AssetManager& assets, en
     : _world(world), _viewport(viewport) {
   setTouchable(false);
   const float w = float(world.config().width), h = float(world.config().height);
-  auto* surround = addChild(
-      std::make_unique<engine::Quad>(w + 2 * viewport.width, h + 2 * viewport.height, 0x000000));
-  surround->setPosition(-viewport.width, -viewport.height);
+  // The dark surround: one quad under the floor, or four bands around it (the floor is opaque)
+  // so that no pixel is shaded twice.
+  const float vw = viewport.width, vh = viewport.height;
+  _surround = addChild(std::make_unique<engine::Quad>(w + 2 * vw, h + 2 * vh, 0x000000));
+  _surround->setPosition(-vw, -vh);
+  const engine::Rect bands[4] = {
+      {-vw, -vh, w + 2 * vw, vh}, {-vw, h, w + 2 * vw, vh}, {-vw, 0, vw, h}, {w, 0, vw, h}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    _bands[i] = addChild(std::make_unique<engine::Quad>(bands[i].width, bands[i].height, 0x000000));
+    _bands[i]->setPosition(bands[i].x, bands[i].y);
+  }
   addChild(std::make_unique<engine::TiledImage>(assets.texture("background-" + background), w, h));
   _wall = addChild(std::make_unique<ArenaWall>(w, h));
   for (std::size_t k = 0; k < world::kindCount; ++k) {
@@ -109,11 +117,21 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, f
   const engine::Matrix m = engine::Matrix{1, 0, 0, 1, _shake.x, _shake.y} * camera;
   const engine::Matrix& screen = painter.toScreen();
   const float density = std::sqrt(std::abs(screen.a * screen.d - screen.b * screen.c));
-  const bool layered = denserThan() > 0 && density > denserThan() && painter.beginLayer(1);
+  const Drawing& how = drawing();
+  const bool layered =
+      how.denserThan > 0 && density > how.denserThan && painter.beginLayer(how.layerPixels);
+  double counted = painter.shadedPixels();
+  auto count = [&](double& part) {
+    part = painter.shadedPixels() - counted;
+    counted = painter.shadedPixels();
+  };
   // The surround and the floor; the wall comes last, over whatever reaches it.
+  _surround->setVisible(!how.surroundBands);
+  for (engine::DisplayObject* band : _bands) band->setVisible(how.surroundBands);
   _wall->setVisible(false);
   Sprite::render(painter, m, alpha);
   _wall->setVisible(true);
+  count(_shaded.floor);
 
   const world::BombPool& bombs = _world.bombs();
   for (std::size_t i = 0; i < bombs.size(); ++i) {
@@ -156,6 +174,7 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, f
 
   const world::Ship& ship = _world.ship();
   if (ship.shown) draw(painter, m * placed(ship.x, ship.y, ship.rotation), _ship, alpha);
+  count(_shaded.things);
 
   // The crowd, the shots and the sparks stay inside the walls.
   const float w = float(_world.config().width), h = float(_world.config().height);
@@ -163,29 +182,38 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, f
   const world::EnemyPool& enemies = _world.enemies();
   std::array<engine::Painter::Look, world::kindCount> looks;
   for (std::size_t k = 0; k < world::kindCount; ++k) looks[k] = look(_enemies[k]);
-  // An enemy shows at its own alpha (its fade-in) times its picture's (its kill fade).
+  // An enemy shows at its own alpha (its fade-in) times its picture's (its kill fade); one
+  // buried deep in a pile not at all, when the drawing says so.
+  const bool thinned = how.crowdDepth > 0;
+  if (thinned) _depth.mark(enemies, w, h, how.crowdCell, how.crowdDepth);
   _alphas.resize(enemies.size());
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const float own = enemies.alpha[i];
-    _alphas[i] = own <= 0 ? 0.f : alpha * own * enemies.imageAlpha[i];
+    _alphas[i] =
+        own <= 0 || (thinned && _depth.hidden(i)) ? 0.f : alpha * own * enemies.imageAlpha[i];
   }
   static_assert(sizeof(world::Kind) == 1);
   painter.drawSprites(m, looks,
                       {enemies.size(), enemies.x.data(), enemies.y.data(), enemies.rotation.data(),
                        _alphas.data(), reinterpret_cast<const std::uint8_t*>(enemies.kind.data())},
                       0xFFFFFF, 1, engine::BlendMode::Normal);
+  count(_shaded.enemies);
 
   const world::ShotPool& shots = _world.shots();
   const engine::Painter::Look shot = look(_shot);
   painter.drawSprites(m, {&shot, 1},
                       {shots.size(), shots.x.data(), shots.y.data(), shots.rotation.data()},
                       0xFFFFFF, alpha, engine::BlendMode::Normal);
+  count(_shaded.shots);
 
   _bursts.render(painter, m, alpha, enemies);
+  count(_shaded.bursts);
   painter.popClip();
   if (_wall->alpha() > 0)
     _wall->render(painter, m * _wall->transformationMatrix(), alpha * _wall->alpha());
+  count(_shaded.wall);
   if (layered) painter.endLayer();
+  count(_shaded.layer);
 }
 
 }  // namespace zandrel::ombrisk::view

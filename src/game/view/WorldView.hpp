@@ -7,6 +7,7 @@
 #include "engine/Geometry.hpp"
 #include "engine/Painter.hpp"
 #include "engine/Sprite.hpp"
+#include "game/view/CrowdDepth.hpp"
 #include "game/view/KillBursts.hpp"
 #include "world/Events.hpp"
 #include "world/World.hpp"
@@ -39,12 +40,33 @@ class WorldView : public engine::Sprite {
   void advance(double seconds);
   void render(engine::Painter& painter, const engine::Matrix& m, float alpha) override;
 
-  // On a screen denser than `pixels` screen pixels a stage point, the world is drawn at the
-  // stage's own resolution (one pixel a point) into a picture of its own, stretched over the
-  // screen (Painter::beginLayer): a phone's GPU then shades several times fewer pixels, the HUD
-  // and menus above staying sharp. 0 (as at first): always drawn at the screen's own density.
-  // One setting for every view.
-  static void setStageResolutionAbove(float pixels) { denserThan() = pixels; }
+  // How the world is drawn, for a phone's GPU (one setting for every view; the defaults draw
+  // every enemy at the screen's own density).
+  struct Drawing {
+    // On a screen denser than `denserThan` screen pixels a stage point, the world is drawn into
+    // a picture of its own at `layerPixels` pixels a point, stretched over the screen
+    // (Painter::beginLayer): a phone's GPU then shades several times fewer pixels, the HUD and
+    // menus above staying sharp. 0: never.
+    float denserThan = 0;
+    float layerPixels = 1;
+    // An enemy under `crowdDepth` fully shown others (CrowdDepth, squares of `crowdCell` world
+    // units) is not drawn. 0: every enemy is.
+    int crowdDepth = 0;
+    float crowdCell = 16;
+    // The dark surround drawn as four bands around the floor rather than one quad under it.
+    bool surroundBands = false;
+  };
+  static void setDrawing(const Drawing& drawing) { drawingNow() = drawing; }
+  static const Drawing& drawing() { return drawingNow(); }
+
+  // The screen pixels the last frame of this view shaded, part by part (the painter's count;
+  // in a layer, the layer's own pixels): the surround and the floor, the bombs, pickups and
+  // ship, the enemies, the shots, the kill bursts, the wall, and the layer stretched over the
+  // screen.
+  struct Shaded {
+    double floor = 0, things = 0, enemies = 0, shots = 0, bursts = 0, wall = 0, layer = 0;
+  };
+  const Shaded& shaded() const { return _shaded; }
 
   KillBursts& bursts() { return _bursts; }
   // Where the camera's shake puts the picture, in stage points, beside the camera's own place.
@@ -66,9 +88,9 @@ class WorldView : public engine::Sprite {
             float alpha, engine::BlendMode blend = engine::BlendMode::Normal) const;
   static engine::Painter::Look look(const Picture& picture);
   void moveCamera();
-  static float& denserThan() {
-    static float pixels = 0;
-    return pixels;
+  static Drawing& drawingNow() {
+    static Drawing drawing;
+    return drawing;
   }
 
   const world::World& _world;
@@ -78,9 +100,13 @@ class WorldView : public engine::Sprite {
   Picture _ship, _shot, _bomb, _explosion;
   KillBursts _bursts;
   engine::DisplayObject* _wall = nullptr;  // a child, drawn over what crosses it
+  engine::DisplayObject* _surround = nullptr;
+  std::array<engine::DisplayObject*, 4> _bands{};
   engine::Point _shake;
   double _clock = 0;
   std::vector<float> _alphas;  // the enemies' alphas of the frame, kept with their room
+  Shaded _shaded;
+  CrowdDepth _depth;
 };
 
 }  // namespace zandrel::ombrisk::view

@@ -76,5 +76,8 @@ endfunction()
 # The page players get, and the same page with the hooks only the browser tests use, in test/.
 ombrisk_web_page(ombrisk ${CMAKE_BINARY_DIR} ${web_exports})
 ombrisk_web_page(ombrisk_web_test ${CMAKE_BINARY_DIR}/test
-  ${web_exports},_ombrisk_crowd,_ombrisk_http_probe,_ombrisk_http_results,_ombrisk_fewer_pixels
+  ${web_exports},_ombrisk_crowd,_ombrisk_http_probe,_ombrisk_http_results,_ombrisk_draw_as,_ombrisk_world_shaded,_ombrisk_hold_at
   ${CMAKE_SOURCE_DIR}/tests/web/hooks/TestHooks.cpp)
+# The test page also plays a recording named in its address (tests/web/hooks/replay.js).
+target_link_options(ombrisk_web_test PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web/hooks/replay.js")
+set_property(TARGET ombrisk_web_test APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/hooks/replay.js)

@@ -3,10 +3,11 @@
 # touch (tests/web/browser_test.py, whose opening comment lists every check): a game by touch, a
 # hidden tab, the back button and the pause control, device pixel ratios 1, 2 and 3 with and
 # without WebGL, first loads over throttled networks, a visit offline and a new version, a phone
-# turned upright, and the late crowd's frame rate and shaded pixels. It prints the figures of
-# each part. On a machine that cannot get Emscripten, the libraries' sources or Chromium from its
-# package archive, it says so and passes; a fault of the game's own fails.
-# Usage: scripts/test-web.sh [--parts play,dpr,network,portrait,crowd] [--shots DIR] [--crowd N]
+# turned upright, and the late crowd of a recorded bot game (frame rate and shaded pixels). It
+# prints the figures of each part. On a machine that cannot get Emscripten, the libraries'
+# sources or Chromium from its package archive, it says so and passes; a fault of the game's own
+# fails. The crowd's game is recorded by a native build: OMBRISK_NATIVE_GAME, else the test build's.
+# Usage: scripts/test-web.sh [--parts play,dpr,network,portrait,recording,goldens,floating,crowd] [--shots DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export PATH=/usr/bin:/bin:$PATH

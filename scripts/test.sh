@@ -22,7 +22,7 @@ ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" "$@"
 # every golden game to the same results.
 ./scripts/cross-check.sh
 # The web build in a real browser (OMBRISK_WEB_TEST=0 skips it).
-if [[ "${OMBRISK_WEB_TEST:-1}" != "0" ]]; then ./scripts/test-web.sh; fi
+if [[ "${OMBRISK_WEB_TEST:-1}" != "0" ]]; then OMBRISK_NATIVE_GAME=$PWD/$BUILD/ombrisk ./scripts/test-web.sh; fi
 ./scripts/android-check.sh
 
 FUZZ_SECONDS=${OMBRISK_FUZZ_SECONDS:-15}

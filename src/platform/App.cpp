@@ -312,22 +312,27 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
   long long ran = 0;
 #ifdef __EMSCRIPTEN__
   // In a browser the page owns the loop: each animation frame of the page runs one of ours, and
-  // this call never returns; what main() holds stays alive for the page's whole life.
+  // this call never returns; what main() holds stays alive for the page's whole life. Frames
+  // that show nothing (a replay seeking) run one after another for up to a budget of the page's
+  // frame, so that they go at the speed of the machine rather than of the screen.
   static std::function<void()> browserFrame;
   browserFrame = [this, frame, afterPresent, last, frequency]() mutable {
+    constexpr double hiddenFramesBudgetMs = 30;
     const double began = emscripten_get_now();
-    Uint64 nowCounter = SDL_GetPerformanceCounter();
-    double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
-    last = nowCounter;
-    // The recorder rounds the step before anything sees it, as on every other platform.
-    if (_frameClock) seconds = _frameClock(seconds);
-    _now += seconds * 1000.0;
-    guarded([this] { pumpEvents(); });
-    guarded([this] { _timers.fireDue(_now); });
-    guarded([&] { frame(seconds); });
-    SDL_RenderPresent(_renderer.get());
-    if (afterPresent) afterPresent();
-    ++_frames;
+    do {
+      Uint64 nowCounter = SDL_GetPerformanceCounter();
+      double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
+      last = nowCounter;
+      // The recorder rounds the step before anything sees it, as on every other platform.
+      if (_frameClock) seconds = _frameClock(seconds);
+      _now += seconds * 1000.0;
+      guarded([this] { pumpEvents(); });
+      guarded([this] { _timers.fireDue(_now); });
+      guarded([&] { frame(seconds); });
+      if (_presenting) SDL_RenderPresent(_renderer.get());
+      if (afterPresent) afterPresent();
+      ++_frames;
+    } while (!_presenting && emscripten_get_now() - began < hiddenFramesBudgetMs);
     web::noteFrameMs(emscripten_get_now() - began);
   };
   emscripten_set_main_loop([] { browserFrame(); }, 0, 1);

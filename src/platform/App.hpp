@@ -114,6 +114,7 @@ class App {
   void setFrameClock(std::function<double(double seconds)> clock) {
     _frameClock = std::move(clock);
   }
+  const std::function<double(double seconds)>& frameClock() const { return _frameClock; }
   // While off, frames are neither shown nor paced (a replay skipping ahead runs flat out).
   void setPresenting(bool presenting) { _presenting = presenting; }
   // Sets the app's clock (a replay starts where its recording did).

@@ -24,9 +24,11 @@ browser of its own:
   offered for download and still there after a reload (recording_part.py).
 - goldens: every golden game replayed by the wasm replay checker inside Chromium, to the results
   the native checker gives (recording_part.py).
-- crowd: the late crowd (4,000 enemies of every kind) at device pixel ratios 2 and 3, drawn as
-  before, with tight meshes, with the world at the stage's resolution (as the page draws it) and
-  with both, side by side on one scene: frames a second and the painter's shaded pixels a frame.
+- crowd: the late crowd of the seed-24 bot game, recorded natively and replayed on the test page,
+  held still where it first reached 4,000 enemies and at its largest, at device pixel ratios 2
+  and 3: the world drawn as before, at the stage's resolution, and as the page draws it, side by
+  side on each scene: frames a second, the painter's shaded pixels a frame and where they go
+  (crowd_part.py).
 
 Prints the figures it measured, one JSON line per part; exits 1 on a failed check, 3 when Chromium
 cannot start here.
@@ -53,6 +55,7 @@ import urllib.request
 import websocket
 from PIL import Image
 
+import crowd_part
 import floating_part
 import recording_part
 
@@ -731,62 +734,8 @@ def part_portrait(args, figures):
         stop(server)
 
 
-def part_crowd(args, figures):
-    """The late crowd (4,000 enemies of the seven kinds) at DPR 2 and 3, the drawing as before and
-    with fewer pixels shaded, side by side on the same scene: the game is paused over it, so
-    that no death clears it between two measures (the world is drawn all the same)."""
-    server = serve(os.path.join(args.folder, 'test'))
-    browser = Browser(args.chromium, 844, 390, dpr=2)
-    ways = (('before', 0), ('meshes', 1), ('stage_resolution', 2), ('both', 3))
-    try:
-        open_welcome(browser, 'http://127.0.0.1:%d/ombrisk.html' % server.server_address[1])
-        start_game(browser)
-        for dpr in (2, 3):
-            if dpr == 3:
-                # A new density takes a resize to reach the canvas.
-                browser.emulate(844, 390, 3)
-                browser.evaluate('window.dispatchEvent(new Event("resize")); 1')
-            browser.evaluate('Module._ombrisk_fewer_pixels(2)')
-            if browser.screen() != 'Playing':
-                start_game(browser)
-            if browser.state().get('paused'):
-                browser.tap(browser.page(PAUSE_CONTINUE))
-            browser.evaluate('Module._ombrisk_crowd(Math.max(0, %d - Module.ombriskState().enemies))' % args.crowd)
-            time.sleep(1.1)  # the crowd fades in
-            browser.evaluate('Module._ombrisk_pause()')
-            wait_for('the pause over the crowd', lambda: browser.state().get('paused') is True, 3)
-            time.sleep(0.5)
-            for name, flags in ways:
-                browser.evaluate('Module._ombrisk_fewer_pixels(%d)' % flags)
-                time.sleep(0.4)
-                f0, t0 = browser.state()['frames'], time.time()
-                time.sleep(2)
-                s = browser.state()
-                key = 'crowd_dpr%d_%s' % (dpr, name)
-                figures[key + '_fps'] = round((s['frames'] - f0) / (time.time() - t0), 1)
-                figures[key + '_shaded_px'] = s['shadedPixels']
-                if name == 'before':
-                    figures['crowd_dpr%d_enemies' % dpr] = s.get('enemies')
-                    figures['crowd_dpr%d_canvas' % dpr] = '%dx%d' % (s['width'], s['height'])
-            if dpr == 3 and args.shots:
-                browser.tap(browser.page(PAUSE_CONTINUE))
-                time.sleep(0.3)
-                browser.screenshot(os.path.join(args.shots, 'web-crowd-dpr3.png'))
-            before = figures['crowd_dpr%d_before_shaded_px' % dpr]
-            for name, _ in ways[1:]:
-                figures['crowd_dpr%d_%s_shaded_ratio' % (dpr, name)] = round(
-                    figures['crowd_dpr%d_%s_shaded_px' % (dpr, name)] / before, 3)
-                figures['crowd_dpr%d_%s_fps_ratio' % (dpr, name)] = round(
-                    figures['crowd_dpr%d_%s_fps' % (dpr, name)] / max(0.1, figures['crowd_dpr%d_before_fps' % dpr]), 2)
-            if figures['crowd_dpr%d_enemies' % dpr] < args.crowd * 0.9:
-                raise Failure('the crowd was %s enemies, not %d' % (figures['crowd_dpr%d_enemies' % dpr], args.crowd))
-    finally:
-        browser.close()
-        stop(server)
-
-
 PARTS = {'play': part_play, 'dpr': part_dpr, 'network': part_network, 'portrait': part_portrait,
-         'crowd': part_crowd,
+         'crowd': lambda args, figures: crowd_part.part_crowd(sys.modules[__name__], args, figures),
          'recording': lambda args, figures: recording_part.part_recording(sys.modules[__name__], args, figures),
          'goldens': lambda args, figures: recording_part.part_goldens(sys.modules[__name__], args, figures),
          'floating': lambda args, figures: floating_part.part_floating(sys.modules[__name__], args, figures)}
@@ -798,10 +747,12 @@ def main():
     parser.add_argument('--chromium', default=shutil.which('chromium') or 'chromium')
     parser.add_argument('--shots', default='', help='a folder for the screenshots of pause, portrait and crowd')
     parser.add_argument('--parts', default=','.join(PARTS), help='which parts, by name')
-    parser.add_argument('--crowd', type=int, default=4000)
     parser.add_argument('--width', type=int, default=1280)
     parser.add_argument('--height', type=int, default=720)
     args = parser.parse_args()
+    # The late crowd's recording is made natively while the other parts run.
+    if 'crowd' in args.parts.split(','):
+        crowd_part.start()
     for name in args.parts.split(','):
         figures = {}
         started = time.time()

@@ -114,6 +114,7 @@ void Replayer::afterFrame() {
     case State::Playing:
       if (_stepTaken) ++_next;
       _stepTaken = false;
+      if (game && game->play()) noteCrowd(game->play()->world().enemies().size());
       if (_seeking) {
         if (_played >= _options.seekSeconds) endSeek();
       } else {
@@ -183,6 +184,14 @@ void Replayer::launch() {
   takeShot("start");
 }
 
+void Replayer::noteCrowd(std::size_t enemies) {
+  if (enemies > _peakEnemies) {
+    _peakEnemies = enemies;
+    _peakSeconds = _played;
+  }
+  while (enemies >= (_crowdFirstAt.size() + 1) * 1000) _crowdFirstAt.push_back(_played);
+}
+
 void Replayer::endSeek() {
   if (!_seeking) return;
   _seeking = false;
@@ -224,6 +233,11 @@ nlohmann::json Replayer::report(double wallSeconds) const {
                         {"playWallSeconds", playWall},
                         {"speed", playWall > 0 ? simulated / playWall : 0.0},
                         {"mainThreadCpuMsByCrowd", _cpu.report()}};
+  // When the crowd was largest, and when it first reached each thousand: where to seek to see it.
+  nlohmann::json reached = nlohmann::json::array();
+  for (std::size_t k = 0; k < _crowdFirstAt.size(); ++k)
+    reached.push_back({{"enemies", (k + 1) * 1000}, {"seconds", _crowdFirstAt[k]}});
+  out["crowd"] = {{"peak", _peakEnemies}, {"peakSeconds", _peakSeconds}, {"reached", reached}};
   if (_endedEarly) out["note"] = "the replayed game ended before its recording did";
   if (_ranOver) out["note"] = "the recording ended before the replayed game did";
   return out;

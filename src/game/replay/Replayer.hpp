@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/bot/CrowdCpu.hpp"
 #include "game/replay/Recording.hpp"
@@ -67,6 +68,7 @@ class Replayer {
   void gameOver(Play& play, int score);
   void takeShot(const std::string& reason);
   void endSeek();
+  void noteCrowd(std::size_t enemies);
 
   Recording _recording;
   platform::App& _app;
@@ -84,7 +86,10 @@ class Replayer {
   bool _endedEarly = false;  // the replayed game ended before its recording did
   bool _ranOver = false;     // the recording ended, the replayed game had not
   std::string _error;
-  double _played = 0;  // recorded seconds handed out so far
+  double _played = 0;                 // recorded seconds handed out so far
+  std::size_t _peakEnemies = 0;       // the largest crowd so far, first reached after
+  double _peakSeconds = 0;            // this many recorded seconds
+  std::vector<double> _crowdFirstAt;  // the recorded seconds when the crowd first reached k * 1000
   double _nextShotAt = 30;
   int _shotCount = 0;
   int _waitFrames = 0;

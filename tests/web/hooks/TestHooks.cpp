@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -12,6 +13,7 @@
 #include "game/Play.hpp"
 #include "game/WebHooks.hpp"
 #include "game/view/WorldView.hpp"
+#include "platform/App.hpp"
 #include "platform/HttpClient.hpp"
 #include "world/Kinds.hpp"
 #include "world/World.hpp"
@@ -76,13 +78,71 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ombrisk_crowd(int count) {
   return int(world.enemies().size());
 }
 
-// For comparing the drawing as it was (0: whole quads, the world at the screen's density) with
-// fewer pixels shaded: 1 the tight meshes, 2 the world at the stage's resolution on any screen
-// denser than that, 3 both; 4 as the page players get draws (the world at the stage's
-// resolution above 1.5 pixels a point, no meshes).
-extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_fewer_pixels(int ways) {
-  engine::Painter::setTightMeshes((ways & 1) != 0);
-  zandrel::ombrisk::view::WorldView::setStageResolutionAbove(ways == 4    ? 1.5f
-                                                             : (ways & 2) ? 1.0f
-                                                                          : 0.0f);
+// For comparing ways of drawing the world on one scene: the drawing as the page sets it
+// (WorldView::Drawing) becomes `denserThan`, `layerPixels`, `crowdDepth`, `crowdCell` and
+// `surroundBands`, with the pictures' tight meshes on or off. Returns the drawing before, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_draw_as(float denserThan, float layerPixels,
+                                                            int crowdDepth, float crowdCell,
+                                                            int surroundBands, int meshes) {
+  using zandrel::ombrisk::view::WorldView;
+  static std::string text;
+  const WorldView::Drawing was = WorldView::drawing();
+  text =
+      nlohmann::json{
+          {"denserThan", was.denserThan},       {"layerPixels", was.layerPixels},
+          {"crowdDepth", was.crowdDepth},       {"crowdCell", was.crowdCell},
+          {"surroundBands", was.surroundBands}, {"meshes", engine::Painter::tightMeshes()}}
+          .dump();
+  engine::Painter::setTightMeshes(meshes != 0);
+  WorldView::setDrawing({denserThan, layerPixels, crowdDepth, crowdCell, surroundBands != 0});
+  return text.c_str();
+}
+
+// The screen pixels the world's view shaded in its last frame, part by part (WorldView::shaded),
+// and the world's game time, as JSON; "{}" when no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ombrisk_world_shaded() {
+  using namespace zandrel::ombrisk;
+  static std::string text;
+  Game* game = webHooksGame();
+  Play* play = game ? game->play() : nullptr;
+  const view::WorldView* shown = play ? play->view() : nullptr;
+  nlohmann::json parts = nlohmann::json::object();
+  if (shown) {
+    const view::WorldView::Shaded& s = shown->shaded();
+    parts = {{"floor", s.floor},     {"things", s.things},
+             {"enemies", s.enemies}, {"shots", s.shots},
+             {"bursts", s.bursts},   {"wall", s.wall},
+             {"layer", s.layer},     {"seconds", play->world().totalTime()}};
+  }
+  text = parts.dump();
+  return text.c_str();
+}
+
+// For measuring ways of drawing on one scene: from the first frame whose world has played
+// `seconds` of game time on, every frame's step is nought, so that the world stands still and is
+// drawn again and again as it is (whatever hands out the steps, a replay's recording say, still
+// takes its frames: a replay held does not end alike). A negative time lets it go on.
+extern "C" EMSCRIPTEN_KEEPALIVE void ombrisk_hold_at(double seconds) {
+  using namespace zandrel::ombrisk;
+  static std::function<double(double)> before;
+  static bool holding = false;
+  static double from = 0;
+  Game* game = webHooksGame();
+  platform::App* app = game ? game->app() : nullptr;
+  if (!app) return;
+  from = seconds;
+  if (seconds >= 0 && !holding) {
+    holding = true;
+    before = app->frameClock();
+    app->setFrameClock([](double step) {
+      const double given = before ? before(step) : step;
+      Game* now = webHooksGame();
+      Play* play = now ? now->play() : nullptr;
+      return play && play->world().totalTime() >= from ? 0.0 : given;
+    });
+  } else if (seconds < 0 && holding) {
+    holding = false;
+    app->setFrameClock(std::move(before));
+    before = nullptr;
+  }
 }

@@ -250,9 +250,7 @@ void Painter::emitQuad(const float* xs, const float* ys, const Texture* texture,
   _shaded += area * shownShare(x0, y0, x1, y1);
 }
 
-double Painter::shownShare(float x0, float y0, float x1, float y1) const {
-  // The share of the quad's bounding box inside the clip in force, or the target: exact for an
-  // upright quad, and near enough for a turned one.
+Rect Painter::shownBounds() const {
   float left = 0, top = 0, right = _targetW, bottom = _targetH;
   if (!_cull) left = top = -1e30f, right = bottom = 1e30f;  // a painter that only counts
   if (!_clips.empty() && _clips.back().on) {
@@ -260,6 +258,15 @@ double Painter::shownShare(float x0, float y0, float x1, float y1) const {
     left = std::max(left, float(r.x)), top = std::max(top, float(r.y));
     right = std::min(right, float(r.x + r.w)), bottom = std::min(bottom, float(r.y + r.h));
   }
+  return {left, top, right - left, bottom - top};
+}
+
+double Painter::shownShare(float x0, float y0, float x1, float y1) const {
+  // The share of the quad's bounding box inside the clip in force, or the target: exact for an
+  // upright quad, and near enough for a turned one.
+  const Rect shown = shownBounds();
+  const float left = shown.x, top = shown.y, right = shown.x + shown.width,
+              bottom = shown.y + shown.height;
   if (x0 >= left && y0 >= top && x1 <= right && y1 <= bottom) return 1;
   const double w = double(x1 - x0), h = double(y1 - y0);
   if (w <= 0 || h <= 0) return 0;
@@ -404,7 +411,10 @@ void Painter::drawSprites(const Matrix& m, std::span<const Look> looks, const Sp
   constexpr float far = 1e30f;
   const float left = _cull ? -1 : -far, top = _cull ? -1 : -far;
   const float right = _cull ? _targetW + 1 : far, bottom = _cull ? _targetH + 1 : far;
-  int drawnOf[256] = {};  // quads drawn of each look, for the pixels shaded
+  int drawnOf[256] = {};  // quads drawn wholly inside the clip of each look, for the pixels shaded
+  double partly = 0;      // the pixels shaded of those drawn across its edge
+  const Rect shown = shownBounds();
+  const float shownX1 = shown.x + shown.width, shownY1 = shown.y + shown.height;
   // No corner of any look lies farther than `reach` screen pixels from its sprite's centre (the
   // matrix stretches no length by more than its Frobenius norm): a sprite whose centre lies
   // that much beyond the target's edge is off it, which one test of its centre tells.
@@ -520,10 +530,13 @@ void Painter::drawSprites(const Matrix& m, std::span<const Look> looks, const Sp
       y1 = std::max(y1, qy1);
       ++seen;
       drawn += on;
-      drawnOf[k] += on;
+      const bool whole = !(qx0 < shown.x) & !(qy0 < shown.y) & !(qx1 > shownX1) & !(qy1 > shownY1);
+      drawnOf[k] += on & whole;
+      if (on & !whole) partly += p.area * shownShare(qx0, qy0, qx1, qy1);
     }
     settle();
   }
+  run._shaded += partly;
   for (std::size_t k = 0; k < lookCount; ++k) run._shaded += double(drawnOf[k]) * prepared[k].area;
 }
 

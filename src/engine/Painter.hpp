@@ -280,6 +280,8 @@ class Painter {
   // The render target's rectangle in screen pixels, read at the start of a frame, and whether a
   // quad lies wholly outside it (one pixel of margin, so nothing that reaches it is left out).
   void readTarget();
+  // What of the target can show: the target cut to the clip in force, in its pixels.
+  Rect shownBounds() const;
   double shownShare(float x0, float y0, float x1, float y1) const;
   bool offTarget(float x0, float y0, float x1, float y1) const {
     return _cull && (x1 < -1 || y1 < -1 || x0 > _targetW + 1 || y0 > _targetH + 1);

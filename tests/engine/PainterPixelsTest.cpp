@@ -135,9 +135,15 @@ TEST(PainterCount, OnlyThePixelsInsideTheTargetAndTheClipCount) {
   ASSERT_TRUE(painter.pushClip(engine::Matrix{1, 0, 0, 1, 0, 0}, 10, 10));
   painter.drawQuad(engine::Matrix{1, 0, 0, 1, 4, 0}, 50, 50, 0xFFFFFF, 1,
                    engine::BlendMode::Normal);
+  // A pool of two solid 20x20 sprites centred at (5, 5) and (50, 50): the clip shows 10x10 of
+  // the first and nothing of the second (sent, as it lies on the target, but clipped whole).
+  const float xs[2] = {5, 50}, ys[2] = {5, 50};
+  const engine::Painter::Look look{nullptr, -10, -10, 20, 20};
+  painter.drawSprites(engine::Matrix{1, 0, 0, 1, 0, 0}, {&look, 1}, {2, xs, ys}, 0xFFFFFF, 1,
+                      engine::BlendMode::Normal);
   painter.popClip();
   painter.end();
-  EXPECT_NEAR(painter.shadedPixels(), 5000 + 60, 1);
+  EXPECT_NEAR(painter.shadedPixels(), 5000 + 60 + 100, 1);
 }
 
 TEST(PainterLayer, CoversOnlyTheRenderersClipAndIsMadeAgainAfterAReset) {

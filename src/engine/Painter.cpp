@@ -587,11 +587,25 @@ void Painter::drawMesh(const Matrix& m, float w, float h, const Texture* texture
 }
 
 void Painter::flush() {
+  // What is ours first (the software renderer's rounding, enough quad indices), then the SDL
+  // calls in one stretch, timed once: reading the thread's clock is a call into the system.
+  std::size_t mostQuads = 0;
+  bool drawing = false;
+  for (std::size_t i = 0; i < _pending; ++i) {
+    Batch& batch = _batches[i];
+    if (batch.vertices.empty() || !_renderer) continue;
+    if (_software) roundForSoftware(batch);
+    mostQuads = std::max(mostQuads, batch.vertices.size() / 4);
+    drawing = true;
+  }
+  for (auto q = int(_quadIndices.size() / 6); _quadIndices.size() < 6 * mostQuads; ++q) {
+    for (int k : {0, 1, 2, 0, 2, 3}) _quadIndices.push_back(4 * q + k);
+  }
+  const double before = drawing ? platform::Process::threadMilliseconds() : 0;
   for (std::size_t i = 0; i < _pending; ++i) {
     Batch& batch = _batches[i];
     if (batch.vertices.empty()) continue;
     if (_renderer) {
-      if (_software) roundForSoftware(batch);
       SDL_BlendMode mode = batch.blend == BlendMode::None  ? SDL_BLENDMODE_NONE
                            : batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                                            : SDL_BLENDMODE_BLEND;
@@ -600,18 +614,16 @@ void Painter::flush() {
       } else {
         SDL_SetRenderDrawBlendMode(_renderer, mode);
       }
-      const std::size_t indices = batch.vertices.size() / 4 * 6;
-      for (auto q = int(_quadIndices.size() / 6); _quadIndices.size() < indices; ++q) {
-        for (int k : {0, 1, 2, 0, 2, 3}) _quadIndices.push_back(4 * q + k);
-      }
-      const double before = platform::Process::threadMilliseconds();
-      SDL_RenderGeometry(
-          _renderer, batch.sdl, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
-          static_cast<int>(batch.vertices.size()), _quadIndices.data(), static_cast<int>(indices));
-      platform::Process::addDriverMilliseconds(platform::Process::threadMilliseconds() - before);
+      SDL_RenderGeometry(_renderer, batch.sdl,
+                         reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
+                         static_cast<int>(batch.vertices.size()), _quadIndices.data(),
+                         static_cast<int>(batch.vertices.size() / 4 * 6));
     }
     ++_drawCalls;
     batch.vertices.clear();
+  }
+  if (drawing) {
+    platform::Process::addDriverMilliseconds(platform::Process::threadMilliseconds() - before);
   }
   _pending = 0;
 }

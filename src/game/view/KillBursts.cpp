@@ -168,9 +168,10 @@ void KillBursts::render(engine::Painter& painter, const engine::Matrix& m, float
   engine::Painter::Run run = painter.run(nullptr, engine::BlendMode::Add);
   run.reserve(_particles.size());
   for (std::size_t i = 0; i < _bursts.size(); ++i) {
+    // Every burst is laid out by now: it runs while its enemy is there and its time lasts.
     const Burst& burst = _bursts[i];
-    if (!running(i, enemies)) continue;
     const std::uint32_t e = enemies.find(burst.owner);
+    if (e == world::Slots::none || !(_clock < burst.end)) continue;
     const float ownerAlpha = alpha * enemies.alpha[e];
     if (ownerAlpha <= 0) continue;
     const engine::Matrix s =

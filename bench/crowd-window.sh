@@ -10,13 +10,15 @@
 # BUILD: a Release build with -DOMBRISK_BENCH=ON (default build-rel); OUT: where the recording
 # and the reports go (default /tmp/ombrisk-crowd-window; the recording is made once and kept).
 # CORES (default 12,13) is the taskset list the replay and its Xvfb run on; RUNS (default 1)
-# replays it that many times, one report each.
+# replays it that many times, one report each; OMBRISK names another program to replay with
+# (another build of the game, to compare), BUILD still making the recording and finding the crowd.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-rel}
 out=${2:-/tmp/ombrisk-crowd-window}
 cores=${CORES:-12,13}
 runs=${RUNS:-1}
+program=${OMBRISK:-$build/ombrisk}
 mkdir -p "$out"
 
 recording=$(ls "$out"/bot/replays/*-Duzevivaz-*.ombrisk-replay 2>/dev/null | head -n1 || true)
@@ -37,11 +39,11 @@ echo "crowd: $peak"
 echo "seek: $seek s, stop after $frames frames"
 
 for run in $(seq 1 "$runs"); do
-  report="$out/window-$run.json"
+  report="$out/window-$run-$$.json"
   echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
   taskset -c "$cores" xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER \
-    SDL_AUDIODRIVER=dummy "$build/ombrisk" --window 1280x720 --replay "$recording" --no-intro \
-    --replay-seek "$seek" --frames "$frames" --report "$report" > "$out/window-$run.log" 2>&1 || true
+    SDL_AUDIODRIVER=dummy "$program" --window 1280x720 --replay "$recording" --no-intro \
+    --replay-seek "$seek" --frames "$frames" --report "$report" > "$out/window-$run-$$.log" 2>&1 || true
   echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
   python3 - "$report" <<'PY'
 import json, sys

@@ -16,8 +16,8 @@ class WorldView;
 }  // namespace view
 
 // One game in play: its world, the view that shows it, its music, and what the world's events
-// become (sounds, rumble, record counters, the HUD's read-outs, bursts, the camera). The game
-// root makes one at launch and drops it at the game's end.
+// become (sounds, rumble, record counters, the HUD's read-outs, bursts, the camera). The
+// arena makes one at launch and drops it at the game's end.
 class Play {
  public:
   // Starts the mode's music and sets up the HUD. `view` is the node showing the world, owned by

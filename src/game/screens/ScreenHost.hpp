@@ -58,9 +58,9 @@ class ScreenHost {
   // The look of the screens' controls and alerts (the game root's); nullptr: bare.
   virtual const ui::Theme* theme() const = 0;
 
-  // The menu music channel of the game root.
+  // Whether the menu's music plays.
   virtual bool menuMusicPlaying() const = 0;
-  // Plays "loop2" from its start for ever; its channel becomes the game root's music.
+  // Plays the menu's loop from its start for ever, unless it plays already or music is off.
   virtual void startMenuMusic() = 0;
   // Stops the menu music and drops its channel.
   virtual void stopMenuMusic() = 0;

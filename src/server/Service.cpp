@@ -255,9 +255,10 @@ Reply Service::_submit(const Request& r) {
       v.reason = error;
       return v;
     }
-    // A game entered before is not replayed again.
-    if (_store.find(summary->id)) {
+    // A file entered before is not replayed again.
+    if (_store.find(summary->fileId)) {
       v.outcome = Verdict::Outcome::Match;
+      summary->id = summary->fileId;
     } else {
       v = _verifier.verify(r.body, *summary);
     }
@@ -280,6 +281,10 @@ Reply Service::_submit(const Request& r) {
     case Verdict::Outcome::Match:
       break;
   }
+  // Packing the game again for its id is left out of the replay workers' time: it runs only for
+  // games that replayed to their results, as often as the workers let them through.
+  if (v.summary.id.empty()) v.summary.id = Submission::entryId(r.body);
+  if (v.summary.id.empty()) return busy(503, 5, "the recording could not be read again");
   Entry e{v.summary.id, v.summary.mode,     v.summary.score, name,
           *player,      v.summary.gameTime, nowMs()};
   Ranked placed = _store.addScore(e, r.body);

@@ -53,7 +53,7 @@ std::optional<Summary> Submission::read(std::string_view bytes, const Limits& li
     return std::nullopt;
   }
   Summary s;
-  s.id = sha256Hex(rec->encode());
+  s.fileId = sha256Hex(bytes);
   s.mode = rec->mode;
   s.score = rec->results.score;
   s.gameTime = rec->results.totalTime;
@@ -74,6 +74,12 @@ std::optional<Summary> Submission::read(std::string_view bytes, const Limits& li
     return std::nullopt;
   }
   return s;
+}
+
+std::string Submission::entryId(std::string_view bytes) {
+  std::string why;
+  std::optional<replay::Recording> rec = replay::Recording::decode(bytes, why);
+  return rec ? sha256Hex(rec->encode()) : std::string();
 }
 
 }  // namespace server

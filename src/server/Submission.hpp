@@ -16,6 +16,9 @@ class Submission {
   // nullopt with `error` set for anything that is not a recording to replay here.
   static std::optional<Summary> read(std::string_view bytes, const Limits& limits,
                                      std::string& error);
+  // The id of the entry a recording makes (Summary::id): packed again in the standard way and
+  // hashed. Call only on bytes that read() took; empty if they are not a recording.
+  static std::string entryId(std::string_view bytes);
 };
 
 }  // namespace server

@@ -9,8 +9,11 @@ namespace server {
 // What a recording says about itself, read before it is replayed.
 struct Summary {
   // The SHA-256 of the recording in its own standard packing: the same game is the same entry
-  // however its file was packed.
+  // however its file was packed. Worked out (Submission::entryId) only for a game to enter.
   std::string id;
+  // The SHA-256 of the file as it came: the entry's id when the file is in the standard packing,
+  // as the game writes it.
+  std::string fileId;
   std::string mode;  // the catalogue name ("Duzevivaz")
   long long score = 0;
   double gameTime = 0;  // seconds of play the results claim

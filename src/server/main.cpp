@@ -1,4 +1,5 @@
 // ombrisk-server: the score service. See the README's "Score service" section.
+#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ombrisk-server: %s\n%s", error.c_str(), Options::usage().c_str());
     return 2;
   }
+  // Each replay makes and drops a world's large buffers, many times a second on each worker: they
+  // stay in the heap for the next replay instead of going back to the system each time, which
+  // also stops the other workers' cores to flush their address caches.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   // The signals that end the service are taken by one thread; a peer that hangs up is no signal.
   sigset_t ending;
   sigemptyset(&ending);

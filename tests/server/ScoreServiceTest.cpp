@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <future>
@@ -23,6 +24,29 @@ std::string submitPath(const std::string& player = "181160417", const std::strin
 httplib::Result submit(httplib::Client& c, const std::string& body,
                        const std::string& player = "181160417", const std::string& name = "Ana") {
   return c.Post(submitPath(player, name).c_str(), body, "application/octet-stream");
+}
+
+// The same recording with its body packed at zlib's fastest level.
+std::string packedAgain(const std::string& file) {
+  constexpr std::size_t header = 8 + 2 + 4 + 4;
+  auto le32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(file[at + i])) << (8 * i);
+    return v;
+  };
+  uLongf plainSize = le32(14);
+  std::string plain(plainSize, '\0');
+  uncompress(reinterpret_cast<Bytef*>(plain.data()), &plainSize,
+             reinterpret_cast<const Bytef*>(file.data() + header), uLong(file.size() - header));
+  uLongf packedSize = compressBound(uLong(plain.size()));
+  std::string packed(packedSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+            reinterpret_cast<const Bytef*>(plain.data()), uLong(plain.size()), Z_BEST_SPEED);
+  packed.resize(packedSize);
+  std::string out = file.substr(0, 10);
+  for (int i = 0; i < 4; ++i) out += char((packedSize >> (8 * i)) & 0xff);
+  out += file.substr(14, 4);
+  return out + packed;
 }
 
 // Every table of the service's SQLite file, read directly.
@@ -85,6 +109,10 @@ TEST_F(ScoreService, AGoldenGameIsVerifiedRankedListedAndServedBack) {
   auto again = submit(*c, minutes, "8", "Bo");
   ASSERT_EQ(again->status, 200);
   EXPECT_EQ(json::parse(again->body)["id"], id);
+  ASSERT_NE(packedAgain(minutes), minutes);
+  auto repacked = submit(*c, packedAgain(minutes), "8", "Bo");
+  ASSERT_EQ(repacked->status, 200) << repacked->body;
+  EXPECT_EQ(json::parse(repacked->body)["id"], id) << "the same game packed otherwise";
   auto window = submit(*c, recordings::golden("duzevivaz-window"), "9", "Cy");
   ASSERT_EQ(window->status, 200) << window->body;
   EXPECT_EQ(json::parse(window->body)["rank"], 2);

@@ -53,6 +53,9 @@ class Dialogs {
   // Asked again while the question is open, it closes the question.
   void askToQuit();
   bool quitAsked() const { return _quitQuestion != nullptr; }
+  bool isQuitQuestion(const ui::Alert* alert) const {
+    return alert != nullptr && alert == _quitQuestion;
+  }
 
  private:
   engine::Stage& _stage;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "game/Dialogs.hpp"
 #include "game/Game.hpp"
 #include "game/Ombrisk.hpp"
 #include "game/Play.hpp"
@@ -148,6 +149,12 @@ void Autoplay::answerAlert(ui::Alert& alert) {
   // dialog is answered with its continue button, or its cancel button for a quit.
   if (alert.press("OK")) return;
   const auto& labels = alert.buttonLabels();
+  // The question whether to quit the program (a back key on the menu) is answered with its
+  // stay button: the bot's run ends by its own bounds, not by a stray key.
+  if (Game* game = _host.game(); game && game->dialogs().isQuitQuestion(&alert)) {
+    alert.press(labels.back());
+    return;
+  }
   if (labels.size() == 2) {
     alert.press(labels[_quitNext ? 1 : 0]);
     _quitNext = false;

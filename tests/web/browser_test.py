@@ -169,8 +169,9 @@ def stop(server):
 
 
 class Browser:
-    def __init__(self, chromium, width, height, dpr=1, webgl=True, touch=True, landscape=True):
+    def __init__(self, chromium, width, height, dpr=1, webgl=True, touch=True, landscape=True, flags=()):
         self.profile = tempfile.mkdtemp(prefix='ombrisk-chromium-')
+        extra = flags
         flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
@@ -178,6 +179,7 @@ class Browser:
                  '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                  '--autoplay-policy=document-user-activation-required',
                  '--window-size=%d,%d' % (width, height), 'about:blank']
+        flags = list(extra) + flags
         if not webgl:
             flags.insert(0, '--disable-webgl')
         if os.getuid() == 0:

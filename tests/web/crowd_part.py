@@ -6,8 +6,8 @@ recording starts when the test does, beside the other parts), is replayed on the
 enemies and, in a second page, to its largest crowd, and holds the world still there. On each
 scene, at device pixel ratios 2 and 3, the world is drawn in turn as before (whole pictures at
 the screen's density), at the stage's resolution alone, and as the page draws it, each a few
-times over: frames a second, the painter's shaded pixels a frame and where they go (floor,
-enemies, bursts, wall, the layer stretched over the screen). Screenshots of the largest crowd
+times over: frames a second (not held to 60), the painter's shaded pixels a frame and where
+they go (floor, enemies, bursts, wall, the layer stretched over the screen). Screenshots of the largest crowd
 drawn as before and as the page draws it go to --shots.
 """
 
@@ -30,6 +30,7 @@ RECORDING = 'crowd.ombrisk-replay'
 BEFORE = (0, 1, 0, 16, 0, 0)
 STAGE_RESOLUTION = (1, 1, 0, 16, 0, 0)
 ROUNDS, MEASURE_SECONDS = 2, 1.2
+UNCAPPED = ('--disable-frame-rate-limit', '--disable-gpu-vsync')
 
 
 def native_game():
@@ -113,7 +114,9 @@ def draw_as(browser, way):
 
 def scene(t, args, url, seek, dprs, label, figures, shots):
     """One page: the replay sought to `seek` and held there; every way at each ratio."""
-    browser = t.Browser(args.chromium, 844, 390, dpr=dprs[0])
+    # Frames as fast as Chromium can draw them, not held to 60 a second: a way that drew in
+    # half the time would show no more than 60 otherwise.
+    browser = t.Browser(args.chromium, 844, 390, dpr=dprs[0], flags=UNCAPPED)
     try:
         browser.call('Page.navigate', url='%s?replay=%s&seek=%.3f' % (url, RECORDING, seek))
         t.wait_for('%s: the replay playing' % label, lambda: browser.screen() == 'Playing', 60)

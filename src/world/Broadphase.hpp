@@ -29,6 +29,8 @@ class HitGrid {
   void test(float x, float y, const Box& box, std::uint32_t index);
   // After the tests: the enemies each shot hits, shot by shot in list order.
   void sortByShot();
+  // The shots laid out.
+  std::size_t shots() const { return _xs.size(); }
   // The enemies, ascending, whose boxes hold the point of shot k (after sortByShot).
   const std::uint32_t* begin(std::size_t k) const { return _byShot.data() + _shotStart[k]; }
   const std::uint32_t* end(std::size_t k) const { return _byShot.data() + _shotStart[k + 1]; }

@@ -1,6 +1,7 @@
 #include "world/World.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -531,6 +532,8 @@ void World::_shotPass(double seconds) {
       }
     }
     _hits.sortByShot();
+    // The places laid out before the enemy pass are those the flight has just reached.
+    assert(_hits.shots() == _shots.size());
   }
   for (std::size_t k = 0; k < _shots.size(); ++k) _shotHits(k);
   _hits.clear();

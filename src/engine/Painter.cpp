@@ -412,7 +412,7 @@ void Painter::drawSprites(const Matrix& m, std::span<const Look> looks, const Sp
   const float left = _cull ? -1 : -far, top = _cull ? -1 : -far;
   const float right = _cull ? _targetW + 1 : far, bottom = _cull ? _targetH + 1 : far;
   int drawnOf[256] = {};  // quads drawn wholly inside the clip of each look, for the pixels shaded
-  double partly = 0;      // the pixels shaded of those drawn across its edge
+  float partlyShare[256] = {};  // of those drawn across its edge: their shares inside, summed
   const Rect shown = shownBounds();
   const float shownX1 = shown.x + shown.width, shownY1 = shown.y + shown.height;
   // No corner of any look lies farther than `reach` screen pixels from its sprite's centre (the
@@ -532,11 +532,17 @@ void Painter::drawSprites(const Matrix& m, std::span<const Look> looks, const Sp
       drawn += on;
       const bool whole = !(qx0 < shown.x) & !(qy0 < shown.y) & !(qx1 > shownX1) & !(qy1 > shownY1);
       drawnOf[k] += on & whole;
-      if (on & !whole) partly += p.area * shownShare(qx0, qy0, qx1, qy1);
+      // The share of the box inside, as shownShare() has it, for those across the edge; no
+      // branch here either (the quads across the walls are many and come in no order).
+      const float inW = std::max(0.f, std::min(qx1, shownX1) - std::max(qx0, shown.x));
+      const float inH = std::max(0.f, std::min(qy1, shownY1) - std::max(qy0, shown.y));
+      const float box = std::max((qx1 - qx0) * (qy1 - qy0), 1e-30f);
+      partlyShare[k] += inW * inH / box * float(int(on) & int(!whole));
     }
     settle();
   }
-  run._shaded += partly;
+  for (std::size_t k = 0; k < lookCount; ++k)
+    run._shaded += double(partlyShare[k]) * prepared[k].area;
   for (std::size_t k = 0; k < lookCount; ++k) run._shaded += double(drawnOf[k]) * prepared[k].area;
 }
 

@@ -161,13 +161,17 @@ COMMIT;
 SQL
 }
 
+# Each URL is asked for 3 s first (not counted), so the caches are warm, then measured for 20 s.
 get_bench() {
-  local label=$1
-  echo "$label top 20:"
-  local connections=${OMBRISK_BENCH_CONNECTIONS:-64}
-  taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz" | tail -2
-  echo "$label around an entry halfway down:"
-  taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz?limit=20&around=$2" | tail -2
+  local label=$1 connections=${OMBRISK_BENCH_CONNECTIONS:-64}
+  local base="http://127.0.0.1:$PORT/api/leaderboards/Duzevivaz"
+  for what in "top 20" "around an entry halfway down"; do
+    local url=$base
+    [[ "$what" == top* ]] || url="$base?limit=20&around=$2"
+    taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d3s "$url" >/dev/null
+    echo "$label $what:"
+    taskset -c "$CLIENT_CPUS" wrk -t4 -c"$connections" -d20s -s bench/server/get.lua "$url" | tail -2
+  done
 }
 
 boards() {
@@ -198,6 +202,7 @@ INSERT INTO scores(id, mode, score, name, player, game_time, created, ord)
          1799000000000 + x, x FROM generate_series(1, 1000000) AS x;
 UPDATE board_clock SET n = 1000000;
 VACUUM ANALYZE scores;
+CHECKPOINT;
 SQL
   middle=$(psql -X -A -t "$url" -c "SELECT id FROM scores ORDER BY score DESC LIMIT 1 OFFSET 500000")
   serve --db "$url" --workers 1 --rate-reads 0 --http-threads 128

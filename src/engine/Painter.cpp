@@ -25,7 +25,7 @@ Painter::~Painter() {
   if (_layer) SDL_DestroyTexture(_layer);
 }
 
-bool Painter::beginLayer(float pixelsPerPoint) {
+bool Painter::beginLayer(float pixelsPerPoint, bool opaque) {
   if (!_renderer || !_targets || _inLayer || !_clips.empty() || pixelsPerPoint <= 0) return false;
   const float density = std::sqrt(std::abs(_toScreen.a * _toScreen.d - _toScreen.b * _toScreen.c));
   if (density <= pixelsPerPoint * 1.05f) return false;
@@ -59,7 +59,8 @@ bool Painter::beginLayer(float pixelsPerPoint) {
   flush();
   _targetOutside = SDL_GetRenderTarget(_renderer);
   if (SDL_SetRenderTarget(_renderer, _layer) != 0) return false;
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, opaque ? 255 : 0);
+  _layerOpaque = opaque;
   SDL_RenderClear(_renderer);
   _outsideLayer = _toScreen;
   _toScreen = Matrix{k, 0, 0, k, -k * float(shown.x), -k * float(shown.y)} * _toScreen;
@@ -79,7 +80,7 @@ void Painter::endLayer() {
   SDL_SetRenderTarget(_renderer, _targetOutside);
   _toScreen = _outsideLayer;
   readTarget();
-  SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(_layer, _layerOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_FRect over{_layerOver.x, _layerOver.y, _layerOver.width, _layerOver.height};
   SDL_RenderCopyF(_renderer, _layer, nullptr, &over);
   ++_drawCalls;

@@ -164,7 +164,9 @@ class Painter {
   // dense screen then shades far fewer pixels for the same scene, a little softer. Returns false,
   // and what follows draws straight on as usual, when the screen is not denser than that, a
   // clip is in force, a layer is open already, or the renderer cannot draw into pictures.
-  bool beginLayer(float pixelsPerPoint);
+  // An opaque layer (what is drawn covers all of it) starts black and is copied without
+  // blending.
+  bool beginLayer(float pixelsPerPoint, bool opaque = false);
   void endLayer();
   // The renderer lost its textures (a device reset, a lost WebGL context): the layer's picture
   // is made again at the next beginLayer().
@@ -296,9 +298,10 @@ class Painter {
   bool _inLayer = false;
   Matrix _outsideLayer;
   SDL_Texture* _targetOutside = nullptr;
-  Rect _layerOver;          // where the layer goes on the target
-  double _layerShown = 0;   // the target's pixels it covers there
-  bool _layerLost = false;  // the renderer lost its textures since the layer was made
+  Rect _layerOver;            // where the layer goes on the target
+  double _layerShown = 0;     // the target's pixels it covers there
+  bool _layerLost = false;    // the renderer lost its textures since the layer was made
+  bool _layerOpaque = false;  // copied without blending
   Matrix _toScreen;
   std::vector<Batch> _batches;    // kept with their storage from frame to frame
   std::size_t _pending = 0;       // batches in use

@@ -155,7 +155,7 @@ TEST(PainterLayer, CoversOnlyTheRenderersClipAndIsMadeAgainAfterAReset) {
     SDL_RenderSetClipRect(canvas.renderer.get(), &stage);
     painter.begin(engine::Matrix{4, 0, 0, 4, 0, 0});
     painter.clear(0x000000);
-    ASSERT_TRUE(painter.beginLayer(1));
+    ASSERT_TRUE(painter.beginLayer(1, frame == 1));  // the second opaque: the same picture
     // One quad in the bar (culled: nothing of it can show), one across the stage's left edge.
     painter.drawQuad(engine::Matrix{1, 0, 0, 1, 1, 1}, 5, 5, 0x00FF00, 1,
                      engine::BlendMode::Normal);

@@ -119,7 +119,7 @@ void WorldView::render(engine::Painter& painter, const engine::Matrix& camera, f
   const float density = std::sqrt(std::abs(screen.a * screen.d - screen.b * screen.c));
   const Drawing& how = drawing();
   const bool layered =
-      how.denserThan > 0 && density > how.denserThan && painter.beginLayer(how.layerPixels);
+      how.denserThan > 0 && density > how.denserThan && painter.beginLayer(how.layerPixels, true);
   double counted = painter.shadedPixels();
   auto count = [&](double& part) {
     part = painter.shadedPixels() - counted;

@@ -15,7 +15,7 @@
 namespace {
 using zandrel::ombrisk::replay::Frame;
 using zandrel::ombrisk::replay::Recording;
-using zandrel::ombrisk::replay::stickValue;
+using zandrel::ombrisk::replay::worldInput;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,14 +37,7 @@ int main(int argc, char** argv) {
   std::size_t most = 0, frames = 0, index = 0, firstFrame = 0, lastFrame = 0;
   double played = 0, mostAt = 0, firstAbove = -1, lastAbove = -1;
   for (const Frame& frame : recording->frames) {
-    world::Input input;
-    input.background = frame.kind == Frame::Kind::Idle;
-    input.paused = frame.kind == Frame::Kind::Paused;
-    if (frame.kind == Frame::Kind::Playing) {
-      input.left = {stickValue(frame.leftX), stickValue(frame.leftY)};
-      input.right = {stickValue(frame.rightX), stickValue(frame.rightY)};
-    }
-    game.step(frame.seconds, input);
+    game.step(frame.seconds, worldInput(frame));
     played += frame.seconds;
     ++index;
     const std::size_t crowd = game.enemies().size();

@@ -10,7 +10,7 @@ namespace verify {
 using zandrel::ombrisk::replay::Frame;
 using zandrel::ombrisk::replay::Recording;
 using zandrel::ombrisk::replay::Results;
-using zandrel::ombrisk::replay::stickValue;
+using zandrel::ombrisk::replay::worldInput;
 
 namespace {
 
@@ -39,14 +39,7 @@ std::optional<Results> replay(const Recording& recording, std::string& error) {
   for (const Frame& frame : recording.frames) {
     // A frame without a world update is one the app spent in the background, or one after the
     // game had ended: the world's clock runs on alone.
-    world::Input input;
-    input.background = frame.kind == Frame::Kind::Idle;
-    input.paused = frame.kind == Frame::Kind::Paused;
-    if (frame.kind == Frame::Kind::Playing) {
-      input.left = {stickValue(frame.leftX), stickValue(frame.leftY)};
-      input.right = {stickValue(frame.rightX), stickValue(frame.rightY)};
-    }
-    const world::Events& events = game.step(frame.seconds, input);
+    const world::Events& events = game.step(frame.seconds, worldInput(frame));
     results.deaths += events.deaths;
     for (std::size_t k = 0; k < world::kindCount; ++k) {
       if (counterOf[k]) results.kills[counterOf[k]] += events.kills[k];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/replay/FrameList.hpp"
+#include "world/Input.hpp"
 
 namespace zandrel::ombrisk::replay {
 
@@ -46,6 +47,18 @@ struct Recording {
 std::int8_t quantiseStick(double value);
 inline double stickValue(std::int8_t q) {
   return q / 127.0;
+}
+// What a stored frame hands the world: a frame the app spent in the background, a paused frame,
+// or a played one with both sticks as they were stored.
+inline world::Input worldInput(const Frame& frame) {
+  world::Input input;
+  input.background = frame.kind == Frame::Kind::Idle;
+  input.paused = frame.kind == Frame::Kind::Paused;
+  if (frame.kind == Frame::Kind::Playing) {
+    input.left = {stickValue(frame.leftX), stickValue(frame.leftY)};
+    input.right = {stickValue(frame.rightX), stickValue(frame.rightY)};
+  }
+  return input;
 }
 // A frame step as stored: rounded to tenths of a millisecond.
 double quantiseStep(double seconds);

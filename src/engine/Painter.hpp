@@ -65,8 +65,9 @@ class Painter {
     const Texture* texture = nullptr;
     float x = 0, y = 0, width = 0, height = 0;
   };
-  // A pool of sprites, one entry of each array a sprite; a null array gives every sprite the
-  // same: upright, the painter's alpha, the first look.
+  // A pool of sprites, one entry of each array a sprite (x and y are needed); a null rotation,
+  // alpha or look array gives every sprite the same: upright, the painter's alpha, the first
+  // look.
   struct Sprites {
     std::size_t count = 0;
     const float* x = nullptr;

@@ -323,12 +323,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
       Uint64 nowCounter = SDL_GetPerformanceCounter();
       double seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
       last = nowCounter;
-      // The recorder rounds the step before anything sees it, as on every other platform.
-      if (_frameClock) seconds = _frameClock(seconds);
-      _now += seconds * 1000.0;
-      guarded([this] { pumpEvents(); });
-      guarded([this] { _timers.fireDue(_now); });
-      guarded([&] { frame(seconds); });
+      stepFrame(seconds, frame);
       if (_presenting) SDL_RenderPresent(_renderer.get());
       if (afterPresent) afterPresent();
       ++_frames;
@@ -346,11 +341,7 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
       seconds = std::min(longestStep, static_cast<double>(nowCounter - last) / frequency);
       last = nowCounter;
     }
-    if (_frameClock) seconds = _frameClock(seconds);
-    _now += seconds * 1000.0;
-    guarded([this] { pumpEvents(); });
-    guarded([this] { _timers.fireDue(_now); });
-    guarded([&] { frame(seconds); });
+    stepFrame(seconds, frame);
     const bool shown = !_options.headless && _presenting;
     if (shown) {
       const double before = Process::threadMilliseconds();
@@ -362,6 +353,15 @@ void App::run(const std::function<void(double)>& frame, long long maxFrames,
     ++_frames;
     ++ran;
   }
+}
+
+void App::stepFrame(double seconds, const std::function<void(double)>& frame) {
+  // The recorder rounds the step before anything sees it, on every platform alike.
+  if (_frameClock) seconds = _frameClock(seconds);
+  _now += seconds * 1000.0;
+  guarded([this] { pumpEvents(); });
+  guarded([this] { _timers.fireDue(_now); });
+  guarded([&] { frame(seconds); });
 }
 
 void App::pumpEvents() {

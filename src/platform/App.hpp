@@ -178,6 +178,9 @@ class App {
     void operator()(SDL_Surface* s) const;
   };
   void pumpEvents();
+  // One frame's work before the picture is shown: the step as the recorder rounds it, the
+  // events, the due timers, then `frame` itself.
+  void stepFrame(double seconds, const std::function<void(double)>& frame);
   void askToQuit();
   double refreshPeriod() const;
   void pace(std::chrono::steady_clock::time_point frameStart);

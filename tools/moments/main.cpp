@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HeadlessGame.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
@@ -39,37 +40,13 @@ struct Moment {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: ombrisk-moments GAME_DIR OUT_DIR WIDTHxHEIGHT\n");
-    return 2;
-  }
-  const std::filesystem::path install = std::filesystem::absolute(argv[1]);
-  const std::filesystem::path out = argv[2];
-  int width = 0, height = 0;
-  if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "ombrisk-moments: bad size %s\n", argv[3]);
-    return 2;
-  }
-  std::filesystem::create_directories(out);
-  const std::filesystem::path storage = out / "storage";
-  std::filesystem::remove_all(storage);
-  std::filesystem::create_directories(storage);
-
-  platform::App app({true, width, height, "Ombrisk"});
-  platform::Audio audio;
-  engine::AssetManager assets(app.renderer(), &audio);
-  zandrel::ombrisk::GameContext context;
-  context.installDir = install;
-  context.storageDir = storage;
-  context.languageCode = "en";
-  context.assets = &assets;
-  context.app = &app;
-  context.firstSeed = 7;
-  zandrel::ombrisk::Ombrisk host(
-      app, audio,
-      [&context](engine::Engine& engine) { return std::make_unique<Game>(context, engine); }, {});
-  host.addedToStage();
-  host.setDrawing(false);
+  const auto args =
+      tools::readArguments("ombrisk-moments", "GAME_DIR OUT_DIR WIDTHxHEIGHT", argc, argv, 4);
+  if (!args) return 2;
+  const std::filesystem::path& out = args->out;
+  tools::HeadlessGame headless(*args, "en", 7);
+  platform::App& app = headless.app;
+  zandrel::ombrisk::Ombrisk& host = headless.host;
 
   auto ship = [](Game& game) { return game.play()->world().ship(); };
   auto crowd = [&](Game& game, int count) {

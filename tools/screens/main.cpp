@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HeadlessGame.hpp"
 #include "engine/AssetManager.hpp"
 #include "engine/Engine.hpp"
 #include "game/Game.hpp"
@@ -45,37 +46,13 @@ struct Step {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: ombrisk-screens GAME_DIR OUT_DIR WIDTHxHEIGHT LANG\n");
-    return 2;
-  }
-  const std::filesystem::path install = std::filesystem::absolute(argv[1]);
-  const std::filesystem::path out = argv[2];
-  int width = 0, height = 0;
-  if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "ombrisk-screens: bad size %s\n", argv[3]);
-    return 2;
-  }
-  std::filesystem::create_directories(out);
-  const std::filesystem::path storage = out / "storage";
-  std::filesystem::remove_all(storage);
-  std::filesystem::create_directories(storage);
-
-  platform::App app({true, width, height, "Ombrisk"});
-  platform::Audio audio;
-  engine::AssetManager assets(app.renderer(), &audio);
-  zandrel::ombrisk::GameContext context;
-  context.installDir = install;
-  context.storageDir = storage;
-  context.languageCode = platform::Device::languageOf(argv[4]);
-  context.assets = &assets;
-  context.app = &app;  // its back key closes the leaderboard view
-  zandrel::ombrisk::Ombrisk host(
-      app, audio,
-      [&context](engine::Engine& engine) { return std::make_unique<Game>(context, engine); }, {});
-  host.addedToStage();
-  // Frames are drawn only for the shots (each one draws the frame it saves).
-  host.setDrawing(false);
+  const auto args =
+      tools::readArguments("ombrisk-screens", "GAME_DIR OUT_DIR WIDTHxHEIGHT LANG", argc, argv, 5);
+  if (!args) return 2;
+  const std::filesystem::path& out = args->out;
+  tools::HeadlessGame headless(*args, platform::Device::languageOf(argv[4]));
+  platform::App& app = headless.app;
+  zandrel::ombrisk::Ombrisk& host = headless.host;
 
   std::string problem;
   auto shot = [&](const std::string& name) {
